@@ -1,0 +1,94 @@
+// Weak references to scene objects and components: index + generation, none once destroyed.
+#pragma once
+
+#include <cstdint>
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Entity;
+
+/// Slot table shared by everything that can be referenced weakly. A slot's generation changes when
+/// its entity is destroyed, so old references stop matching.
+class EntityTable {
+public:
+    struct Slot {
+        Entity* ptr = nullptr;
+        std::uint32_t gen = 1;
+    };
+    std::uint32_t Register(Entity* e, std::uint32_t& genOut);
+    void Release(std::uint32_t index);
+    [[nodiscard]] Entity* Get(std::uint32_t index, std::uint32_t gen) const {
+        if (index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[index];
+        return s.gen == gen ? s.ptr : nullptr;
+    }
+    [[nodiscard]] std::size_t LiveCount() const { return slots_.size() - free_.size(); }
+
+private:
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+};
+
+/// Base of scene objects and components: registers itself in the scene's slot table.
+class Entity {
+public:
+    Entity() = default;
+    Entity(const Entity&) {}  // a copy is a new, unregistered entity
+    Entity& operator=(const Entity&) { return *this; }
+    virtual ~Entity();
+
+    [[nodiscard]] EntityTable* Table() const { return table_; }
+    [[nodiscard]] std::uint32_t SlotIndex() const { return index_; }
+    [[nodiscard]] std::uint32_t SlotGeneration() const { return gen_; }
+
+protected:
+    void RegisterIn(EntityTable& table) {
+        table_ = &table;
+        index_ = table.Register(this, gen_);
+    }
+
+private:
+    EntityTable* table_ = nullptr;
+    std::uint32_t index_ = 0;
+    std::uint32_t gen_ = 0;
+};
+
+/// A weak reference to an object or component of type T. Reads as none (nullptr) once the target
+/// has been destroyed. A reference must not outlive the scene it points into.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) {  // NOLINT: implicit on purpose, like a pointer
+        if (p && p->Table()) {
+            table_ = p->Table();
+            index_ = p->SlotIndex();
+            gen_ = p->SlotGeneration();
+        }
+    }
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Get())) {}
+
+    [[nodiscard]] T* Get() const {
+        if (!table_) return nullptr;
+        return static_cast<T*>(table_->Get(index_, gen_));
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(const T* p) const { return Get() == p; }
+    void Reset() { table_ = nullptr; }
+
+private:
+    EntityTable* table_ = nullptr;
+    std::uint32_t index_ = 0;
+    std::uint32_t gen_ = 0;
+};
+
+}  // namespace engine

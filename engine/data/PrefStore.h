@@ -1,0 +1,73 @@
+// The preference store: text values by key.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PrefStore {
+public:
+    virtual ~PrefStore() = default;
+    /// The text stored under `key`, or none.
+    [[nodiscard]] virtual std::optional<std::string> GetString(std::string_view key) = 0;
+    /// Stores `value` under `key` in one transaction; false when the write failed (the old value stays).
+    virtual bool SetString(std::string_view key, std::string_view value) = 0;
+    virtual bool DeleteKey(std::string_view key) = 0;
+    [[nodiscard]] bool HasKey(std::string_view key) { return GetString(key).has_value(); }
+};
+
+/// Keeps everything in memory; for tests and the default driver.
+class MemoryPrefStore final : public PrefStore {
+public:
+    std::optional<std::string> GetString(std::string_view key) override;
+    bool SetString(std::string_view key, std::string_view value) override;
+    bool DeleteKey(std::string_view key) override;
+
+private:
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+/// Keeps the values in an SQLite database file (mode 0600). Each write is one transaction, so a
+/// crash leaves either the old or the new value. A file that is not a readable database is moved
+/// aside (to "<file>.unreadable-<n>", never deleted), a fresh one is made, and a log line says so.
+class SqlitePrefStore final : public PrefStore {
+public:
+    /// Opens (or makes) the database at `path`; check Ok() afterwards.
+    explicit SqlitePrefStore(std::string path);
+    ~SqlitePrefStore() override;
+    SqlitePrefStore(const SqlitePrefStore&) = delete;
+    SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
+
+    [[nodiscard]] bool Ok() const { return db_ != nullptr; }
+    [[nodiscard]] const std::string& Error() const { return error_; }
+    [[nodiscard]] const std::string& Path() const { return path_; }
+    /// Where an unreadable file was moved at open, or empty.
+    [[nodiscard]] const std::string& MovedAside() const { return movedAside_; }
+
+    std::optional<std::string> GetString(std::string_view key) override;
+    bool SetString(std::string_view key, std::string_view value) override;
+    bool DeleteKey(std::string_view key) override;
+
+    /// The default file: "prefs.sqlite" in UserDataFolder(); empty when there is no such folder.
+    static std::string DefaultPath();
+
+private:
+    bool Open();
+    void Close();
+    std::string path_;
+    std::string error_;
+    std::string movedAside_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* set_ = nullptr;
+    sqlite3_stmt* del_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// What the game asks of the device: screen, frame-rate target, screen sleep, identity, URLs.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// The screen in pixels and the part of it that is safe from notches and rounded corners.
+struct Screen {
+    int width = 720;
+    int height = 1280;
+    float safeX = 0, safeY = 0, safeWidth = 720, safeHeight = 1280;  // pixels from the bottom-left
+    void Set(int w, int h) {
+        width = w;
+        height = h;
+        safeX = safeY = 0;
+        safeWidth = static_cast<float>(w);
+        safeHeight = static_cast<float>(h);
+    }
+};
+
+/// Never-sleep value for Platform::sleepTimeout.
+inline constexpr int kSleepNever = -1;
+
+class Platform {
+public:
+    Screen screen;
+    /// Frames per second the backend aims at; -1 = the platform's default.
+    int targetFrameRate = -1;
+    /// Seconds before the screen dims; kSleepNever keeps it on while the app runs.
+    int sleepTimeout = -2;
+
+    /// A stable id of this device (machine id on desktops).
+    [[nodiscard]] std::string DeviceId() const;
+    /// A line describing the operating system, like "Linux 6.1.0 x86_64".
+    [[nodiscard]] std::string OperatingSystem() const;
+
+    /// Asks the system to open `url` in the browser; the backend sets how. Returns false when
+    /// there is no way to, or the address is not an http(s) address.
+    bool OpenUrl(const std::string& url) const;
+    std::function<bool(const std::string&)> urlOpener;
+};
+
+/// The per-user folder for the game's files: $XDG_DATA_HOME/fruitcup, else ~/.local/share/fruitcup.
+/// Made (mode 0700) when missing. Empty when no such folder can be found or made.
+std::string UserDataFolder();
+
+}  // namespace engine

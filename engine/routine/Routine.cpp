@@ -1,0 +1,237 @@
+#include "engine/routine/Routine.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace detail {
+namespace {
+
+constexpr std::size_t kClassCount = 8;  // 64 B … 8 KiB
+struct FreeNode {
+    FreeNode* next;
+};
+FreeNode* g_free[kClassCount] = {};
+
+int ClassOf(std::size_t size) {
+    std::size_t cap = 64;
+    for (std::size_t c = 0; c < kClassCount; ++c, cap <<= 1)
+        if (size <= cap) return static_cast<int>(c);
+    return -1;
+}
+
+}  // namespace
+
+void* AllocateFrame(std::size_t size) {
+    int c = ClassOf(size);
+    if (c < 0) return ::operator new(size);
+    if (FreeNode* n = g_free[c]) {
+        g_free[c] = n->next;
+        return n;
+    }
+    return ::operator new(std::size_t{64} << c);
+}
+
+void FreeFrame(void* p, std::size_t size) noexcept {
+    int c = ClassOf(size);
+    if (c < 0) {
+        ::operator delete(p);
+        return;
+    }
+    auto* n = static_cast<FreeNode*>(p);
+    n->next = g_free[c];
+    g_free[c] = n;
+}
+
+void RoutinePromise::unhandled_exception() noexcept {
+    LogError("a routine ended with an exception; it is stopped");
+}
+
+const Time& RoutinePromise::GetTime() const { return scheduler->GetTime(); }
+
+std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(RoutineCoro h) noexcept {
+    auto& p = h.promise();
+    p.done = true;
+    if (p.scheduler) p.scheduler->needsSweep_ = true;
+    RoutinePromise* parent = p.parent;
+    if (parent && !parent->stopped && parent->wait == WaitKind::Routine &&
+        parent->awaited.index_ == p.index && parent->awaited.gen_ == p.gen) {
+        // The awaiting parent carries on at once, in the same step.
+        parent->wait = WaitKind::None;
+        parent->lastFrame = p.scheduler->GetTime().frameCount;
+        return RoutineCoro::from_promise(*parent);
+    }
+    return std::noop_coroutine();
+}
+
+}  // namespace detail
+
+void WaitSeconds::await_suspend(detail::RoutineCoro h) const noexcept {
+    auto& p = h.promise();
+    p.wait = detail::WaitKind::Scaled;
+    p.until = p.GetTime().time + seconds;
+}
+
+void WaitRealtime::await_suspend(detail::RoutineCoro h) const noexcept {
+    auto& p = h.promise();
+    p.wait = detail::WaitKind::Realtime;
+    p.until = p.GetTime().realtimeSinceStartup + seconds;
+}
+
+bool RoutineHandle::Running() const { return sched_ && sched_->Running(*this); }
+void RoutineHandle::Stop() const {
+    if (sched_) sched_->Stop(*this);
+}
+
+void Routine::Destroy() {
+    if (h_) h_.destroy();
+    h_ = {};
+}
+
+bool Routine::ChildAwaiter::await_suspend(detail::RoutineCoro parent) {
+    auto& pp = parent.promise();
+    if (pp.stopped || !pp.scheduler) {
+        child.destroy();
+        child = {};
+        pp.wait = detail::WaitKind::None;
+        return true;  // never resumed; swept with its parent
+    }
+    auto& cp = child.promise();
+    cp.parent = &pp;
+    RoutineHandle h = pp.scheduler->Start(pp.host, Routine(std::exchange(child, {})));
+    if (cp.done) return false;  // the child ended without waiting: go on
+    pp.wait = detail::WaitKind::Routine;
+    pp.awaited = h;
+    return true;
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto* p : active_) {
+        if (p->host) p->host->routineCount_ = 0;
+        detail::RoutineCoro::from_promise(*p).destroy();
+    }
+}
+
+void RoutineScheduler::Register(detail::RoutinePromise& p) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    slots_[index].p = &p;
+    p.index = index;
+    p.gen = slots_[index].gen;
+}
+
+RoutineHandle RoutineScheduler::Start(Component* host, Routine r) {
+    detail::RoutineCoro h = r.Release();
+    if (!h) return {};
+    auto& p = h.promise();
+    p.scheduler = this;
+    p.host = host;
+    p.lastFrame = time_.frameCount;
+    Register(p);
+    active_.push_back(&p);
+    if (host) ++host->routineCount_;
+    RoutineHandle handle(this, p.index, p.gen);
+    h.resume();
+    return handle;
+}
+
+detail::RoutinePromise* RoutineScheduler::Lookup(const RoutineHandle& h) const {
+    if (h.sched_ != this || h.index_ >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index_];
+    return s.gen == h.gen_ ? s.p : nullptr;
+}
+
+bool RoutineScheduler::Running(const RoutineHandle& h) const {
+    auto* p = Lookup(h);
+    return p && !p->done && !p->stopped;
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& h) {
+    if (auto* p = Lookup(h)) StopPromise(*p);
+}
+
+void RoutineScheduler::StopPromise(detail::RoutinePromise& p) {
+    if (p.done || p.stopped) return;
+    p.stopped = true;
+    needsSweep_ = true;
+    if (p.wait == detail::WaitKind::Routine)
+        if (auto* child = Lookup(p.awaited); child && child->parent == &p) StopPromise(*child);
+}
+
+void RoutineScheduler::StopAllFor(const Component* host) {
+    if (!host || host->routineCount_ == 0) return;
+    for (auto* p : active_)
+        if (p->host == host) StopPromise(*p);
+}
+
+void RoutineScheduler::Forget(Component* host) {
+    if (!host || host->routineCount_ == 0) return;
+    for (auto* p : active_)
+        if (p->host == host) {
+            StopPromise(*p);
+            p->host = nullptr;
+        }
+    host->routineCount_ = 0;
+}
+
+bool RoutineScheduler::Ready(const detail::RoutinePromise& p) const {
+    if (time_.frameCount <= p.lastFrame) return false;
+    switch (p.wait) {
+        case detail::WaitKind::Frame: return true;
+        case detail::WaitKind::Scaled: return time_.time >= p.until;
+        case detail::WaitKind::Realtime: return time_.realtimeSinceStartup >= p.until;
+        case detail::WaitKind::Until: return p.condition(p.conditionCtx);
+        case detail::WaitKind::Routine: return !Running(p.awaited);
+        case detail::WaitKind::None: return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::Step() {
+    const std::size_t n = active_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        detail::RoutinePromise* p = active_[i];
+        if (p->done || p->stopped || !Ready(*p)) continue;
+        p->wait = detail::WaitKind::None;
+        p->lastFrame = time_.frameCount;
+        detail::RoutineCoro::from_promise(*p).resume();
+    }
+    if (needsSweep_) Sweep();
+}
+
+void RoutineScheduler::Sweep() {
+    needsSweep_ = false;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        detail::RoutinePromise* p = active_[i];
+        if (!p->done && !p->stopped) {
+            active_[out++] = p;
+            continue;
+        }
+        Slot& s = slots_[p->index];
+        s.p = nullptr;
+        if (++s.gen == 0) s.gen = 1;
+        free_.push_back(p->index);
+        if (p->host) --p->host->routineCount_;
+        detail::RoutineCoro::from_promise(*p).destroy();
+    }
+    active_.resize(out);
+}
+
+std::size_t RoutineScheduler::ActiveCount() const {
+    std::size_t n = 0;
+    for (auto* p : active_) n += (!p->done && !p->stopped) ? 1 : 0;
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// The wall clock: UTC time and the local standard-time offset, replaceable for tests.
+#pragma once
+
+namespace engine {
+
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    /// Seconds since 1970-01-01 00:00 UTC, with fractions.
+    [[nodiscard]] virtual double UtcSeconds() const = 0;
+    /// The local time zone's standard (no daylight saving) offset from UTC, in seconds east.
+    [[nodiscard]] virtual int StandardOffsetSeconds() const = 0;
+};
+
+/// The machine's clock and time zone.
+class SystemClock final : public WallClock {
+public:
+    [[nodiscard]] double UtcSeconds() const override;
+    [[nodiscard]] int StandardOffsetSeconds() const override;
+};
+
+/// A clock that only moves when told; tests and the headless driver use it.
+class ManualClock final : public WallClock {
+public:
+    explicit ManualClock(double utcSeconds = 0, int offsetSeconds = 0) : utc_(utcSeconds), offset_(offsetSeconds) {}
+    [[nodiscard]] double UtcSeconds() const override { return utc_; }
+    [[nodiscard]] int StandardOffsetSeconds() const override { return offset_; }
+    void Set(double utcSeconds) { utc_ = utcSeconds; }
+    void Advance(double seconds) { utc_ += seconds; }
+    void SetOffset(int seconds) { offset_ = seconds; }
+
+private:
+    double utc_;
+    int offset_;
+};
+
+}  // namespace engine

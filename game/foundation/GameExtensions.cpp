@@ -1,0 +1,58 @@
+#include "game/foundation/GameExtensions.h"
+
+#include <chrono>
+#include <optional>
+
+#include "game/foundation/GameHelper.h"
+
+namespace fruitcup {
+namespace {
+std::optional<std::mt19937>& Generator() {
+    static std::optional<std::mt19937> gen;
+    return gen;
+}
+}  // namespace
+
+engine::RoutineHandle GameExtensions::Schedule(engine::Component& behaviour, float seconds, std::function<void()> task) {
+    return Schedule(behaviour, seconds, false, std::move(task));
+}
+
+engine::RoutineHandle GameExtensions::Schedule(engine::Component& behaviour, float seconds, bool unscaledTime,
+                                               std::function<void()> task) {
+    if (!behaviour.Owner().ActiveInHierarchy()) return {};
+    return behaviour.StartRoutine(GameHelper::DoTask(seconds, unscaledTime, std::move(task)));
+}
+
+void GameExtensions::Reset(engine::Transform& transform, Space space) {
+    switch (space) {
+        case Space::Local:
+            transform.localPosition = {};
+            transform.localRotation = engine::Quat::Identity();
+            transform.localScale = engine::Vec3::One();
+            break;
+        case Space::World: {
+            transform.SetPosition({});
+            transform.SetRotation(engine::Quat::Identity());
+            engine::Vec3 s = transform.LossyScale();
+            auto inv = [](float v) { return v == 0 ? 1.0f : 1.0f / v; };
+            transform.localScale = {inv(s.x), inv(s.y), inv(s.z)};
+            break;
+        }
+        case Space::None: break;
+    }
+}
+
+std::mt19937& GameExtensions::Random() {
+    auto& g = Generator();
+    if (!g) g.emplace(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    return *g;
+}
+
+void GameExtensions::Seed(std::uint32_t seed) { Generator().emplace(seed); }
+
+int GameExtensions::Next(int n) {
+    if (n <= 1) return 0;
+    return std::uniform_int_distribution<int>(0, n - 1)(Random());
+}
+
+}  // namespace fruitcup

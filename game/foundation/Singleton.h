@@ -1,0 +1,57 @@
+// Base of every scene-wide controller: one registered instance per type, found or made on demand.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+
+/// Declares a component's type name for templates and singletons.
+#define FC_COMPONENT(Type)                                 \
+public:                                                    \
+    static constexpr std::string_view kTypeName = #Type;   \
+    std::string_view TypeName() const override { return kTypeName; }
+
+namespace fruitcup {
+
+template <class T>
+class Singleton : public engine::Component {
+public:
+    /// The registered controller; when none is registered, the first active T in the scene is
+    /// registered, else a new object named after the type is made with a T on it. Never none.
+    static T& Instance() {
+        if (instance_) return *instance_;
+        auto& scene = engine::Engine::Current().scene;
+        if (T* found = scene.FindComponent<T>()) {
+            instance_ = found;
+            return *found;
+        }
+        engine::Object* obj = scene.CreateObject(std::string(T::kTypeName));
+        T* made = obj->AddComponent<T>();
+        instance_ = made;  // Awake registered it already when the object is active
+        return *made;
+    }
+    /// The registered controller, or none; never makes one.
+    [[nodiscard]] static T* TryInstance() { return instance_; }
+    /// Unregisters this component if it is the registered one.
+    void ClearInstance() {
+        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
+    }
+
+protected:
+    /// Registers the first controller; a later duplicate destroys its own scene object.
+    void Awake() override {
+        if (!instance_) {
+            instance_ = static_cast<T*>(this);
+        } else if (instance_ != static_cast<T*>(this)) {
+            GetScene().Destroy(&Owner());
+        }
+    }
+    void OnDestroy() override { ClearInstance(); }
+    void OnApplicationQuit() override { ClearInstance(); }
+
+private:
+    static inline T* instance_ = nullptr;
+};
+
+}  // namespace fruitcup

@@ -1,0 +1,103 @@
+// The player's saved record: GameData and its nested records. Field order is the stored order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/data/Record.h"
+
+namespace fruitcup {
+
+/// Tutorial steps already shown.
+struct Guide {
+    bool intro = false;
+    bool magnet = false;
+    bool shuffle = false;
+    bool collection = false;
+    /// The first-level, magnet and shuffle tutorials are all done (the cup tutorial does not count).
+    [[nodiscard]] bool IsMainGuideDone() const { return intro && magnet && shuffle; }
+    FC_RECORD(Guide, intro, magnet, shuffle, collection)
+};
+
+/// Player switches.
+struct Settings {
+    bool music = false;  // a new player starts with music muted
+    bool sound = true;
+    bool vibrate = true;
+    FC_RECORD(Settings, music, sound, vibrate)
+};
+
+/// Coins, lives, boosters and the life timers (clock seconds).
+struct Currencies {
+    int coin = 0;
+    int lives = 5;
+    int magnet = 1;
+    int shuffle = 1;
+    int cooldownTime = 0;  // start of the running refill period; 0 = none (lives full)
+    int freeLiveTime = 0;  // end of the free-life period; 0 = none
+    FC_RECORD(Currencies, coin, lives, magnet, shuffle, cooldownTime, freeLiveTime)
+};
+
+/// Cups owned and the cup in use.
+struct Collection {
+    int id = 1;                   // cup in use: picks the order template "Order_{id}"
+    std::vector<int> unlocked{1};  // owned cups in the order they were won; no duplicates, never 0
+    FC_RECORD(Collection, id, unlocked)
+};
+
+/// Day, session and play-time counters.
+struct Statistics {
+    int day = 0;         // distinct local days on which the game ran
+    int today = 0;       // 00:00 local standard time of the last day counted
+    int session = 0;     // loads of the record (app starts)
+    float timePlay = 0;  // total scaled frame time while the app ran
+    int userState = -1;  // -1 never loaded, 0 first session running, 1 any later session
+
+    /// Counts a new local day when at least a day has passed since `today`.
+    void UpdateToday();
+    /// Marks the session as first (0) or later (1) and counts it.
+    void UpdateUserState();
+    /// Adds this frame's scaled time to `timePlay`.
+    void UpdateTimePlay();
+    FC_RECORD(Statistics, day, today, session, timePlay, userState)
+};
+
+/// Today's quest progress, one task per quest id advanced today, in ascending id order.
+struct DailyQuest {
+    struct Task {
+        int id = 0;
+        int quantity = 0;
+        bool isClaimed = false;
+        Task() = default;
+        explicit Task(int id_) : id(id_) {}
+        FC_RECORD(Task, id, quantity, isClaimed)
+    };
+    std::vector<Task> tasks;
+    FC_RECORD(DailyQuest, tasks)
+};
+
+/// Position in the seven-day gift cycle.
+struct DailyRewards {
+    int day = 0;            // rewards received in the current cycle (0 … 7)
+    bool received = false;  // today's reward has been taken
+    FC_RECORD(DailyRewards, day, received)
+};
+
+/// The whole player state, stored under the key "GameData".
+struct GameData {
+    int level = 1;
+    int lastUpdateDaily = 0;
+    Guide guide;
+    Settings settings;
+    Currencies currencies;
+    Collection collection;
+    Statistics statistics;
+    DailyQuest dailyQuest;
+    DailyRewards dailyRewards;
+
+    static constexpr const char* kStoreKey = "GameData";
+    FC_RECORD(GameData, level, lastUpdateDaily, guide, settings, currencies, collection, statistics, dailyQuest,
+              dailyRewards)
+};
+
+}  // namespace fruitcup

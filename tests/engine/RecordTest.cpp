@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/data/Record.h"
+
+namespace {
+
+struct Inner {
+    int id = 0;
+    bool flag = false;
+    FC_RECORD(Inner, id, flag)
+};
+
+struct Sample {
+    int count = 7;
+    float ratio = 0.5f;
+    bool on = true;
+    std::string name = "x";
+    std::vector<int> ids{1};
+    std::vector<Inner> items;
+    Inner inner;
+    FC_RECORD(Sample, count, ratio, on, name, ids, items, inner)
+};
+
+}  // namespace
+
+TEST(Record, WritesKeysInDeclarationOrderWithoutWhiteSpace) {
+    Sample s;
+    s.items = {{1, true}, {3, false}};
+    EXPECT_EQ(engine::ToJson(s),
+              R"({"count":7,"ratio":0.5,"on":true,"name":"x","ids":[1],"items":[{"id":1,"flag":true},)"
+              R"({"id":3,"flag":false}],"inner":{"id":0,"flag":false}})");
+}
+
+TEST(Record, FloatsAreWrittenAsShortDecimals) {
+    struct Case {
+        float v;
+        const char* text;
+    };
+    for (Case c : {Case{0.0f, "0.0"}, Case{0.1f, "0.1"}, Case{12.25f, "12.25"}, Case{1234567.0f, "1234567.0"}}) {
+        Sample s;
+        s.ratio = c.v;
+        std::string t = engine::ToJson(s);
+        EXPECT_NE(t.find(std::string("\"ratio\":") + c.text + ","), std::string::npos) << t;
+    }
+}
+
+TEST(Record, RoundTripsEveryField) {
+    Sample s;
+    s.count = -4;
+    s.ratio = 3.75f;
+    s.on = false;
+    s.name = "fr\"uit\n";
+    s.ids = {5, 6};
+    s.items = {{9, true}};
+    s.inner = {2, true};
+    Sample back;
+    ASSERT_TRUE(engine::FromJson(engine::ToJson(s), back).Clean());
+    EXPECT_EQ(engine::ToJson(back), engine::ToJson(s));
+}
+
+TEST(Record, AbsentKeysKeepConstructorValuesAndUnknownKeysAreIgnored) {
+    Sample s;
+    auto r = engine::FromJson(R"({"count":2,"extra":{"deep":[1,2]},"inner":{"flag":true}})", s);
+    EXPECT_TRUE(r.Clean());
+    EXPECT_EQ(s.count, 2);
+    EXPECT_EQ(s.name, "x");
+    EXPECT_EQ(s.ids, (std::vector<int>{1}));
+    EXPECT_TRUE(s.inner.flag);
+    EXPECT_EQ(s.inner.id, 0);
+}
+
+TEST(Record, UnreadableTextIsAFailedResultNotAnException) {
+    for (const char* text : {"", "{", "not json", "[1,2]", "42", "null", "{\"count\":}", "\xff\xfe"}) {
+        Sample s;
+        auto r = engine::FromJson(text, s);
+        EXPECT_FALSE(r.ok) << text;
+        EXPECT_EQ(s.count, 7) << text;
+    }
+}
+
+TEST(Record, WrongTypedKeysKeepTheirValuesAndAreReported) {
+    struct Case {
+        const char* text;
+        const char* problem;
+    };
+    for (Case c : {Case{R"({"count":"7"})", "count"}, Case{R"({"count":1e20})", "count"},
+                   Case{R"({"count":2.5})", "count"}, Case{R"({"count":4294967296})", "count"},
+                   Case{R"({"on":1})", "on"}, Case{R"({"ratio":"fast"})", "ratio"}, Case{R"({"ratio":1e300})", "ratio"},
+                   Case{R"({"ids":{}})", "ids"}, Case{R"({"inner":[]})", "inner"},
+                   Case{R"({"ids":[1,"two",3]})", "ids[1]"}, Case{R"({"items":[{"id":true}]})", "items[0].id"}}) {
+        Sample s;
+        auto r = engine::FromJson(c.text, s);
+        EXPECT_TRUE(r.ok) << c.text;
+        ASSERT_FALSE(r.problems.empty()) << c.text;
+        EXPECT_EQ(r.problems[0], c.problem) << c.text;
+        EXPECT_EQ(s.count, 7) << c.text;
+        EXPECT_TRUE(s.on) << c.text;
+    }
+}
+
+TEST(Record, IntegralFloatsAreAcceptedForInts) {
+    Sample s;
+    EXPECT_TRUE(engine::FromJson(R"({"count":3.0})", s).Clean());
+    EXPECT_EQ(s.count, 3);
+}
+
+TEST(Record, HugeTextIsRefusedUnread) {
+    std::string huge = "{\"name\":\"" + std::string(engine::kMaxRecordText, 'a') + "\"}";
+    Sample s;
+    auto r = engine::FromJson(huge, s);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(s.name, "x");
+}
+
+TEST(Record, DeeplyNestedTextDoesNotCrash) {
+    std::string deep = "{\"extra\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    Sample s;
+    auto r = engine::FromJson(deep, s);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(s.count, 7);
+}

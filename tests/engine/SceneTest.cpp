@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "tests/common/TestWorld.h"
+
+using namespace engine;
+using fruitcup::test::TestWorld;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+struct Probe : CloneableComponent<Probe> {
+    std::string tag;
+    Ref<Object> target;
+    explicit Probe(std::string t = "p") : tag(std::move(t)) {}
+    void Awake() override { g_log.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_log.push_back(tag + ".OnEnable"); }
+    void Start() override { g_log.push_back(tag + ".Start"); }
+    void Update() override { g_log.push_back(tag + ".Update"); }
+    void LateUpdate() override { g_log.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { g_log.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_log.push_back(tag + ".OnDestroy"); }
+    void RemapReferences(const CloneMap& map) override { map.Remap(target); }
+};
+
+struct SceneTest : ::testing::Test {
+    TestWorld w;
+    void SetUp() override { g_log.clear(); }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, LifeCycleRunsInTheDocumentedOrder) {
+    Object* o = w.scene().CreateObject("a");
+    o->AddComponent<Probe>("a");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    g_log.clear();
+    w.Frames(2);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(SceneTest, UpdatesRunInCreationOrderAndNewComponentsWaitForTheNextFrame) {
+    struct Spawner : Component {
+        bool done = false;
+        void Update() override {
+            g_log.push_back("spawner");
+            if (!done) {
+                done = true;
+                GetScene().CreateObject("late")->AddComponent<Probe>("late");
+            }
+        }
+    };
+    w.scene().CreateObject("b")->AddComponent<Probe>("b");
+    w.scene().CreateObject("s")->AddComponent<Spawner>();
+    w.scene().CreateObject("c")->AddComponent<Probe>("c");
+    w.Frames(1);
+    g_log.clear();
+    w.Frames(1);
+    std::vector<std::string> updates;
+    for (auto& l : g_log)
+        if (l.find("Update") != std::string::npos && l.find("Late") == std::string::npos) updates.push_back(l);
+    EXPECT_EQ(updates, (std::vector<std::string>{"b.Update", "c.Update", "late.Update"}));
+}
+
+TEST_F(SceneTest, InactiveObjectsAwakeOnlyWhenFirstActivated) {
+    Object* parent = w.scene().CreateObject("parent");
+    parent->SetActive(false);
+    Object* child = w.scene().CreateObject("child", parent);
+    child->AddComponent<Probe>("c");
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    g_log.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST_F(SceneTest, DestructionIsDeferredToTheEndOfTheFrameAndRefsReadNone) {
+    Object* o = w.scene().CreateObject("doomed");
+    Probe* p = o->AddComponent<Probe>("d");
+    Object* child = w.scene().CreateObject("child", o);
+    Ref<Object> ro = o, rc = child;
+    Ref<Probe> rp = p;
+    w.scene().Destroy(o);
+    EXPECT_TRUE(ro);  // still there until the frame ends
+    EXPECT_EQ(rp.Get(), p);
+    w.Frames(1);
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rc);
+    EXPECT_FALSE(rp);
+    EXPECT_EQ(w.scene().ObjectCount(), 0u);
+    EXPECT_EQ(g_log.back(), "d.OnDestroy");
+}
+
+TEST_F(SceneTest, RefToAReusedSlotDoesNotMatchTheNewObject) {
+    Object* a = w.scene().CreateObject("a");
+    Ref<Object> ra = a;
+    const auto slot = a->SlotIndex();
+    w.scene().Destroy(a);
+    w.scene().FlushDestroyed();
+    Object* b = w.scene().CreateObject("b");  // takes the freed slot
+    ASSERT_EQ(b->SlotIndex(), slot);
+    EXPECT_FALSE(ra);
+    EXPECT_EQ(Ref<Object>(b).Get(), b);
+}
+
+TEST_F(SceneTest, DestroyingAComponentLeavesTheObject) {
+    Object* o = w.scene().CreateObject("o");
+    Probe* p = o->AddComponent<Probe>("p");
+    w.scene().Destroy(p);
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);  // already invisible to lookups
+    w.Frames(1);
+    EXPECT_EQ(o->ComponentCount(), 0u);
+    EXPECT_TRUE(Ref<Object>(o));
+}
+
+TEST_F(SceneTest, WorldPlacementFollowsParents) {
+    Object* parent = w.scene().CreateObject("parent");
+    parent->GetTransform().localPosition = {10, 0, 0};
+    parent->GetTransform().localScale = {2, 2, 2};
+    parent->GetTransform().localRotation = Quat::FromZDegrees(90);
+    Object* child = w.scene().CreateObject("child", parent);
+    child->GetTransform().localPosition = {1, 0, 0};
+    Vec3 p = child->GetTransform().Position();
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(child->GetTransform().LossyScale().x, 2, 1e-6);
+
+    child->SetParent(nullptr, true);  // keeps its world placement
+    EXPECT_NEAR(child->GetTransform().localPosition.y, 2, 1e-4);
+    EXPECT_NEAR(child->GetTransform().localScale.x, 2, 1e-5);
+    child->SetParent(parent, false);  // keeps its local values
+    EXPECT_NEAR(child->GetTransform().localPosition.y, 2, 1e-4);
+}
+
+TEST_F(SceneTest, SetWorldPositionUnderAScaledParent) {
+    Object* parent = w.scene().CreateObject("parent");
+    parent->GetTransform().localPosition = {1, 1, 0};
+    parent->GetTransform().localScale = {0.5f, 0.5f, 1};
+    Object* child = w.scene().CreateObject("child", parent);
+    child->GetTransform().SetPosition({2, 3, 0});
+    Vec3 p = child->GetTransform().Position();
+    EXPECT_NEAR(p.x, 2, 1e-5);
+    EXPECT_NEAR(p.y, 3, 1e-5);
+    EXPECT_NEAR(child->GetTransform().localPosition.x, 2, 1e-5);
+}
+
+TEST_F(SceneTest, SiblingOrderAndPathLookup) {
+    Object* root = w.scene().CreateObject("Board");
+    Object* a = w.scene().CreateObject("A", root);
+    Object* b = w.scene().CreateObject("B", root);
+    w.scene().CreateObject("Deep", b);
+    EXPECT_EQ(a->SiblingIndex(), 0u);
+    a->SetAsLastSibling();
+    EXPECT_EQ(root->Child(0), b);
+    EXPECT_EQ(root->Child(1), a);
+    EXPECT_EQ(w.scene().Find("Board/B/Deep")->Name(), "Deep");
+    EXPECT_EQ(w.scene().Find("Board/C"), nullptr);
+}
+
+TEST_F(SceneTest, InstantiateCopiesTheTreeAndPointsInnerReferencesAtTheCopy) {
+    Object* src = w.scene().CreateObject("Template");
+    src->SetActive(false);
+    Object* inner = w.scene().CreateObject("Inner", src);
+    Object* outside = w.scene().CreateObject("Outside");
+    auto* p = src->AddComponent<Probe>("t");
+    p->target = inner;
+    auto* q = inner->AddComponent<Probe>("i");
+    q->target = outside;
+    EXPECT_TRUE(g_log.empty());
+
+    src->SetActive(true);
+    g_log.clear();
+    Object* copy = w.scene().Instantiate(*src);
+    Probe* cp = copy->GetComponent<Probe>();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->target.Get(), copy->Find("Inner"));
+    EXPECT_NE(cp->target.Get(), inner);
+    EXPECT_EQ(copy->Find("Inner")->GetComponent<Probe>()->target.Get(), outside);  // outside stays
+    // Life cycle runs once the copy is complete, parent first.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"t.Awake", "t.OnEnable", "i.Awake", "i.OnEnable"}));
+}
