@@ -16,12 +16,19 @@
 #include "engine/core/Handle.h"
 #include "engine/routine/Routine.h"
 
+/// Declares a component's type name, used by templates, the registry and singletons.
+#define ENGINE_COMPONENT(Type)                           \
+public:                                                  \
+    static constexpr std::string_view kTypeName = #Type; \
+    std::string_view TypeName() const override { return kTypeName; }
+
 namespace engine {
 
 class Object;
 class Scene;
 class Transform;
 class CloneMap;
+class FieldReader;
 
 class Component : public Entity {
 public:
@@ -51,6 +58,8 @@ public:
     [[nodiscard]] virtual std::unique_ptr<Component> Clone() const { return nullptr; }
     /// After a whole tree was copied: points references to nodes of the source tree at the copies.
     virtual void RemapReferences(const CloneMap&) {}
+    /// Reads the designer-set fields from a template (see engine/data/Template.h).
+    virtual void ReadFields(FieldReader&) {}
 
 protected:
     virtual void Awake() {}

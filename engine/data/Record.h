@@ -3,7 +3,7 @@
 //   struct Settings {
 //       bool music = false;
 //       bool sound = true;
-//       FC_RECORD(Settings, music, sound)
+//       JSON_RECORD(Settings, music, sound)
 //   };
 //   std::string text = engine::ToJson(settings);          // {"music":false,"sound":true}
 //   engine::ReadResult r = engine::FromJson(text, settings);
@@ -294,48 +294,48 @@ struct JsonField<Color> {
 
 // ---- the field list macro ----
 
-#define FC_RECORD_EXPAND(x) x
-#define FC_RECORD_FIELD(f) visit(#f, f);
-#define FC_RECORD_FE_1(m, x) m(x)
-#define FC_RECORD_FE_2(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_1(m, __VA_ARGS__))
-#define FC_RECORD_FE_3(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_2(m, __VA_ARGS__))
-#define FC_RECORD_FE_4(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_3(m, __VA_ARGS__))
-#define FC_RECORD_FE_5(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_4(m, __VA_ARGS__))
-#define FC_RECORD_FE_6(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_5(m, __VA_ARGS__))
-#define FC_RECORD_FE_7(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_6(m, __VA_ARGS__))
-#define FC_RECORD_FE_8(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_7(m, __VA_ARGS__))
-#define FC_RECORD_FE_9(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_8(m, __VA_ARGS__))
-#define FC_RECORD_FE_10(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_9(m, __VA_ARGS__))
-#define FC_RECORD_FE_11(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_10(m, __VA_ARGS__))
-#define FC_RECORD_FE_12(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_11(m, __VA_ARGS__))
-#define FC_RECORD_FE_13(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_12(m, __VA_ARGS__))
-#define FC_RECORD_FE_14(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_13(m, __VA_ARGS__))
-#define FC_RECORD_FE_15(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_14(m, __VA_ARGS__))
-#define FC_RECORD_FE_16(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_15(m, __VA_ARGS__))
-#define FC_RECORD_FE_17(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_16(m, __VA_ARGS__))
-#define FC_RECORD_FE_18(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_17(m, __VA_ARGS__))
-#define FC_RECORD_FE_19(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_18(m, __VA_ARGS__))
-#define FC_RECORD_FE_20(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_19(m, __VA_ARGS__))
-#define FC_RECORD_FE_21(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_20(m, __VA_ARGS__))
-#define FC_RECORD_FE_22(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_21(m, __VA_ARGS__))
-#define FC_RECORD_FE_23(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_22(m, __VA_ARGS__))
-#define FC_RECORD_FE_24(m, x, ...) m(x) FC_RECORD_EXPAND(FC_RECORD_FE_23(m, __VA_ARGS__))
-#define FC_RECORD_GET(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, \
+#define JSON_RECORD_EXPAND(x) x
+#define JSON_RECORD_FIELD(f) visit(#f, f);
+#define JSON_RECORD_FE_1(m, x) m(x)
+#define JSON_RECORD_FE_2(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_1(m, __VA_ARGS__))
+#define JSON_RECORD_FE_3(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_2(m, __VA_ARGS__))
+#define JSON_RECORD_FE_4(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_3(m, __VA_ARGS__))
+#define JSON_RECORD_FE_5(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_4(m, __VA_ARGS__))
+#define JSON_RECORD_FE_6(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_5(m, __VA_ARGS__))
+#define JSON_RECORD_FE_7(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_6(m, __VA_ARGS__))
+#define JSON_RECORD_FE_8(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_7(m, __VA_ARGS__))
+#define JSON_RECORD_FE_9(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_8(m, __VA_ARGS__))
+#define JSON_RECORD_FE_10(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_9(m, __VA_ARGS__))
+#define JSON_RECORD_FE_11(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_10(m, __VA_ARGS__))
+#define JSON_RECORD_FE_12(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_11(m, __VA_ARGS__))
+#define JSON_RECORD_FE_13(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_12(m, __VA_ARGS__))
+#define JSON_RECORD_FE_14(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_13(m, __VA_ARGS__))
+#define JSON_RECORD_FE_15(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_14(m, __VA_ARGS__))
+#define JSON_RECORD_FE_16(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_15(m, __VA_ARGS__))
+#define JSON_RECORD_FE_17(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_16(m, __VA_ARGS__))
+#define JSON_RECORD_FE_18(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_17(m, __VA_ARGS__))
+#define JSON_RECORD_FE_19(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_18(m, __VA_ARGS__))
+#define JSON_RECORD_FE_20(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_19(m, __VA_ARGS__))
+#define JSON_RECORD_FE_21(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_20(m, __VA_ARGS__))
+#define JSON_RECORD_FE_22(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_21(m, __VA_ARGS__))
+#define JSON_RECORD_FE_23(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_22(m, __VA_ARGS__))
+#define JSON_RECORD_FE_24(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_23(m, __VA_ARGS__))
+#define JSON_RECORD_GET(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, \
                       _20, _21, _22, _23, _24, NAME, ...)                                                   \
     NAME
-#define FC_RECORD_FOR_EACH(m, ...)                                                                          \
-    FC_RECORD_EXPAND(FC_RECORD_GET(__VA_ARGS__, FC_RECORD_FE_24, FC_RECORD_FE_23, FC_RECORD_FE_22,          \
-                                   FC_RECORD_FE_21, FC_RECORD_FE_20, FC_RECORD_FE_19, FC_RECORD_FE_18,      \
-                                   FC_RECORD_FE_17, FC_RECORD_FE_16, FC_RECORD_FE_15, FC_RECORD_FE_14,      \
-                                   FC_RECORD_FE_13, FC_RECORD_FE_12, FC_RECORD_FE_11, FC_RECORD_FE_10,      \
-                                   FC_RECORD_FE_9, FC_RECORD_FE_8, FC_RECORD_FE_7, FC_RECORD_FE_6,          \
-                                   FC_RECORD_FE_5, FC_RECORD_FE_4, FC_RECORD_FE_3, FC_RECORD_FE_2,          \
-                                   FC_RECORD_FE_1)(m, __VA_ARGS__))
+#define JSON_RECORD_FOR_EACH(m, ...)                                                                          \
+    JSON_RECORD_EXPAND(JSON_RECORD_GET(__VA_ARGS__, JSON_RECORD_FE_24, JSON_RECORD_FE_23, JSON_RECORD_FE_22,          \
+                                   JSON_RECORD_FE_21, JSON_RECORD_FE_20, JSON_RECORD_FE_19, JSON_RECORD_FE_18,      \
+                                   JSON_RECORD_FE_17, JSON_RECORD_FE_16, JSON_RECORD_FE_15, JSON_RECORD_FE_14,      \
+                                   JSON_RECORD_FE_13, JSON_RECORD_FE_12, JSON_RECORD_FE_11, JSON_RECORD_FE_10,      \
+                                   JSON_RECORD_FE_9, JSON_RECORD_FE_8, JSON_RECORD_FE_7, JSON_RECORD_FE_6,          \
+                                   JSON_RECORD_FE_5, JSON_RECORD_FE_4, JSON_RECORD_FE_3, JSON_RECORD_FE_2,          \
+                                   JSON_RECORD_FE_1)(m, __VA_ARGS__))
 
 /// Declares the record's stored fields, in order. Put it inside the struct, after the fields.
-#define FC_RECORD(Type, ...)                                  \
+#define JSON_RECORD(Type, ...)                                  \
     using IsJsonRecord = void;                                \
     template <class V>                                        \
     void VisitFields(V&& visit) {                             \
-        FC_RECORD_EXPAND(FC_RECORD_FOR_EACH(FC_RECORD_FIELD, __VA_ARGS__)) \
+        JSON_RECORD_EXPAND(JSON_RECORD_FOR_EACH(JSON_RECORD_FIELD, __VA_ARGS__)) \
     }

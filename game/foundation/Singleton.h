@@ -6,12 +6,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 
-/// Declares a component's type name for templates and singletons.
-#define FC_COMPONENT(Type)                                 \
-public:                                                    \
-    static constexpr std::string_view kTypeName = #Type;   \
-    std::string_view TypeName() const override { return kTypeName; }
-
 namespace fruitcup {
 
 template <class T>

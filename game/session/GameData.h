@@ -16,7 +16,7 @@ struct Guide {
     bool collection = false;
     /// The first-level, magnet and shuffle tutorials are all done (the cup tutorial does not count).
     [[nodiscard]] bool IsMainGuideDone() const { return intro && magnet && shuffle; }
-    FC_RECORD(Guide, intro, magnet, shuffle, collection)
+    JSON_RECORD(Guide, intro, magnet, shuffle, collection)
 };
 
 /// Player switches.
@@ -24,7 +24,7 @@ struct Settings {
     bool music = false;  // a new player starts with music muted
     bool sound = true;
     bool vibrate = true;
-    FC_RECORD(Settings, music, sound, vibrate)
+    JSON_RECORD(Settings, music, sound, vibrate)
 };
 
 /// Coins, lives, boosters and the life timers (clock seconds).
@@ -35,14 +35,14 @@ struct Currencies {
     int shuffle = 1;
     int cooldownTime = 0;  // start of the running refill period; 0 = none (lives full)
     int freeLiveTime = 0;  // end of the free-life period; 0 = none
-    FC_RECORD(Currencies, coin, lives, magnet, shuffle, cooldownTime, freeLiveTime)
+    JSON_RECORD(Currencies, coin, lives, magnet, shuffle, cooldownTime, freeLiveTime)
 };
 
 /// Cups owned and the cup in use.
 struct Collection {
     int id = 1;                   // cup in use: picks the order template "Order_{id}"
     std::vector<int> unlocked{1};  // owned cups in the order they were won; no duplicates, never 0
-    FC_RECORD(Collection, id, unlocked)
+    JSON_RECORD(Collection, id, unlocked)
 };
 
 /// Day, session and play-time counters.
@@ -59,7 +59,7 @@ struct Statistics {
     void UpdateUserState();
     /// Adds this frame's scaled time to `timePlay`.
     void UpdateTimePlay();
-    FC_RECORD(Statistics, day, today, session, timePlay, userState)
+    JSON_RECORD(Statistics, day, today, session, timePlay, userState)
 };
 
 /// Today's quest progress, one task per quest id advanced today, in ascending id order.
@@ -70,17 +70,17 @@ struct DailyQuest {
         bool isClaimed = false;
         Task() = default;
         explicit Task(int id_) : id(id_) {}
-        FC_RECORD(Task, id, quantity, isClaimed)
+        JSON_RECORD(Task, id, quantity, isClaimed)
     };
     std::vector<Task> tasks;
-    FC_RECORD(DailyQuest, tasks)
+    JSON_RECORD(DailyQuest, tasks)
 };
 
 /// Position in the seven-day gift cycle.
 struct DailyRewards {
     int day = 0;            // rewards received in the current cycle (0 … 7)
     bool received = false;  // today's reward has been taken
-    FC_RECORD(DailyRewards, day, received)
+    JSON_RECORD(DailyRewards, day, received)
 };
 
 /// The whole player state, stored under the key "GameData".
@@ -96,7 +96,7 @@ struct GameData {
     DailyRewards dailyRewards;
 
     static constexpr const char* kStoreKey = "GameData";
-    FC_RECORD(GameData, level, lastUpdateDaily, guide, settings, currencies, collection, statistics, dailyQuest,
+    JSON_RECORD(GameData, level, lastUpdateDaily, guide, settings, currencies, collection, statistics, dailyQuest,
               dailyRewards)
 };
 

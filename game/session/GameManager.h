@@ -9,7 +9,7 @@
 namespace fruitcup {
 
 class GameManager final : public Singleton<GameManager> {
-    FC_COMPONENT(GameManager)
+    ENGINE_COMPONENT(GameManager)
 
 public:
     /// Invoked once per frame, first thing in the frame tick.

@@ -10,7 +10,7 @@ namespace {
 struct Inner {
     int id = 0;
     bool flag = false;
-    FC_RECORD(Inner, id, flag)
+    JSON_RECORD(Inner, id, flag)
 };
 
 struct Sample {
@@ -21,7 +21,7 @@ struct Sample {
     std::vector<int> ids{1};
     std::vector<Inner> items;
     Inner inner;
-    FC_RECORD(Sample, count, ratio, on, name, ids, items, inner)
+    JSON_RECORD(Sample, count, ratio, on, name, ids, items, inner)
 };
 
 }  // namespace
