@@ -6,7 +6,11 @@
 
 namespace engine {
 
-Scene::Scene(const Time& time) : time_(time), routines_(time) {}
+namespace {
+std::uint64_t g_nextSerial = 1;
+}
+
+Scene::Scene(const Time& time) : time_(time), serial_(g_nextSerial++), routines_(time) {}
 
 Scene::~Scene() { Clear(); }
 

@@ -69,6 +69,8 @@ public:
     [[nodiscard]] EntityTable& Entities() { return entities_; }
     [[nodiscard]] std::size_t ObjectCount() const { return objects_.size(); }
     [[nodiscard]] const Time& GetTime() const { return time_; }
+    /// A number no other scene of this process has; caches keyed by scene use it.
+    [[nodiscard]] std::uint64_t Serial() const { return serial_; }
 
 private:
     friend class Object;
@@ -85,6 +87,7 @@ private:
     void ForEachLive(F&& f);
 
     const Time& time_;
+    std::uint64_t serial_;
     EntityTable entities_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<Object>> objects_;

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/data/Template.h"
+#include "tests/common/TestWorld.h"
+
+using namespace engine;
+using fruitcup::test::TestWorld;
+
+namespace {
+
+int g_awakes = 0;
+
+struct Marker : CloneableComponent<Marker> {
+    ENGINE_COMPONENT(Marker)
+    int speed = 1;
+    std::string label;
+    Ref<Object> target;
+    Ref<Marker> other;
+    std::vector<Ref<Object>> points;
+    void Awake() override { ++g_awakes; }
+    void ReadFields(FieldReader& r) override {
+        r.Field("speed", speed);
+        r.Field("label", label);
+        r.Reference("target", target);
+        r.Reference("other", other);
+        r.References("points", points);
+    }
+    void RemapReferences(const CloneMap& m) override {
+        m.Remap(target);
+        m.Remap(other);
+        for (auto& p : points) m.Remap(p);
+    }
+};
+
+struct TemplateTest : ::testing::Test {
+    TestWorld w;
+    std::filesystem::path dir;
+    void SetUp() override {
+        g_awakes = 0;
+        ComponentRegistry::Register<Marker>();
+        char tmpl[] = "/tmp/fruitcup-data-XXXXXX";
+        dir = mkdtemp(tmpl);
+        std::filesystem::create_directories(dir / "Objects");
+        Resources::SetRoot(dir.string());
+    }
+    void TearDown() override {
+        Resources::SetRoot("data");
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+};
+
+const char* kBoard = R"({
+  "name": "Board", "position": {"x": 1, "y": 2, "z": 0}, "scale": 2,
+  "components": [{"type": "Marker", "speed": 5, "label": "root",
+                  "target": {"ref": "Slots/B"}, "other": {"ref": "Slots/A"},
+                  "points": [{"ref": "Slots/A"}, {"ref": "Slots/B"}]}],
+  "children": [
+    {"name": "Slots", "children": [
+      {"name": "A", "position": {"x": -1, "y": 0}, "components": [{"type": "Marker"}]},
+      {"name": "B", "rotation": 90, "active": false}
+    ]}
+  ]
+})";
+
+}  // namespace
+
+TEST_F(TemplateTest, LoadsATreeThatNeverRunsAndCopiesPointAtTheirOwnNodes) {
+    Write("Objects/Board.json", kBoard);
+    const Object* t = Resources::LoadTemplate("Objects/Board");
+    ASSERT_NE(t, nullptr) << Resources::LastError();
+    EXPECT_EQ(g_awakes, 0);
+    EXPECT_EQ(Resources::LoadTemplate("Objects/Board"), t);  // loaded once
+
+    Object* a = w.scene().Instantiate(*t);
+    Object* b = w.scene().Instantiate(*t);
+    EXPECT_EQ(g_awakes, 4);
+    auto* m = a->GetComponent<Marker>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->speed, 5);
+    EXPECT_EQ(m->label, "root");
+    EXPECT_EQ(m->target.Get(), a->Find("Slots/B"));
+    EXPECT_EQ(m->other.Get(), a->Find("Slots/A")->GetComponent<Marker>());
+    ASSERT_EQ(m->points.size(), 2u);
+    EXPECT_EQ(m->points[1].Get(), a->Find("Slots/B"));
+    EXPECT_EQ(b->GetComponent<Marker>()->target.Get(), b->Find("Slots/B"));
+    EXPECT_FALSE(a->Find("Slots/B")->ActiveSelf());
+    EXPECT_NEAR(a->Find("Slots/A")->GetTransform().Position().x, -1.0f, 1e-5);  // 1 + 2 × (−1)
+    EXPECT_NEAR(a->Find("Slots/B")->GetTransform().localRotation.ZDegrees(), 90.0f, 1e-3);
+}
+
+TEST_F(TemplateTest, MalformedTemplatesAreRefusedWithTheFieldNamed) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    for (Case c : {Case{R"({"name": "X", "components": [{"type": "Nope"}]})", "no component is named \"Nope\""},
+                   Case{R"({"components": [{"type": "Marker", "speed": "fast"}]})", "speed"},
+                   Case{R"({"components": [{"type": "Marker", "target": {"ref": "Missing"}}]})", "no node \"Missing\""},
+                   Case{R"({"layer": "NoSuchLayer"})", "layer"}, Case{R"({"children": {}})", "children"},
+                   Case{"[1]", "JSON object"}, Case{"{oops", "not valid JSON"}}) {
+        Write("Objects/Bad.json", c.text);
+        Resources::ClearCache();
+        EXPECT_EQ(Resources::LoadTemplate("Objects/Bad"), nullptr) << c.text;
+        EXPECT_NE(Resources::LastError().find(c.mentions), std::string::npos) << Resources::LastError();
+    }
+    EXPECT_EQ(Resources::LoadTemplate("Objects/Absent"), nullptr);
+    EXPECT_NE(Resources::LastError().find("no such template file"), std::string::npos);
+}
+
+TEST_F(TemplateTest, PathsCannotLeaveTheDataFolder) {
+    EXPECT_FALSE(Resources::ReadText("../etc/passwd").has_value());
+    EXPECT_FALSE(Resources::ReadText("/etc/passwd").has_value());
+}
