@@ -78,9 +78,14 @@ Object* Scene::Instantiate(const Object& source, Object* parent, bool keepWorld)
     if (keepWorld) {
         Vec3 pos = source.transform_.Position();
         Quat rot = source.transform_.Rotation();
+        Vec3 scale = source.transform_.LossyScale();
         copy->SetParent(parent, false);
         copy->transform_.SetPosition(pos);
         copy->transform_.SetRotation(rot);
+        // World scale too, as SetParent(keepWorld) keeps it.
+        Vec3 ps = parent ? parent->transform_.LossyScale() : Vec3::One();
+        auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+        copy->transform_.localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
     } else if (parent) {
         copy->SetParent(parent, false);
     }
