@@ -1,1 +1,414 @@
+// The player's record: its stored form, the day and session counters, loading damaged stored
+// texts, and a writer killed at random moments.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/Record.h"
+#include "game/session/GameData.h"
+#include "game/session/GameManager.h"
+#include "tests/common/TestWorld.h"
+
+using fruitcup::DailyQuest;
+using fruitcup::GameData;
+using fruitcup::GameManager;
+using fruitcup::Statistics;
+using fruitcup::test::TestWorld;
+
+namespace {
+
+// 1700000000 UTC is 22:13:20 on a Tuesday; 1699920000 is that day's midnight (UTC).
+constexpr double kUtc = 1700000000.0;
+constexpr int kMidnightUtc = 1699920000;
+constexpr int kDay = 86400;
+
+// What a new player's record looks like once stored, when the first load ran at kUtc in a zone
+// five hours west of UTC (local 17:13:20, local midnight still kMidnightUtc).
+const std::string kNewRecordStored =
+    R"({"level":1,"lastUpdateDaily":0,)"
+    R"("guide":{"intro":false,"magnet":false,"shuffle":false,"collection":false},)"
+    R"("settings":{"music":false,"sound":true,"vibrate":true},)"
+    R"("currencies":{"coin":0,"lives":5,"magnet":1,"shuffle":1,"cooldownTime":0,"freeLiveTime":0},)"
+    R"("collection":{"id":1,"unlocked":[1]},)"
+    R"("statistics":{"day":1,"today":1699920000,"session":1,"timePlay":0.0,"userState":0},)"
+    R"("dailyQuest":{"tasks":[]},)"
+    R"("dailyRewards":{"day":0,"received":false}})";
+
+// Keeps log lines of expected warnings out of the test output, and counts them.
+struct QuietLog {
+    int warnings = 0;
+    engine::LogSink old;
+    QuietLog() {
+        old = engine::SetLogSink([this](engine::LogLevel level, std::string_view) {
+            if (level != engine::LogLevel::Info) ++warnings;
+        });
+    }
+    ~QuietLog() { engine::SetLogSink(old); }
+};
+
+std::string Stored(TestWorld& w) { return w.prefs.GetString(GameData::kStoreKey).value_or("<absent>"); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Stored form and counters
+
+TEST(GameData, ANewRecordIsStoredExactlyAsWrittenAfterItsFirstLoad) {
+    TestWorld w;
+    w.clock.Set(kUtc);
+    w.clock.SetOffset(-5 * 3600);
+    GameManager& gm = GameManager::Instance();
+    gm.SaveData();
+    EXPECT_EQ(Stored(w), kNewRecordStored);
+}
+
+TEST(GameData, LaterLoadsCountTheSessionAndANewDayOnlyOnALaterDay) {
+    struct Case {
+        const char* name;
+        double later;  // seconds after the first load
+        int day;
+        int today;
+    };
+    // The first load is at 22:13:20 UTC; the next midnight is 6400 s later.
+    const Case cases[] = {
+        {"same day, a minute later", 60, 1, kMidnightUtc},
+        {"same day, one second before midnight", 6399, 1, kMidnightUtc},
+        {"next midnight", 6400, 2, kMidnightUtc + kDay},
+        {"a week later", 7.0 * kDay, 2, kMidnightUtc + 7 * kDay},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        w.clock.Set(kUtc);
+        GameManager& gm = GameManager::Instance();
+        gm.SaveData();
+        w.clock.Set(kUtc + c.later);
+        gm.LoadData();
+        const Statistics& s = gm.gameData().statistics;
+        EXPECT_EQ(s.userState, 1) << c.name;
+        EXPECT_EQ(s.session, 2) << c.name;
+        EXPECT_EQ(s.day, c.day) << c.name;
+        EXPECT_EQ(s.today, c.today) << c.name;
+
+        gm.SaveData();  // a third load on the same day
+        gm.LoadData();
+        EXPECT_EQ(gm.gameData().statistics.userState, 1) << c.name;
+        EXPECT_EQ(gm.gameData().statistics.session, 3) << c.name;
+        EXPECT_EQ(gm.gameData().statistics.day, c.day) << c.name;
+    }
+}
+
+TEST(GameData, UpdateTodayCountsTheLastSecondOfADayAndTheFirstOfTheNextAsTwoDays) {
+    // Five and a half hours east of UTC: local midnight is not UTC midnight.
+    TestWorld w;
+    const int offset = 19800;
+    const int localMidnight = kMidnightUtc + kDay;  // 1700006400 local
+    w.clock.SetOffset(offset);
+    w.clock.Set(localMidnight - offset - 1);  // 23:59:59 local
+    Statistics s;
+    s.UpdateToday();
+    EXPECT_EQ(s.day, 1);
+    EXPECT_EQ(s.today, localMidnight - kDay);
+    w.clock.Advance(1);  // 00:00:00 local
+    s.UpdateToday();
+    EXPECT_EQ(s.day, 2);
+    EXPECT_EQ(s.today, localMidnight);
+    s.UpdateToday();
+    EXPECT_EQ(s.day, 2);
+}
+
+TEST(GameData, AClockSetBackwardsChangesNothingUntilItPassesTheStoredDay) {
+    TestWorld w;
+    w.clock.Set(kUtc);
+    Statistics s;
+    s.UpdateToday();
+    const Statistics before = s;
+    for (double back : {-1.0, -3600.0, -3.0 * kDay, -1700000000.0}) {
+        w.clock.Set(kUtc + back);
+        s.UpdateToday();
+        EXPECT_EQ(s.day, before.day) << back;
+        EXPECT_EQ(s.today, before.today) << back;
+    }
+    w.clock.Set(kMidnightUtc + kDay - 1.0);
+    s.UpdateToday();
+    EXPECT_EQ(s.day, 1);
+    w.clock.Set(kMidnightUtc + kDay);
+    s.UpdateToday();
+    EXPECT_EQ(s.day, 2);
+}
+
+TEST(GameData, TasksAreStoredAsAnArrayOfObjectsInListOrder) {
+    DailyQuest q;
+    q.tasks.emplace_back(1);
+    q.tasks.emplace_back(3);
+    q.tasks[1].quantity = 2;
+    q.tasks[1].isClaimed = true;
+    const std::string text = engine::ToJson(q);
+    EXPECT_EQ(text, R"({"tasks":[{"id":1,"quantity":0,"isClaimed":false},{"id":3,"quantity":2,"isClaimed":true}]})");
+    DailyQuest back;
+    ASSERT_TRUE(engine::FromJson(text, back).Clean());
+    EXPECT_EQ(engine::ToJson(back), text);
+}
+
+TEST(GameData, TheMainGuideIsDoneWithIntroMagnetAndShuffleWhateverTheCupGuide) {
+    struct Case {
+        bool intro, magnet, shuffle, collection, done;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false}, {true, true, true, false, true},
+        {true, true, true, true, true},      {false, true, true, true, false},
+        {true, false, true, true, false},    {true, true, false, true, false},
+        {true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        fruitcup::Guide g;
+        g.intro = c.intro;
+        g.magnet = c.magnet;
+        g.shuffle = c.shuffle;
+        g.collection = c.collection;
+        EXPECT_EQ(g.IsMainGuideDone(), c.done) << c.intro << c.magnet << c.shuffle << c.collection;
+    }
+}
+
+TEST(GameData, ARecordReadsBackToTheSameStoredText) {
+    GameData d;
+    d.level = 17;
+    d.lastUpdateDaily = kMidnightUtc;
+    d.guide.magnet = true;
+    d.settings.music = true;
+    d.currencies.coin = 1234;
+    d.currencies.cooldownTime = 1700000123;
+    d.collection.id = 3;
+    d.collection.unlocked = {1, 3, 2};
+    d.statistics.timePlay = 1234.5f;
+    d.dailyQuest.tasks = {DailyQuest::Task(2), DailyQuest::Task(5)};
+    d.dailyRewards = {4, true};
+    const std::string text = engine::ToJson(d);
+    GameData back;
+    ASSERT_TRUE(engine::FromJson(text, back).Clean());
+    EXPECT_EQ(engine::ToJson(back), text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading damaged stored texts
+
+namespace {
+
+// A returning player's record, as stored.
+const std::string kStoredPlayer =
+    R"({"level":4,"lastUpdateDaily":0,)"
+    R"("guide":{"intro":true,"magnet":false,"shuffle":false,"collection":false},)"
+    R"("settings":{"music":true,"sound":true,"vibrate":false},)"
+    R"("currencies":{"coin":50,"lives":3,"magnet":2,"shuffle":0,"cooldownTime":0,"freeLiveTime":0},)"
+    R"("collection":{"id":2,"unlocked":[1,2]},)"
+    R"("statistics":{"day":3,"today":1699833600,"session":5,"timePlay":321.5,"userState":1},)"
+    R"("dailyQuest":{"tasks":[{"id":2,"quantity":1,"isClaimed":false}]},)"
+    R"("dailyRewards":{"day":2,"received":true}})";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    auto at = text.find(from);
+    if (at == std::string::npos) ADD_FAILURE() << "no " << from << " in the stored record";
+    else text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+TEST(GameData, LoadingADamagedRecordNeverFailsAndKeepsTheUnreadableText) {
+    enum class Want { Fresh, Kept };
+    struct Case {
+        const char* name;
+        std::string text;
+        Want want;
+        // For kept records: what the readable part still says.
+        int level = 4, coin = 50, music = 1, lives = 3;
+        std::vector<int> unlocked{1, 2};
+        std::vector<int> taskIds{2};
+    };
+    const std::string big(20u << 20, 'x');
+    const std::vector<Case> cases = {
+        {"corrupt", Replace(kStoredPlayer, R"("coin":50,)", R"("coin":50,,)"), Want::Fresh},
+        {"truncated", kStoredPlayer.substr(0, kStoredPlayer.size() / 2), Want::Fresh},
+        {"truncated by one byte", kStoredPlayer.substr(0, kStoredPlayer.size() - 1), Want::Fresh},
+        {"empty", "", Want::Fresh},
+        {"blank", " \n\t", Want::Fresh},
+        {"null", "null", Want::Fresh},
+        {"an array", "[1,2,3]", Want::Fresh},
+        {"a number", "42", Want::Fresh},
+        {"a string", R"("GameData")", Want::Fresh},
+        {"binary", std::string("\x00\xff\xfe{\x01", 5), Want::Fresh},
+        {"huge", Replace(kStoredPlayer, R"("level":4,)", R"("level":4,"pad":")" + big + R"(",)"), Want::Fresh},
+        {"deeply nested", std::string(200000, '['), Want::Fresh},
+        {"level as text", Replace(kStoredPlayer, R"("level":4)", R"("level":"3")"), Want::Kept, 1},
+        {"coin beyond int", Replace(kStoredPlayer, R"("coin":50)", R"("coin":1e20)"), Want::Kept, 4, 0},
+        {"music as a number", Replace(kStoredPlayer, R"("music":true)", R"("music":1)"), Want::Kept, 4, 50, 0},
+        {"unlocked as an object", Replace(kStoredPlayer, R"("unlocked":[1,2])", R"("unlocked":{})"), Want::Kept,
+         4, 50, 1, 3, {1}},
+        {"a task id as text", Replace(kStoredPlayer, R"([{"id":2,)", R"([{"id":"x",)"), Want::Kept, 4, 50, 1, 3,
+         {1, 2}, {0}},
+        {"currencies as a list", Replace(kStoredPlayer, R"({"coin":50,"lives":3,"magnet":2,"shuffle":0,)",
+                                         R"([],"x":{"coin":50,"lives":3,"magnet":2,"shuffle":0,)"),
+         Want::Kept, 4, 0, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietLog quiet;
+        TestWorld w;
+        w.clock.Set(kUtc);
+        w.prefs.SetString(GameData::kStoreKey, c.text);
+        const GameData& d = GameManager::Instance().gameData();
+
+        EXPECT_GT(quiet.warnings, 0) << "a damaged record is worth a log line";
+        auto kept = w.prefs.GetString(GameManager::kUnreadableKey);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_TRUE(*kept == c.text) << "the unreadable text is kept whole";
+        EXPECT_TRUE(Stored(w) == c.text) << "loading alone writes nothing over the stored record";
+        if (c.want == Want::Fresh) {
+            GameData fresh;
+            fresh.statistics.UpdateToday();
+            fresh.statistics.UpdateUserState();
+            EXPECT_EQ(engine::ToJson(d), engine::ToJson(fresh)) << "a new record, counted as a first session";
+            continue;
+        }
+        EXPECT_EQ(d.level, c.level);
+        EXPECT_EQ(d.currencies.coin, c.coin);
+        EXPECT_EQ(d.currencies.lives, c.lives);
+        EXPECT_EQ(d.settings.music, c.music != 0);
+        EXPECT_EQ(d.collection.unlocked, c.unlocked);
+        std::vector<int> ids;
+        for (auto& t : d.dailyQuest.tasks) ids.push_back(t.id);
+        EXPECT_EQ(ids, c.taskIds);
+        EXPECT_EQ(d.statistics.session, 6) << "the readable counters go on";
+        EXPECT_EQ(d.statistics.userState, 1);
+    }
+}
+
+TEST(GameData, AReadableRecordLoadsAsStoredAndLeavesNoUnreadableKey) {
+    for (const std::string& text : {kStoredPlayer, Replace(kStoredPlayer, R"("level":4,)", R"("level":4,"later":[{}],)")}) {
+        TestWorld w;
+        w.clock.Set(kUtc);
+        w.prefs.SetString(GameData::kStoreKey, text);
+        const GameData& d = GameManager::Instance().gameData();
+        EXPECT_FALSE(w.prefs.HasKey(GameManager::kUnreadableKey));
+        EXPECT_EQ(d.level, 4);
+        EXPECT_EQ(d.collection.unlocked, (std::vector<int>{1, 2}));
+        EXPECT_FLOAT_EQ(d.statistics.timePlay, 321.5f);
+        EXPECT_EQ(d.statistics.session, 6);
+        EXPECT_EQ(d.statistics.day, 4);
+    }
+}
+
+TEST(GameData, TheFirstSaveAfterADamagedLoadWritesAGoodRecordAndKeepsTheOldText) {
+    QuietLog quiet;
+    TestWorld w;
+    w.clock.Set(kUtc);
+    w.clock.SetOffset(-5 * 3600);
+    w.prefs.SetString(GameData::kStoreKey, "{\"level\":");
+    GameManager::Instance().SaveData();
+    EXPECT_EQ(Stored(w), kNewRecordStored);
+    EXPECT_EQ(w.prefs.GetString(GameManager::kUnreadableKey).value_or(""), "{\"level\":");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A writer killed at random moments
+
+namespace {
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "fruitcup-kill-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+// Every field follows from `n`, so a stored record names the write it came from; the lists
+// change length, so torn writes of any size would show.
+GameData RecordFor(int n) {
+    GameData d;
+    d.level = n + 1;
+    d.lastUpdateDaily = kMidnightUtc + (n % 9) * kDay;
+    d.guide = {(n & 1) != 0, (n & 2) != 0, (n & 4) != 0, (n & 8) != 0};
+    d.settings = {(n & 16) != 0, (n & 32) == 0, (n & 64) != 0};
+    d.currencies = {n * 7, n % 6, n % 4, n % 5, 1700000000 + n, (n % 3) ? 1700003600 + n : 0};
+    d.collection.id = 1 + n % 6;
+    d.collection.unlocked.clear();
+    for (int id = 1; id <= 1 + n % 6; ++id) d.collection.unlocked.push_back(id);
+    d.statistics = {n, kMidnightUtc + n % 5 * kDay, n + 1, static_cast<float>(n) * 0.25f, 1};
+    for (int id = 1; id <= n % 6; ++id) {
+        DailyQuest::Task t(id);
+        t.quantity = (n + id) % 4;
+        t.isClaimed = ((n >> id) & 1) != 0;
+        d.dailyQuest.tasks.push_back(t);
+    }
+    d.dailyRewards = {n % 8, (n & 1) != 0};
+    return d;
+}
+
+// The child: goes on from what is stored, writing one record after another until killed.
+[[noreturn]] void WriteUntilKilled(const std::string& file) {
+    engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    engine::SqlitePrefStore store(file);
+    if (!store.Ok()) _exit(3);
+    int n = 0;
+    if (auto text = store.GetString(GameData::kStoreKey)) {
+        GameData d;
+        if (!engine::FromJson(*text, d).Clean()) _exit(4);
+        n = d.level;  // the next counter after the stored one
+    }
+    for (int i = 0; i < 2'000'000; ++i, ++n)
+        if (!store.SetString(GameData::kStoreKey, engine::ToJson(RecordFor(n)))) _exit(5);
+    _exit(6);  // never killed: the parent waited far too long
+}
+
+}  // namespace
+
+TEST(GameDataStore, AWriterKilledAtAnyMomentLeavesACompleteRecordItWrote) {
+    TempDir dir;
+    const std::string file = (dir.path / "prefs.sqlite").string();
+    std::mt19937 rng(20240611u);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    int last = -1, advanced = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) WriteUntilKilled(file);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
+
+        engine::SqlitePrefStore store(file);
+        ASSERT_TRUE(store.Ok()) << store.Error();
+        ASSERT_TRUE(store.MovedAside().empty()) << "the store was found unreadable after a kill";
+        auto text = store.GetString(GameData::kStoreKey);
+        if (!text) {
+            ASSERT_EQ(last, -1) << "a stored record vanished";
+            continue;
+        }
+        GameData d;
+        ASSERT_TRUE(engine::FromJson(*text, d).Clean()) << *text;
+        const int n = d.level - 1;
+        ASSERT_EQ(*text, engine::ToJson(RecordFor(n))) << "not a record that was written";
+        ASSERT_GE(n, last) << "an older record came back";
+        if (n > last) ++advanced;
+        last = n;
+    }
+    // Many kills land while the writer is still opening the store; a good share must land
+    // while it writes.
+    EXPECT_GE(advanced, 50) << "too few kills landed while records were being written";
+    EXPECT_GT(last, 1000);
+}
