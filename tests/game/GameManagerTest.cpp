@@ -1,1 +1,160 @@
+// The session controller before any screen exists: creation, the frame tick, and when the
+// record reaches the store.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/data/PrefStore.h"
+#include "engine/data/Record.h"
+#include "game/session/Boot.h"
+#include "game/session/GameManager.h"
+#include "tests/common/TestWorld.h"
+
+using fruitcup::GameData;
+using fruitcup::GameManager;
+using fruitcup::test::TestWorld;
+
+namespace {
+
+/// A memory store that counts the writes of each key.
+class CountingStore final : public engine::PrefStore {
+public:
+    std::optional<std::string> GetString(std::string_view key) override { return inner_.GetString(key); }
+    bool SetString(std::string_view key, std::string_view value) override {
+        if (key == GameData::kStoreKey) ++recordWrites;
+        return inner_.SetString(key, value);
+    }
+    bool DeleteKey(std::string_view key) override { return inner_.DeleteKey(key); }
+    int recordWrites = 0;
+
+private:
+    engine::MemoryPrefStore inner_;
+};
+
+struct GameManagerTest : ::testing::Test {
+    CountingStore store;
+    TestWorld w;
+    GameManagerTest() {
+        w.clock.Set(1700000000.0);
+        w.engine.SetPrefs(&store);
+    }
+    std::string Stored() { return store.GetString(GameData::kStoreKey).value_or("<absent>"); }
+};
+
+constexpr float kStep = 1.0f / 60.0f;
+
+}  // namespace
+
+TEST_F(GameManagerTest, CreationSetsTheFrameRateAndScreenSleepAndLoadsTheRecord) {
+    ASSERT_NE(w.engine.platform.targetFrameRate, 60);
+    ASSERT_NE(w.engine.platform.sleepTimeout, engine::kSleepNever);
+    GameData stored;
+    stored.level = 12;
+    stored.statistics.session = 4;
+    stored.statistics.userState = 1;
+    store.SetString(GameData::kStoreKey, engine::ToJson(stored));
+    store.recordWrites = 0;
+
+    engine::Object* root = fruitcup::BuildMainScene(w.engine);
+    GameManager* gm = root->GetComponent<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(&GameManager::Instance(), gm);
+    EXPECT_EQ(w.engine.platform.targetFrameRate, 60);
+    EXPECT_EQ(w.engine.platform.sleepTimeout, engine::kSleepNever);
+    EXPECT_EQ(gm->gameData().level, 12) << "loaded at creation, before any frame";
+    EXPECT_EQ(gm->gameData().statistics.session, 5);
+    EXPECT_EQ(gm->gameData().statistics.userState, 1);
+    EXPECT_EQ(store.recordWrites, 0) << "loading does not write the record";
+}
+
+TEST_F(GameManagerTest, EachFrameInvokesOnUpdateEventOnceAndThenAddsTheScaledFrameTime) {
+    GameManager& gm = GameManager::Instance();
+    std::vector<float> seen;  // timePlay as the event sees it
+    auto sub = gm.onUpdateEvent.Subscribe([&] { seen.push_back(gm.gameData().statistics.timePlay); });
+    w.time().timeScale = 0.5f;
+    w.Frames(120);
+    ASSERT_EQ(seen.size(), 120u);
+    EXPECT_FLOAT_EQ(seen[0], 0.0f) << "the event comes first in the frame";
+    EXPECT_NEAR(seen[1], 0.5f * kStep, 1e-6);
+    EXPECT_NEAR(gm.gameData().statistics.timePlay, 1.0f, 1e-4);
+
+    w.time().timeScale = 0.0f;  // frozen game time adds nothing
+    w.Frames(30);
+    EXPECT_NEAR(gm.gameData().statistics.timePlay, 1.0f, 1e-4);
+    EXPECT_EQ(seen.size(), 150u);
+
+    sub.Unsubscribe();
+    w.Frames(5);
+    EXPECT_EQ(seen.size(), 150u);
+}
+
+TEST_F(GameManagerTest, TheRecordIsSavedOnPauseAndQuitOnly) {
+    GameManager& gm = GameManager::Instance();
+    w.Frames(600);
+    gm.gameData().currencies.coin = 99;
+    gm.gameData().level = 3;
+    w.Frames(60);
+    EXPECT_EQ(store.recordWrites, 0) << "frames and changes write nothing";
+    EXPECT_EQ(Stored(), "<absent>");
+
+    w.engine.SetPaused(true);
+    EXPECT_EQ(store.recordWrites, 1);
+    EXPECT_EQ(Stored(), engine::ToJson(gm.gameData()));
+    const std::string atPause = Stored();
+
+    w.engine.SetPaused(false);
+    EXPECT_EQ(store.recordWrites, 1) << "coming back writes nothing";
+    gm.gameData().currencies.coin = 5;
+    w.Frames(60);
+    EXPECT_EQ(Stored(), atPause);
+
+    w.engine.Quit();
+    EXPECT_EQ(store.recordWrites, 2);
+    GameData back;
+    ASSERT_TRUE(engine::FromJson(Stored(), back).Clean());
+    EXPECT_EQ(back.currencies.coin, 5);
+    EXPECT_EQ(back.level, 3);
+    EXPECT_EQ(GameManager::TryInstance(), nullptr) << "quitting clears the instance";
+}
+
+TEST_F(GameManagerTest, ARecordSavedOnPauseIsWhatTheNextSessionLoads) {
+    {
+        GameManager& gm = GameManager::Instance();
+        gm.gameData().level = 8;
+        w.Frames(10);
+        w.engine.SetPaused(true);
+        gm.gameData().level = 9;  // after the save: lost when the app is killed in the background
+    }
+    w.scene().Clear();  // killed in the background: nothing more is saved
+    EXPECT_EQ(GameManager::TryInstance(), nullptr);
+    const std::string saved = Stored();
+    // The next session: a fresh engine on the same store.
+    TestWorld next;
+    next.clock.Set(1700000000.0 + 3600);
+    next.engine.SetPrefs(&store);
+    GameManager& again = GameManager::Instance();
+    EXPECT_NE(&again.Owner().GetScene(), &w.scene());
+    EXPECT_EQ(again.gameData().level, 8);
+    EXPECT_EQ(again.gameData().statistics.session, 2);
+    EXPECT_EQ(again.gameData().statistics.userState, 1);
+    EXPECT_EQ(Stored(), saved);
+}
+
+TEST_F(GameManagerTest, ADuplicateControllerNeverWritesTheRecord) {
+    GameManager& gm = GameManager::Instance();
+    gm.gameData().level = 20;
+    w.scene().CreateObject("Second GameManager")->AddComponent<GameManager>();
+    // The duplicate is on its way out; the app goes to the background before the frame ends.
+    w.engine.SetPaused(true);
+    GameData back;
+    ASSERT_TRUE(engine::FromJson(Stored(), back).Clean());
+    EXPECT_EQ(back.level, 20) << "the duplicate's blank record replaced the player's";
+    EXPECT_EQ(store.recordWrites, 1);
+    w.engine.SetPaused(false);
+    w.Frames(1);
+    EXPECT_EQ(&GameManager::Instance(), &gm);
+    w.engine.Quit();
+    ASSERT_TRUE(engine::FromJson(Stored(), back).Clean());
+    EXPECT_EQ(back.level, 20);
+}
