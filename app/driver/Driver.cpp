@@ -71,6 +71,15 @@ Driver::~Driver() {
 
 void Driver::Register(std::string name, Handler handler) { commands_[std::move(name)] = std::move(handler); }
 
+void Driver::RegisterStateField(std::string name, std::function<engine::Json()> field) {
+    for (auto& [existing, fn] : stateFields_)
+        if (existing == name) {
+            fn = std::move(field);
+            return;
+        }
+    stateFields_.emplace_back(std::move(name), std::move(field));
+}
+
 std::string Driver::Execute(std::string_view line) {
     engine::Json answer = engine::Json::object();
     line = Trim(line);
@@ -102,6 +111,7 @@ engine::Json Driver::State() {
     s["unscaledTime"] = e.time.unscaledTime;
     s["now"] = GameHelper::Now();
     s["gameData"] = engine::ToJsonValue(GameManager::Instance().gameData());
+    for (auto& [name, field] : stateFields_) s[name] = field();
     return s;
 }
 
@@ -168,6 +178,7 @@ void Driver::RegisterCoreCommands() {
         data = std::move(next);
         return Answer::Ok();
     });
+    RegisterEconomyCommands(*this);
 }
 
 }  // namespace fruitcup

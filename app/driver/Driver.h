@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -52,6 +54,9 @@ public:
     using Handler = std::function<Answer(std::string_view args)>;
     /// Adds (or replaces) a command.
     void Register(std::string name, Handler handler);
+    /// Adds (or replaces) a field of the `state` answer, made by `field` each time `state` runs,
+    /// after the fields the driver itself reports.
+    void RegisterStateField(std::string name, std::function<engine::Json()> field);
 
 private:
     void RegisterCoreCommands();
@@ -64,7 +69,11 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::HeadlessBackend> backend_;
     std::map<std::string, Handler, std::less<>> commands_;
+    std::vector<std::pair<std::string, std::function<engine::Json()>>> stateFields_;
     bool finished_ = false;
 };
+
+/// Adds the commands and state fields of lives, coins, toasts and audio (EconomyCommands.cpp).
+void RegisterEconomyCommands(Driver& driver);
 
 }  // namespace fruitcup

@@ -1,9 +1,29 @@
 #include "game/session/GameManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/data/Record.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/Toast.h"
+#include "game/foundation/GameHelper.h"
+#include "game/services/Analytics.h"
 
 namespace fruitcup {
+namespace {
+
+// The lives cap and the refill period, from the designer's configuration.
+int MaxLives() { return 5; }
+int LifeCooldown() { return 360; }
+
+int ClampToInt(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
 
 void GameManager::Awake() {
     Singleton::Awake();
@@ -14,6 +34,12 @@ void GameManager::Awake() {
     // The UI root and its layer registry are built here, before any screen registers, once the
     // screens exist.
     LoadData();
+}
+
+void GameManager::Start() {
+    // The first frame's start-up: the player's switches mute the music and the sounds.
+    const Settings& settings = gameData_.settings;
+    AudioManager::Instance().Initialise(settings.music, settings.sound);
 }
 
 void GameManager::LoadData() {
@@ -47,8 +73,84 @@ void GameManager::SaveData() {
 void GameManager::Update() {
     onUpdateEvent.Invoke();
     gameData_.statistics.UpdateTimePlay();
-    // The back key closes the topmost screen once the UI layer manager exists; the life refill
-    // and the end of free-life time follow here.
+    // The back key closes the topmost screen here once the UI layer manager exists.
+    RefillLives();
+}
+
+bool GameManager::LiveModifier(int amount) {
+    Currencies& c = gameData_.currencies;
+    const std::int64_t max = MaxLives();
+    const std::int64_t lives = c.lives;
+    std::int64_t change = amount;  // wide, so that no gain or cost can overflow
+    if (change >= 0) {
+        if (lives + change > max) change = max - lives;
+        if (lives + change < max) c.cooldownTime = GameHelper::NowSeconds();
+        if (lives + change == max) c.cooldownTime = 0;
+    } else {
+        if (lives < -change) return false;
+        if (c.cooldownTime == 0 && lives + change < max) c.cooldownTime = GameHelper::NowSeconds();
+    }
+    c.lives = static_cast<int>(lives + change);
+    onLiveChanged.Invoke(c.lives);
+    return true;
+}
+
+bool GameManager::CoinModifier(int amount, std::string_view source) {
+    Currencies& c = gameData_.currencies;
+    const std::int64_t balance = std::int64_t{c.coin} + amount;
+    if (amount < 0 && balance < 0) {
+        Toast::Show("Not enough coin");
+        AudioManager::Instance().PlaySound("Toast");
+        return false;
+    }
+    if (balance > std::numeric_limits<int>::max()) {
+        // Not a case the game meets; refusing keeps the balance readable rather than wrapping it.
+        engine::LogWarning("a coin gain would overflow the balance; it is refused");
+        return false;
+    }
+    c.coin = static_cast<int>(balance);
+    onCoinChanged.Invoke(c.coin);
+    Analytics::ResourceChange(amount, 0, gameData_.level, "coin", std::abs(static_cast<double>(amount)), c.coin, source);
+    return true;
+}
+
+void GameManager::AddFreeLives(int seconds) {
+    Currencies& c = gameData_.currencies;
+    c.freeLiveTime = ClampToInt(std::int64_t{GameHelper::NowSeconds()} + seconds);
+    onLiveChanged.Invoke(c.lives);
+}
+
+bool GameManager::IsMaxLife() const { return gameData_.currencies.lives == MaxLives(); }
+
+bool GameManager::InFreeLiveTime() const { return GameHelper::Now() < gameData_.currencies.freeLiveTime; }
+
+int GameManager::FreeLiveRemaining() const {
+    return ClampToInt(std::int64_t{gameData_.currencies.freeLiveTime} - GameHelper::NowSeconds());
+}
+
+int GameManager::TimeLeftToNewLife() const {
+    const Currencies& c = gameData_.currencies;
+    if (c.cooldownTime == 0) return 0;
+    return ClampToInt(std::int64_t{LifeCooldown()} + c.cooldownTime - GameHelper::NowSeconds());
+}
+
+void GameManager::RefillLives() {
+    // Runs every frame: reads the clock and the record, allocates nothing.
+    Currencies& c = gameData_.currencies;
+    const int now = GameHelper::NowSeconds();
+    const bool full = IsMaxLife();
+    const bool free = InFreeLiveTime();
+    if (!free && c.freeLiveTime != 0) {
+        c.freeLiveTime = 0;  // the period has ended: screens go back from the infinity sign
+        onLiveChanged.Invoke(c.lives);
+    }
+    if (full) return;
+    const int cooldown = LifeCooldown();
+    if (cooldown <= 0) return;  // no refill without a period (a configuration the loader refuses)
+    const std::int64_t due = (std::int64_t{now} - c.cooldownTime) / cooldown;  // truncates towards zero
+    if (due < 0) return;  // the clock is behind the period's start: wait until it is past again
+    const std::int64_t amount = std::min<std::int64_t>(due, std::int64_t{MaxLives()} - c.lives);
+    if (amount >= 1) LiveModifier(static_cast<int>(amount));
 }
 
 void GameManager::OnApplicationPause(bool paused) {

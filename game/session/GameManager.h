@@ -2,6 +2,8 @@
 // and quit. There is exactly one, reached through GameManager::Instance().
 #pragma once
 
+#include <string_view>
+
 #include "engine/events/Event.h"
 #include "game/foundation/Singleton.h"
 #include "game/session/GameData.h"
@@ -36,13 +38,40 @@ public:
     /// Where an unreadable stored record was kept at the last load.
     static constexpr const char* kUnreadableKey = "GameData.unreadable";
 
+    // Lives, coins and free-life time change only through the operations below; each change is
+    // followed by its event (onLiveChanged, onCoinChanged) with the new value. Times are whole
+    // seconds of the game clock.
+
+    /// Adds lives (`amount` ≥ 0, capped at the maximum) or takes them (`amount` < 0); false,
+    /// changing nothing, when taking more than there are. A gain that stays below the maximum
+    /// restarts the refill period now, one that reaches it ends the period; the first life lost
+    /// from full starts one.
+    bool LiveModifier(int amount);
+    /// Adds or spends coins (`source` says where the change comes from, for analytics); false,
+    /// with the toast "Not enough coin" and the sound "Toast", when spending more than there are.
+    bool CoinModifier(int amount, std::string_view source);
+    /// Starts a free-life period that ends `seconds` from now, replacing a running one.
+    void AddFreeLives(int seconds);
+    /// Whether lives are exactly at the maximum.
+    [[nodiscard]] bool IsMaxLife() const;
+    /// Whether the game clock is before the end of free-life time.
+    [[nodiscard]] bool InFreeLiveTime() const;
+    /// Seconds until free-life time ends (negative when none runs).
+    [[nodiscard]] int FreeLiveRemaining() const;
+    /// Seconds until the next life: 0 while no refill period runs.
+    [[nodiscard]] int TimeLeftToNewLife() const;
+
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
 private:
+    /// The frame tick's last step: ends expired free-life time and pays the refill periods due.
+    void RefillLives();
+
     GameData gameData_;
 };
 
