@@ -37,6 +37,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+    if (TryInstance() != this) return;
     // The first frame's start-up: the player's switches mute the music and the sounds.
     const Settings& settings = gameData_.settings;
     AudioManager::Instance().Initialise(settings.music, settings.sound);
@@ -71,6 +72,7 @@ void GameManager::SaveData() {
 }
 
 void GameManager::Update() {
+    if (TryInstance() != this) return;
     onUpdateEvent.Invoke();
     gameData_.statistics.UpdateTimePlay();
     // The back key closes the topmost screen here once the UI layer manager exists.
@@ -153,12 +155,15 @@ void GameManager::RefillLives() {
     if (amount >= 1) LiveModifier(static_cast<int>(amount));
 }
 
+// A duplicate waiting for its destruction still hears the frame, pause and quit; it holds a blank
+// record, so only the registered controller ticks and saves.
+
 void GameManager::OnApplicationPause(bool paused) {
-    if (paused) SaveData();
+    if (paused && TryInstance() == this) SaveData();
 }
 
 void GameManager::OnApplicationQuit() {
-    SaveData();
+    if (TryInstance() == this) SaveData();
     Singleton::OnApplicationQuit();
 }
 
