@@ -1,1 +1,427 @@
+// The headless driver: its commands and answers, in process and through the built program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/driver/Driver.h"
+#include "engine/core/Log.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/Record.h"
+#include "game/session/GameData.h"
+#include "game/session/GameManager.h"
+
+using engine::Json;
+using fruitcup::Driver;
+using fruitcup::DriverOptions;
+
+namespace {
+
+constexpr double kStart = 1700000000.0;
+constexpr double kStep = 1.0 / 60.0;
+
+// A new player's record as stored by a first session that started at kStart in UTC and quit
+// before any frame ran.
+const std::string kFirstSessionRecord =
+    R"({"level":1,"lastUpdateDaily":0,)"
+    R"("guide":{"intro":false,"magnet":false,"shuffle":false,"collection":false},)"
+    R"("settings":{"music":false,"sound":true,"vibrate":true},)"
+    R"("currencies":{"coin":0,"lives":5,"magnet":1,"shuffle":1,"cooldownTime":0,"freeLiveTime":0},)"
+    R"("collection":{"id":1,"unlocked":[1]},)"
+    R"("statistics":{"day":1,"today":1699920000,"session":1,"timePlay":0.0,"userState":0},)"
+    R"("dailyQuest":{"tasks":[]},)"
+    R"("dailyRewards":{"day":0,"received":false}})";
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "fruitcup-driver-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    [[nodiscard]] std::string File(const char* name) const { return (path / name).string(); }
+};
+
+DriverOptions Options() {
+    DriverOptions o;
+    o.now = kStart;
+    o.tzOffset = 0;
+    o.dataDir = FRUITCUP_TEST_DATA_DIR;
+    return o;
+}
+
+/// Parses one answer: exactly one JSON object on one line, "ok" its first key.
+Json Parse(const std::string& line) {
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    Json j = Json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || j.empty() || j.begin().key() != "ok" || !j["ok"].is_boolean()) {
+        ADD_FAILURE() << "not an answer: " << line;
+        return Json{{"ok", false}, {"error", "unparsable answer"}};
+    }
+    return j;
+}
+
+void ExpectError(const Json& a, const std::string& line) {
+    EXPECT_EQ(a.value("ok", true), false) << line;
+    ASSERT_TRUE(a.contains("error") && a["error"].is_string()) << line;
+    EXPECT_FALSE(a["error"].get<std::string>().empty()) << line;
+    EXPECT_EQ(a.size(), 2u) << "an error answer has only ok and error: " << a.dump();
+}
+
+struct InProcess : ::testing::Test {
+    Driver d{Options()};
+    Json Run(const std::string& line) { return Parse(d.Execute(line)); }
+    Json Ok(const std::string& line) {
+        Json a = Run(line);
+        EXPECT_TRUE(a.value("ok", false)) << line << " -> " << a.dump();
+        return a;
+    }
+    Json State() { return Ok("state"); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// In process
+
+TEST_F(InProcess, EveryCommandAnswersWithItsFields) {
+    ASSERT_TRUE(d.Ok()) << d.Error();
+    Json s = State();
+    EXPECT_EQ(s["frame"], 0);
+    EXPECT_EQ(s["time"], 0.0);
+    EXPECT_EQ(s["unscaledTime"], 0.0);
+    EXPECT_DOUBLE_EQ(s["now"].get<double>(), kStart);
+    EXPECT_EQ(s["gameData"], engine::ToJsonValue(fruitcup::GameManager::Instance().gameData()));
+    EXPECT_EQ(s["gameData"]["statistics"]["session"], 1);
+
+    EXPECT_EQ(Ok("step 3")["frame"], 3);
+    EXPECT_EQ(Ok("step 0")["frame"], 3);
+    EXPECT_EQ(Ok("run 0.5")["frame"], 33);
+    EXPECT_EQ(Ok("run 0")["frame"], 33);
+    EXPECT_NEAR(Ok("clock 100")["now"].get<double>(), kStart + 100 + 33 * kStep, 1e-3);
+
+    EXPECT_TRUE(Ok("prefs GameData")["value"].is_null()) << "nothing saved before the first pause";
+    EXPECT_EQ(Ok("pause").size(), 1u);
+    Json saved = Ok("prefs GameData")["value"];
+    ASSERT_TRUE(saved.is_string());
+    EXPECT_EQ(Json::parse(saved.get<std::string>()), State()["gameData"]);
+    EXPECT_EQ(Ok("resume").size(), 1u);
+
+    EXPECT_TRUE(Ok("prefs Note")["value"].is_null());
+    EXPECT_EQ(Ok("prefs-set Note two words  and a {brace}").size(), 1u);
+    EXPECT_EQ(Ok("prefs Note")["value"], "two words  and a {brace}");
+
+    EXPECT_EQ(Ok(R"(patch {"currencies":{"coin":42},"guide":{"intro":true}})").size(), 1u);
+    Json g = State()["gameData"];
+    EXPECT_EQ(g["currencies"]["coin"], 42);
+    EXPECT_EQ(g["currencies"]["lives"], 5) << "a patch merges, it does not replace";
+    EXPECT_EQ(g["guide"]["intro"], true);
+
+    EXPECT_EQ(Ok("quit").size(), 1u);
+    EXPECT_TRUE(d.Finished());
+    Json saidAfter = Run("state");
+    ExpectError(saidAfter, "state after quit");
+}
+
+TEST_F(InProcess, BadCommandsAnswerAnErrorAndChangeNothing) {
+    const char* lines[] = {
+        "", "   ", "jump", "STEP 1", "step", "step x", "step -1", "step 1.5", "step 1 2", "step 10000001",
+        "run", "run -1", "run x", "run nan", "run inf", "run 1e300", "run 2s", "clock", "clock x", "clock nan",
+        "clock inf", "prefs", "prefs-set", "prefs-set OnlyAKey", "patch", "patch [1]", "patch 5", "patch {",
+        R"(patch {"level":"x"})", R"(patch {"level":5,"currencies":{"coin":"x"}})",
+        R"(patch {"collection":{"unlocked":[1,"a"]}})", R"(patch {"statistics":{"timePlay":"long"}})",
+    };
+    Ok("step 2");
+    const Json before = State();
+    for (const char* line : lines) {
+        ExpectError(Run(line), line);
+        EXPECT_EQ(State(), before) << "after " << line;
+    }
+    EXPECT_FALSE(d.Finished());
+    EXPECT_EQ(Ok("step 1")["frame"], 3) << "the driver goes on";
+}
+
+TEST_F(InProcess, RunAndStepMoveTheWallClockByUnscaledFrameTime) {
+    d.GetEngine().time.timeScale = 0.5f;
+    Json a = Ok("step 60");
+    Json s = State();
+    EXPECT_EQ(s["frame"], 60);
+    EXPECT_NEAR(s["unscaledTime"].get<double>(), 1.0, 1e-5);
+    EXPECT_NEAR(s["time"].get<double>(), 0.5, 1e-5);
+    EXPECT_NEAR(s["now"].get<double>(), kStart + 1.0, 1e-4);
+
+    Ok("run 2");
+    s = State();
+    EXPECT_EQ(s["frame"], 180);
+    EXPECT_NEAR(s["unscaledTime"].get<double>(), 3.0, 1e-4);
+    EXPECT_NEAR(s["time"].get<double>(), 1.5, 1e-4);
+    EXPECT_NEAR(s["now"].get<double>(), kStart + 3.0, 1e-4);
+    EXPECT_NEAR(s["gameData"]["statistics"]["timePlay"].get<double>(), 1.5, 1e-3);
+
+    EXPECT_EQ(Ok("run 0.001")["frame"], 181) << "any positive run is at least one frame";
+}
+
+TEST_F(InProcess, ClockMovesOnlyTheWallClock) {
+    Ok("step 5");
+    const Json before = State();
+    Json a = Ok("clock 3600");
+    EXPECT_NEAR(a["now"].get<double>(), before["now"].get<double>() + 3600, 1e-6);
+    Json after = State();
+    EXPECT_EQ(after["frame"], before["frame"]);
+    EXPECT_EQ(after["time"], before["time"]);
+    EXPECT_EQ(after["unscaledTime"], before["unscaledTime"]);
+    EXPECT_NEAR(Ok("clock -7200.5")["now"].get<double>(), before["now"].get<double>() - 3600.5, 1e-6);
+}
+
+TEST_F(InProcess, LinesAreTrimmedOfSpacesTabsAndCarriageReturns) {
+    EXPECT_EQ(Ok("  step 2 \r")["frame"], 2);
+    EXPECT_EQ(Ok("\tstep    3\t")["frame"], 5);
+}
+
+TEST(Driver, AStoreThatCannotBeOpenedMakesEveryCommandAnError) {
+    TempDir dir;
+    DriverOptions o = Options();
+    o.prefsPath = dir.File("no/such/folder/prefs.sqlite");
+    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    Driver d(o);
+    engine::SetLogSink(old);
+    EXPECT_FALSE(d.Ok());
+    EXPECT_FALSE(d.Error().empty());
+    for (const char* line : {"state", "step 1", "quit"}) ExpectError(Parse(d.Execute(line)), line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The built program
+
+namespace {
+
+/// fruitcup-driver running with its standard input and output on pipes.
+class DriverProcess {
+public:
+    DriverProcess(const std::vector<std::string>& args, const std::string& errFile) {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if (err >= 0) dup2(err, 2);
+            std::vector<char*> argv{const_cast<char*>(FRUITCUP_DRIVER_EXE)};
+            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(FRUITCUP_DRIVER_EXE, argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+    }
+    ~DriverProcess() {
+        CloseInput();
+        if (fromChild_ >= 0) close(fromChild_);
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    [[nodiscard]] bool Started() const { return pid_ > 0; }
+
+    /// Sends one line and returns the one line answered (none when the program said nothing).
+    std::optional<std::string> Send(const std::string& line) {
+        std::string data = line + "\n";
+        if (write(toChild_, data.data(), data.size()) != static_cast<ssize_t>(data.size())) return std::nullopt;
+        return ReadLine();
+    }
+    /// The next line of output; none at end of output or after 20 s of silence.
+    std::optional<std::string> ReadLine() {
+        for (;;) {
+            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            pollfd p{fromChild_, POLLIN, 0};
+            if (poll(&p, 1, 20000) <= 0) return std::nullopt;
+            char chunk[4096];
+            ssize_t n = read(fromChild_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    /// What is left of the output once the program ends it.
+    std::string Rest() {
+        std::string rest = buffer_;
+        buffer_.clear();
+        char chunk[4096];
+        for (;;) {
+            pollfd p{fromChild_, POLLIN, 0};
+            if (poll(&p, 1, 20000) <= 0) break;
+            ssize_t n = read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0) break;
+            rest.append(chunk, static_cast<std::size_t>(n));
+        }
+        return rest;
+    }
+    void CloseInput() {
+        if (toChild_ >= 0) close(toChild_);
+        toChild_ = -1;
+    }
+    /// The exit code, or -signal when killed.
+    int Wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    bool waited_ = false;
+    std::string buffer_;
+};
+
+struct Program : ::testing::Test {
+    TempDir dir;
+    std::string prefs = dir.File("prefs.sqlite");
+    std::string errors = dir.File("stderr.txt");
+    std::vector<std::string> Args() { return {"--now", "1700000000", "--tz-offset", "0", "--prefs", prefs}; }
+    Json Answer(DriverProcess& p, const std::string& line) {
+        auto got = p.Send(line);
+        if (!got) {
+            ADD_FAILURE() << "no answer to " << line;
+            return Json{{"ok", false}};
+        }
+        return Parse(*got);
+    }
+    std::optional<std::string> StoredRecord() {
+        engine::SqlitePrefStore store(prefs);
+        EXPECT_TRUE(store.Ok()) << store.Error();
+        return store.GetString(fruitcup::GameData::kStoreKey);
+    }
+};
+
+}  // namespace
+
+TEST_F(Program, AnswersEveryLineWithOneJsonObjectAndGoesOnAfterErrors) {
+    DriverProcess p(Args(), errors);
+    ASSERT_TRUE(p.Started());
+    struct Step {
+        const char* line;
+        bool ok;
+    };
+    const Step script[] = {
+        {"state", true},        {"step 2", true},       {"bogus", false},   {"", false},
+        {"step two", false},    {"run 0.25\r", true},   {"clock 60", true}, {"patch {oops", false},
+        {R"(patch {"level":7})", true}, {"prefs-set A b c", true}, {"prefs A", true},  {"pause", true},
+        {"resume", true},       {"state", true},
+    };
+    for (const Step& s : script) {
+        Json a = Answer(p, s.line);
+        EXPECT_EQ(a.value("ok", !s.ok), s.ok) << s.line << " -> " << a.dump();
+        if (!s.ok) ExpectError(a, s.line);
+    }
+    Json s = Answer(p, "state");
+    EXPECT_EQ(s["frame"], 17);
+    EXPECT_EQ(s["gameData"]["level"], 7);
+    EXPECT_NEAR(s["now"].get<double>(), kStart + 60 + 17 * kStep, 1e-3);
+    EXPECT_EQ(Answer(p, "prefs A")["value"], "b c");
+    EXPECT_EQ(Answer(p, "quit")["ok"], true);
+    EXPECT_EQ(p.Rest(), "") << "nothing after the answer to quit";
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(Program, EndOfInputExitsWithoutSaving) {
+    {
+        DriverProcess p(Args(), errors);
+        ASSERT_TRUE(p.Started());
+        EXPECT_EQ(Answer(p, "step 30")["ok"], true);
+        EXPECT_EQ(Answer(p, R"(patch {"currencies":{"coin":77}})")["ok"], true);
+        p.CloseInput();
+        EXPECT_EQ(p.Rest(), "");
+        EXPECT_EQ(p.Wait(), 0);
+    }
+    EXPECT_FALSE(StoredRecord().has_value()) << "the app did not quit, so nothing was saved";
+}
+
+TEST_F(Program, AFirstSessionThatQuitsStoresTheNewRecord) {
+    {
+        DriverProcess first(Args(), errors);
+        ASSERT_TRUE(first.Started());
+        EXPECT_EQ(Answer(first, "quit")["ok"], true);
+        EXPECT_EQ(first.Wait(), 0);
+    }
+    DriverProcess second(Args(), errors);
+    ASSERT_TRUE(second.Started());
+    Json a = Answer(second, "prefs GameData");
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["value"], kFirstSessionRecord);
+    Json s = Answer(second, "state");
+    EXPECT_EQ(s["gameData"]["statistics"]["session"], 2);
+    EXPECT_EQ(s["gameData"]["statistics"]["userState"], 1);
+    EXPECT_EQ(s["gameData"]["statistics"]["day"], 1);
+    second.CloseInput();
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(StoredRecord().value_or(""), kFirstSessionRecord) << "the second session did not save";
+}
+
+TEST_F(Program, ADamagedStoredRecordIsKeptAndLogsOnlyToStandardError) {
+    {
+        DriverProcess p(Args(), errors);
+        ASSERT_TRUE(p.Started());
+        EXPECT_EQ(Answer(p, "prefs-set GameData {\"level\":")["ok"], true);
+        p.CloseInput();
+        EXPECT_EQ(p.Wait(), 0);
+    }
+    DriverProcess p(Args(), errors);
+    ASSERT_TRUE(p.Started());
+    EXPECT_EQ(Answer(p, "prefs GameData.unreadable")["value"], "{\"level\":");
+    EXPECT_EQ(Answer(p, "state")["gameData"]["statistics"]["session"], 1) << "a new record";
+    EXPECT_EQ(Answer(p, "quit")["ok"], true);
+    EXPECT_EQ(p.Wait(), 0);
+    EXPECT_GT(std::filesystem::file_size(errors), 0u) << "the damage is logged";
+}
+
+TEST_F(Program, AStoreThatCannotBeOpenedAnswersOneErrorAndExits2) {
+    DriverProcess p({"--now", "1700000000", "--prefs", dir.File("missing/prefs.sqlite")}, errors);
+    ASSERT_TRUE(p.Started());
+    auto line = p.ReadLine();
+    ASSERT_TRUE(line.has_value());
+    ExpectError(Parse(*line), "start");
+    EXPECT_EQ(p.Wait(), 2);
+}
+
+TEST_F(Program, BadOptionsAreRefused) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--now", "soon"},
+                                          std::vector<std::string>{"--tz-offset", "east"},
+                                          std::vector<std::string>{"--seed", "-1x"},
+                                          std::vector<std::string>{"--no-such-option"}}) {
+        DriverProcess p(args, errors);
+        ASSERT_TRUE(p.Started());
+        p.CloseInput();
+        EXPECT_NE(p.Wait(), 0) << args[0];
+    }
+}
+
+TEST_F(Program, TheOptionsSetTheClockZoneAndSeed) {
+    DriverProcess p({"--now", "1700000000.5", "--tz-offset", "-18000", "--seed", "42", "--prefs", prefs}, errors);
+    ASSERT_TRUE(p.Started());
+    Json s = Answer(p, "state");
+    EXPECT_DOUBLE_EQ(s["now"].get<double>(), kStart + 0.5 - 18000);
+    EXPECT_EQ(s["gameData"]["statistics"]["today"], 1699920000);
+    p.CloseInput();
+    EXPECT_EQ(p.Wait(), 0);
+}
