@@ -1,0 +1,104 @@
+#include "engine/physics/Collider2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Object.h"
+#include "engine/data/Template.h"
+#include "engine/physics/Physics2D.h"
+
+namespace engine {
+namespace {
+
+std::uint64_t g_nextCreationOrder = 1;
+
+}  // namespace
+
+Collider2D::Collider2D() : creationOrder_(g_nextCreationOrder++) {}
+
+Collider2D::Collider2D(const Collider2D& other)
+    : Component(other), offset(other.offset), creationOrder_(g_nextCreationOrder++) {}
+
+Collider2D::~Collider2D() {
+    // A collider deleted without OnDisable (a scene torn down mid-construction) must not linger.
+    if (registryIndex_ != kNotRegistered) Physics2D::Unregister(*this);
+}
+
+void Collider2D::OnEnable() { Physics2D::Register(*this); }
+void Collider2D::OnDisable() { Physics2D::Unregister(*this); }
+
+bool Collider2D::IsSwitchedOn() const {
+    if (registryIndex_ == kNotRegistered || IsDestroyed()) return false;
+    // Scene::Destroy marks only the object it is given; its children go at the end of the frame.
+    for (const Object* o = &Owner(); o; o = o->Parent())
+        if (o->IsDestroyed()) return false;
+    return true;
+}
+
+int Collider2D::PhysicsLayer() const { return Owner().Layer(); }
+
+bool Collider2D::OverlapPoint(Vec2 world) const { return Contains(GetWorldShape(), world); }
+
+bool Collider2D::Overlaps(const Collider2D& other) const { return Overlap(GetWorldShape(), other.GetWorldShape()); }
+
+void Collider2D::WorldPlacement(Vec2& center, Vec3& scale, Vec2& axisX) const {
+    const Transform& t = GetTransform();
+    Vec3 position = t.Position();
+    Quat rotation = t.Rotation();
+    scale = t.LossyScale();
+    center = (position + rotation.Rotate(Vec3::Scale(scale, Vec3(offset)))).xy();
+    // The image of the x axis under the rotation, seen from the camera (the z-angle's cos, sin).
+    float c = 1.0f - 2.0f * (rotation.y * rotation.y + rotation.z * rotation.z);
+    float s = 2.0f * (rotation.w * rotation.z + rotation.x * rotation.y);
+    float len = std::sqrt(c * c + s * s);
+    axisX = len > 1e-6f ? Vec2{c / len, s / len} : Vec2{1, 0};
+}
+
+void Collider2D::ReadOffset(FieldReader& reader) { reader.Field("offset", offset); }
+
+// ---- CircleCollider2D ----
+
+WorldShape CircleCollider2D::GetWorldShape() const {
+    WorldShape shape;
+    shape.kind = WorldShape::Kind::Circle;
+    Vec3 scale;
+    Vec2 axis;
+    WorldPlacement(shape.circle.center, scale, axis);
+    shape.circle.radius = radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    return shape;
+}
+
+void CircleCollider2D::ReadFields(FieldReader& reader) {
+    ReadOffset(reader);
+    float r = radius;
+    reader.Field("radius", r);
+    if (r < 0) {
+        reader.Report("radius", "must not be negative");
+    } else {
+        radius = r;
+    }
+}
+
+// ---- BoxCollider2D ----
+
+WorldShape BoxCollider2D::GetWorldShape() const {
+    WorldShape shape;
+    shape.kind = WorldShape::Kind::Box;
+    Vec3 scale;
+    WorldPlacement(shape.box.center, scale, shape.box.axisX);
+    shape.box.halfSize = {0.5f * size.x * std::fabs(scale.x), 0.5f * size.y * std::fabs(scale.y)};
+    return shape;
+}
+
+void BoxCollider2D::ReadFields(FieldReader& reader) {
+    ReadOffset(reader);
+    Vec2 s = size;
+    reader.Field("size", s);
+    if (s.x < 0 || s.y < 0) {
+        reader.Report("size", "must not have a negative side");
+    } else {
+        size = s;
+    }
+}
+
+}  // namespace engine
