@@ -1,1 +1,154 @@
-int main(){}
+// Frame cost of a busy scene, and heap allocations in a steady frame loop.
+//
+//   build/release/bench/fruitcup_bench_core
+//
+// BM_Frame: one frame with 1,000 objects whose components run every frame and 1,000 routines
+// waiting on scaled-time waits; read the median. BM_SteadyFrameAllocations: the same scene plus
+// the session controller, an onUpdateEvent subscriber and a delayed task scheduled every frame;
+// it reports allocations per frame and fails when there is any.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/backends/headless/HeadlessBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "game/foundation/GameExtensions.h"
+#include "game/foundation/GameHelper.h"
+#include "game/session/GameManager.h"
+
+// ---- every heap allocation of the program is counted ----
+
+namespace {
+std::uint64_t g_allocations = 0;  // the benchmarks run on one thread
+
+void* Allocate(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kObjects = 1000;
+
+/// A per-frame component of the kind the board has many of: it turns its object a little.
+struct Spinner : engine::Component {
+    float degrees = 0;
+    float speed = 90;
+    void Update() override {
+        degrees += speed * engine::Engine::Current().time.deltaTime;
+        if (degrees >= 360) degrees -= 360;
+        GetTransform().localRotation = engine::Quat::FromZDegrees(degrees);
+    }
+};
+
+/// Waits the cached scaled-time waits over and over, like the game's blinking and pulsing.
+engine::Routine Pulse(float seconds, int* beats) {
+    for (;;) {
+        co_await fruitcup::GameHelper::GetWait(seconds);
+        ++*beats;
+    }
+}
+
+struct World {
+    engine::ManualClock clock{1700000000.0, 0};
+    engine::MemoryPrefStore prefs;
+    engine::Engine engine;
+    engine::HeadlessBackend backend{engine};
+    std::vector<Spinner*> spinners;
+    int beats = 0;
+
+    explicit World(bool withSession) {
+        engine.SetClock(&clock);
+        engine.SetPrefs(&prefs);
+        backend.AdvanceClockWithFrames(&clock);
+        if (withSession) (void)fruitcup::GameManager::Instance();
+        engine::Object* board = engine.scene.CreateObject("Board");
+        for (int i = 0; i < kObjects; ++i) {
+            engine::Object* o = engine.scene.CreateObject("Piece", board);
+            o->GetTransform().localPosition = {static_cast<float>(i % 40), static_cast<float>(i / 40), 0};
+            auto* s = o->AddComponent<Spinner>();
+            s->speed = 30.0f + static_cast<float>(i % 7) * 10.0f;
+            // Eight distinct durations: the wait cache holds eight objects.
+            (void)s->StartRoutine(Pulse(0.25f + 0.125f * static_cast<float>(i % 8), &beats));
+            spinners.push_back(s);
+        }
+    }
+    void Frame() { backend.RunFrames(1); }
+};
+
+void BM_Frame(benchmark::State& state) {
+    World w(false);
+    for (int i = 0; i < 120; ++i) w.Frame();  // past every first wait
+    for (auto _ : state) w.Frame();
+    state.counters["routines"] = static_cast<double>(w.engine.scene.Routines().ActiveCount());
+    state.counters["objects"] = static_cast<double>(w.engine.scene.ObjectCount());
+    benchmark::DoNotOptimize(w.beats);
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+    const std::uint64_t atStart = g_allocations;
+    World w(true);
+    const std::uint64_t setUp = g_allocations - atStart;
+    fruitcup::GameManager& gm = fruitcup::GameManager::Instance();
+    int updates = 0, tasks = 0;
+    auto sub = gm.onUpdateEvent.Subscribe([&updates] { ++updates; });
+    auto schedule = [&] {
+        // A short delayed step every frame, as effects and popups do; about 30 are waiting at once.
+        (void)fruitcup::GameExtensions::Schedule(*w.spinners[static_cast<std::size_t>(tasks % kObjects)], 0.5f,
+                                                 [&tasks] { ++tasks; });
+    };
+    // Warm-up: routine frames, slot tables and the wait cache reach their steady size.
+    for (int i = 0; i < 600; ++i) {
+        schedule();
+        w.Frame();
+    }
+    std::uint64_t frames = 0;
+    const std::uint64_t before = g_allocations;
+    for (auto _ : state) {
+        schedule();
+        w.Frame();
+        ++frames;
+    }
+    const std::uint64_t allocations = g_allocations - before;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocs"] = static_cast<double>(allocations);
+    benchmark::DoNotOptimize(updates);
+    if (setUp < kObjects)  // making 1,000 objects must have been seen, or the count means nothing
+        state.SkipWithError("the allocation counter did not see the scene being made");
+    else if (allocations != 0)
+        state.SkipWithError(("the steady frame loop allocated " + std::to_string(allocations) + " times in " +
+                             std::to_string(frames) + " frames")
+                                .c_str());
+}
+BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
