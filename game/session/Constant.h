@@ -1,0 +1,24 @@
+// Values the code fixes, and the one text setting that reads like a constant but comes from data.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/session/ConfigTypes.h"
+
+namespace fruitcup {
+
+struct Constant {
+    /// The level at which the magnet booster is introduced.
+    static constexpr int MAGNET_APPEAR_LEVEL = 2;
+    /// The level at which the shuffle booster is introduced.
+    static constexpr int SHUFFLE_APPEAR_LEVEL = 3;
+    /// The infinity sign, shown for unlimited lives.
+    static constexpr std::string_view INFINITY_SYMBOL = "\u221E";
+    /// The privacy-policy address opened from the settings popup. It is a setting (privacyPolicyUrl
+    /// in data/settings/GameSettings.json) so a new address needs no new build; empty until
+    /// LoadDesignerData has read it, which refuses to start the game without one.
+    static inline const std::string& PRIVACY_POLICY_URL = GameSettings::Current().privacyPolicyUrl;
+};
+
+}  // namespace fruitcup
