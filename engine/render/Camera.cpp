@@ -1,0 +1,157 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Object.h"
+#include "engine/data/Template.h"
+
+namespace engine {
+namespace {
+
+std::uint64_t g_nextCreationOrder = 1;
+
+std::vector<Camera*>& LiveList() {
+    static std::vector<Camera*> list;
+    return list;
+}
+
+Screen CurrentScreen() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->platform.screen : Screen{};
+}
+
+// A live camera of the current engine's scene that is not on its way out.
+bool Usable(const Camera& c, const Scene* scene) {
+    if (scene && &c.GetScene() != scene) return false;
+    if (c.IsDestroyed()) return false;
+    for (const Object* o = &c.Owner(); o; o = o->Parent())
+        if (o->IsDestroyed()) return false;
+    return true;
+}
+
+const Scene* CurrentScene() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? &engine->scene : nullptr;
+}
+
+bool DrawsBefore(const Camera* a, const Camera* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->CreationOrder() < b->CreationOrder();
+}
+
+}  // namespace
+
+Camera::Camera() : creationOrder_(g_nextCreationOrder++) {}
+
+Camera::Camera(const Camera& other)
+    : CloneableComponent(other),
+      orthographicSize(other.orthographicSize),
+      depth(other.depth),
+      cullingMask(other.cullingMask),
+      backgroundColor(other.backgroundColor),
+      creationOrder_(g_nextCreationOrder++) {}
+
+Camera::~Camera() { Unlist(); }
+
+void Camera::OnEnable() {
+    if (liveIndex_ != kNotListed) return;
+    liveIndex_ = LiveList().size();
+    LiveList().push_back(this);
+}
+
+void Camera::OnDisable() { Unlist(); }
+
+void Camera::Unlist() {
+    if (liveIndex_ == kNotListed) return;
+    auto& list = LiveList();
+    list[liveIndex_] = list.back();
+    list[liveIndex_]->liveIndex_ = liveIndex_;
+    list.pop_back();
+    liveIndex_ = kNotListed;
+}
+
+float Camera::Aspect() const {
+    Screen s = CurrentScreen();
+    return s.height > 0 && s.width > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
+
+Vec2 Camera::HalfExtents() const { return {orthographicSize * Aspect(), orthographicSize}; }
+
+Vec2 Camera::ScreenToWorldPoint(Vec2 pixels) const {
+    Screen s = CurrentScreen();
+    float w = s.width > 0 ? static_cast<float>(s.width) : 1.0f;
+    float h = s.height > 0 ? static_cast<float>(s.height) : 1.0f;
+    Vec2 half = HalfExtents();
+    Vec2 center = GetTransform().Position().xy();
+    return {center.x + (2.0f * pixels.x / w - 1.0f) * half.x, center.y + (2.0f * pixels.y / h - 1.0f) * half.y};
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
+    Screen s = CurrentScreen();
+    float w = s.width > 0 ? static_cast<float>(s.width) : 1.0f;
+    float h = s.height > 0 ? static_cast<float>(s.height) : 1.0f;
+    Vec2 half = HalfExtents();
+    Vec2 center = GetTransform().Position().xy();
+    // A zero-sized view shows everything at the centre of the screen.
+    float nx = half.x != 0 ? (world.x - center.x) / half.x : 0.0f;
+    float ny = half.y != 0 ? (world.y - center.y) / half.y : 0.0f;
+    return {(nx + 1.0f) * 0.5f * w, (ny + 1.0f) * 0.5f * h};
+}
+
+bool Camera::SeesLayer(int layer) const {
+    return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(cullingMask) >> layer) & 1u) != 0;
+}
+
+Camera* Camera::Main() {
+    const Scene* scene = CurrentScene();
+    Camera* named = nullptr;
+    Camera* lowest = nullptr;
+    for (Camera* c : LiveList()) {
+        if (!Usable(*c, scene)) continue;
+        if (c->Owner().Name() == kMainCameraName && (!named || c->CreationOrder() < named->CreationOrder())) named = c;
+        if (!lowest || DrawsBefore(c, lowest)) lowest = c;
+    }
+    return named ? named : lowest;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    const Scene* scene = CurrentScene();
+    out.clear();
+    for (Camera* c : LiveList())
+        if (Usable(*c, scene)) out.push_back(c);
+    std::sort(out.begin(), out.end(), DrawsBefore);
+}
+
+void Camera::ReadFields(FieldReader& reader) {
+    float size = orthographicSize;
+    reader.Field("orthographicSize", size);
+    if (size > 0) {
+        orthographicSize = size;
+    } else {
+        reader.Report("orthographicSize", "must be above 0");
+    }
+    reader.Field("depth", depth);
+    reader.Field("backgroundColor", backgroundColor);
+    auto it = reader.Raw().find("cullingMask");
+    if (it == reader.Raw().end()) return;
+    if (it->is_array()) {
+        // Layer names are easier to keep right in data than bit numbers.
+        std::uint32_t mask = 0;
+        bool ok = true;
+        for (const auto& name : *it) {
+            int layer = name.is_string() ? NameToLayer(name.get<std::string>()) : -1;
+            if (layer < 0) {
+                reader.Report("cullingMask", "names no known layer: " + name.dump());
+                ok = false;
+                continue;
+            }
+            mask |= 1u << layer;
+        }
+        if (ok) cullingMask = static_cast<int>(mask);
+    } else {
+        reader.Field("cullingMask", cullingMask);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Orthographic cameras: what part of the world the screen shows, and which layers it draws.
+//
+// The camera looks along +z from its object's world position; the centre of the screen shows
+// the camera's x, y. Its rotation is not used. The view is 2 × orthographicSize world units
+// high and Aspect() times that wide, where the aspect comes from the current engine's screen.
+// Screen points are pixels from the bottom-left corner, x to the right and y up, as Input gives
+// them; pixel (0, 0) is the bottom-left edge of the view and (width, height) the top-right edge.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Camera : public CloneableComponent<Camera> {
+    ENGINE_COMPONENT(Camera)
+public:
+    /// The mask of every layer.
+    static constexpr int kAllLayers = ~0;
+    /// The object name that makes a camera the main camera.
+    static constexpr std::string_view kMainCameraName = "Main Camera";
+
+    /// Half the view height in world units.
+    float orthographicSize = 5;
+    /// Drawing rank among cameras: lower depths draw first; also decides Main() without a named one.
+    float depth = 0;
+    /// Bit n set: objects on engine layer n are drawn by this camera.
+    int cullingMask = kAllLayers;
+    /// What the screen is cleared to before this camera draws.
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+
+    Camera();
+    Camera(const Camera& other);
+    ~Camera() override;
+
+    /// Screen width over height of the current engine's screen (1 when the screen has no height).
+    [[nodiscard]] float Aspect() const;
+    /// Half the view's width and height in world units.
+    [[nodiscard]] Vec2 HalfExtents() const;
+    /// The world point shown at screen pixel `pixels` (on the camera's view plane).
+    [[nodiscard]] Vec2 ScreenToWorldPoint(Vec2 pixels) const;
+    /// The screen pixel where `world` is shown (its z is ignored); may lie off the screen.
+    [[nodiscard]] Vec2 WorldToScreenPoint(Vec3 world) const;
+    /// True when objects on engine layer `layer` are drawn by this camera.
+    [[nodiscard]] bool SeesLayer(int layer) const;
+    /// Rank among all cameras ever made in this process; a copy gets a new one.
+    [[nodiscard]] std::uint64_t CreationOrder() const { return creationOrder_; }
+
+    /// The main camera of the current engine's scene: among the enabled cameras on active
+    /// objects, the first made whose object is named "Main Camera"; else the one with the lowest
+    /// depth (the first made among equals); none when there is no enabled camera.
+    [[nodiscard]] static Camera* Main();
+    /// Replaces `out` with the enabled cameras of the current engine's scene, by ascending depth
+    /// and then creation order: the order they draw in.
+    static void AllCameras(std::vector<Camera*>& out);
+
+    /// Reads "orthographicSize" (above 0), "depth", "cullingMask" (a number, or a list of layer
+    /// names) and "backgroundColor".
+    void ReadFields(FieldReader& reader) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Unlist();
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+    std::uint64_t creationOrder_;
+    std::size_t liveIndex_ = kNotListed;
+};
+
+}  // namespace engine

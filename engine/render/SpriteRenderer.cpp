@@ -1,0 +1,94 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/data/Template.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+namespace {
+
+std::uint64_t g_nextCreationOrder = 1;
+
+// Live renderers, unordered (removal swaps the last one in); the render queue sorts.
+std::vector<SpriteRenderer*>& LiveList() {
+    static std::vector<SpriteRenderer*> list;
+    return list;
+}
+
+}  // namespace
+
+SpriteRenderer::SpriteRenderer() : creationOrder_(g_nextCreationOrder++) {}
+
+SpriteRenderer::SpriteRenderer(const SpriteRenderer& other)
+    : CloneableComponent(other),
+      color(other.color),
+      flipX(other.flipX),
+      sortingOrder(other.sortingOrder),
+      spriteName_(other.spriteName_),
+      creationOrder_(g_nextCreationOrder++) {}
+
+SpriteRenderer::~SpriteRenderer() { Unlist(); }
+
+const std::vector<SpriteRenderer*>& SpriteRenderer::Live() { return LiveList(); }
+
+void SpriteRenderer::OnEnable() {
+    if (liveIndex_ != kNotListed) return;
+    liveIndex_ = LiveList().size();
+    LiveList().push_back(this);
+}
+
+void SpriteRenderer::OnDisable() { Unlist(); }
+
+void SpriteRenderer::Unlist() {
+    if (liveIndex_ == kNotListed) return;
+    auto& list = LiveList();
+    list[liveIndex_] = list.back();
+    list[liveIndex_]->liveIndex_ = liveIndex_;
+    list.pop_back();
+    liveIndex_ = kNotListed;
+}
+
+bool SpriteRenderer::SetSprite(std::string_view name) {
+    if (spriteName_ != name) {
+        spriteName_.assign(name);
+        spriteGeneration_ = 0;
+    }
+    return GetSprite() != nullptr;
+}
+
+const Sprite* SpriteRenderer::GetSprite() const {
+    std::uint64_t generation = SpriteLibrary::Generation();
+    if (spriteGeneration_ != generation) {
+        sprite_ = spriteName_.empty() ? nullptr : SpriteLibrary::Find(spriteName_);
+        spriteGeneration_ = generation;
+    }
+    return sprite_;
+}
+
+Vec2 SpriteRenderer::WorldSize() const {
+    const Sprite* s = GetSprite();
+    if (!s) return {};
+    Vec3 scale = GetTransform().LossyScale();
+    return {s->width / s->pixelsPerUnit * std::fabs(scale.x), s->height / s->pixelsPerUnit * std::fabs(scale.y)};
+}
+
+bool SpriteRenderer::IsShown() const {
+    if (liveIndex_ == kNotListed || IsDestroyed()) return false;
+    for (const Object* o = &Owner(); o; o = o->Parent())
+        if (o->IsDestroyed()) return false;
+    return true;
+}
+
+void SpriteRenderer::ReadFields(FieldReader& reader) {
+    std::string name = spriteName_;
+    reader.Field("sprite", name);
+    SetSprite(name);  // the library may be filled later; the name is what the template sets
+    reader.Field("color", color);
+    reader.Field("flipX", flipX);
+    reader.Field("sortingOrder", sortingOrder);
+}
+
+}  // namespace engine

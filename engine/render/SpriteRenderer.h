@@ -1,0 +1,68 @@
+// Draws one sprite, found by name, with a tint, at its object's world placement.
+//
+// A renderer is drawn while it is enabled, its object is active in the hierarchy and nothing
+// above it is waiting to be destroyed, and its sprite name is found in the SpriteLibrary; the
+// RenderQueue collects exactly those (see RenderQueue.h for the drawing order).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct Sprite;
+
+class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
+    ENGINE_COMPONENT(SpriteRenderer)
+public:
+    /// Multiplies the sprite's colours; alpha 0 is fully transparent.
+    Color color = Color::White();
+    /// Mirrors the image left to right.
+    bool flipX = false;
+    /// Drawing rank: higher numbers are drawn later, over lower ones.
+    int sortingOrder = 0;
+
+    SpriteRenderer();
+    SpriteRenderer(const SpriteRenderer& other);
+    ~SpriteRenderer() override;
+
+    /// Shows the sprite named `name`; returns false when the library has no such sprite (the
+    /// name is kept, and the renderer draws nothing until a sprite of that name is added).
+    bool SetSprite(std::string_view name);
+    [[nodiscard]] const std::string& SpriteName() const { return spriteName_; }
+    /// The sprite drawn, or none.
+    [[nodiscard]] const Sprite* GetSprite() const;
+    /// The drawn size in world units: sprite pixels / pixelsPerUnit × |lossy scale|; zero without a sprite.
+    [[nodiscard]] Vec2 WorldSize() const;
+    /// True while the renderer is drawn (see the file comment), sprite aside.
+    [[nodiscard]] bool IsShown() const;
+    /// Rank among all sprite renderers ever made in this process; a copy gets a new one.
+    [[nodiscard]] std::uint64_t CreationOrder() const { return creationOrder_; }
+
+    /// Reads "sprite" (a name), "color", "flipX" and "sortingOrder".
+    void ReadFields(FieldReader& reader) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderQueue;
+    static const std::vector<SpriteRenderer*>& Live();
+    void Unlist();
+
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+    std::string spriteName_;
+    mutable const Sprite* sprite_ = nullptr;
+    mutable std::uint64_t spriteGeneration_ = 0;  // library generation sprite_ was looked up in
+    std::uint64_t creationOrder_;
+    std::size_t liveIndex_ = kNotListed;
+};
+
+}  // namespace engine
