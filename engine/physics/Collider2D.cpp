@@ -12,6 +12,22 @@ namespace {
 
 std::uint64_t g_nextCreationOrder = 1;
 
+// World position, rotation and scale in one walk up the parents (Transform's getters walk once
+// each, and Position walks again for every ancestor); the same formulas as Transform's.
+void World(const Object& o, Vec3& position, Quat& rotation, Vec3& scale) {
+    const Transform& t = o.GetTransform();
+    if (const Object* p = o.Parent()) {
+        World(*p, position, rotation, scale);
+        position = position + rotation.Rotate(Vec3::Scale(scale, t.localPosition));
+        rotation = rotation * t.localRotation;
+        scale = Vec3::Scale(scale, t.localScale);
+    } else {
+        position = t.localPosition;
+        rotation = t.localRotation;
+        scale = t.localScale;
+    }
+}
+
 }  // namespace
 
 Collider2D::Collider2D() : creationOrder_(g_nextCreationOrder++) {}
@@ -41,12 +57,11 @@ bool Collider2D::OverlapPoint(Vec2 world) const { return Contains(GetWorldShape(
 
 bool Collider2D::Overlaps(const Collider2D& other) const { return Overlap(GetWorldShape(), other.GetWorldShape()); }
 
-void Collider2D::WorldPlacement(Vec2& center, Vec3& scale, Vec2& axisX) const {
-    const Transform& t = GetTransform();
-    Vec3 position = t.Position();
-    Quat rotation = t.Rotation();
-    scale = t.LossyScale();
-    center = (position + rotation.Rotate(Vec3::Scale(scale, Vec3(offset)))).xy();
+void Collider2D::WorldPlacement(Vec3& center, Vec3& scale, Vec2& axisX) const {
+    Vec3 position;
+    Quat rotation;
+    World(Owner(), position, rotation, scale);
+    center = position + rotation.Rotate(Vec3::Scale(scale, Vec3(offset)));
     // The image of the x axis under the rotation, seen from the camera (the z-angle's cos, sin).
     float c = 1.0f - 2.0f * (rotation.y * rotation.y + rotation.z * rotation.z);
     float s = 2.0f * (rotation.w * rotation.z + rotation.x * rotation.y);
@@ -61,9 +76,11 @@ void Collider2D::ReadOffset(FieldReader& reader) { reader.Field("offset", offset
 WorldShape CircleCollider2D::GetWorldShape() const {
     WorldShape shape;
     shape.kind = WorldShape::Kind::Circle;
-    Vec3 scale;
+    Vec3 center, scale;
     Vec2 axis;
-    WorldPlacement(shape.circle.center, scale, axis);
+    WorldPlacement(center, scale, axis);
+    shape.circle.center = center.xy();
+    shape.z = center.z;
     shape.circle.radius = radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
     return shape;
 }
@@ -84,8 +101,10 @@ void CircleCollider2D::ReadFields(FieldReader& reader) {
 WorldShape BoxCollider2D::GetWorldShape() const {
     WorldShape shape;
     shape.kind = WorldShape::Kind::Box;
-    Vec3 scale;
-    WorldPlacement(shape.box.center, scale, shape.box.axisX);
+    Vec3 center, scale;
+    WorldPlacement(center, scale, shape.box.axisX);
+    shape.box.center = center.xy();
+    shape.z = center.z;
     shape.box.halfSize = {0.5f * size.x * std::fabs(scale.x), 0.5f * size.y * std::fabs(scale.y)};
     return shape;
 }

@@ -48,8 +48,8 @@ protected:
     void OnDisable() override;
     /// Reads "offset"; the shapes call it from their ReadFields.
     void ReadOffset(FieldReader& reader);
-    /// The world centre of the shape, its world scale and its rotation as a unit x axis.
-    void WorldPlacement(Vec2& center, Vec3& scale, Vec2& axisX) const;
+    /// The world centre of the shape (z included), its world scale and its rotation as a unit x axis.
+    void WorldPlacement(Vec3& center, Vec3& scale, Vec2& axisX) const;
 
 private:
     friend class Physics2D;

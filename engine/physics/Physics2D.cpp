@@ -43,9 +43,9 @@ std::size_t Collect(const Scene* scene, int mask, const Collider2D* skip, Test&&
     for (Collider2D* c : reg.colliders) {
         if (c == skip || !OnLayers(c->PhysicsLayer(), mask)) continue;
         if (scene && &c->GetScene() != scene) continue;
-        if (!test(*c) || !c->IsSwitchedOn()) continue;
-        float z = c->GetTransform().Position().z;
-        if (std::isnan(z)) z = std::numeric_limits<float>::infinity();  // keeps the sort's order strict
+        WorldShape shape = c->GetWorldShape();
+        if (!test(shape) || !c->IsSwitchedOn()) continue;
+        float z = std::isnan(shape.z) ? std::numeric_limits<float>::infinity() : shape.z;  // keeps the sort strict
         reg.hits.push_back({z, c->CreationOrder(), c});
     }
     std::sort(reg.hits.begin(), reg.hits.end(), [](const Hit& a, const Hit& b) {
@@ -61,7 +61,7 @@ std::size_t Collect(const Scene* scene, int mask, const Collider2D* skip, Test&&
 std::size_t Physics2D::OverlapPointAll(Vec2 world, std::vector<Collider2D*>& out, int layerMask) {
     Engine* engine = Engine::TryCurrent();
     const Scene* scene = engine ? &engine->scene : nullptr;
-    return Collect(scene, layerMask, nullptr, [world](const Collider2D& c) { return c.OverlapPoint(world); }, out);
+    return Collect(scene, layerMask, nullptr, [world](const WorldShape& s) { return Contains(s, world); }, out);
 }
 
 Collider2D* Physics2D::OverlapPoint(Vec2 world, int layerMask) {
@@ -77,7 +77,7 @@ std::size_t Physics2D::OverlapColliderAll(const Collider2D& collider, int layerM
     }
     WorldShape shape = collider.GetWorldShape();
     return Collect(&collider.GetScene(), layerMask, &collider,
-                   [&shape](const Collider2D& c) { return Overlap(shape, c.GetWorldShape()); }, out);
+                   [&shape](const WorldShape& s) { return Overlap(shape, s); }, out);
 }
 
 int Physics2D::LayerMask(std::string_view layerName) {

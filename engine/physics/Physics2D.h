@@ -1,7 +1,8 @@
 // 2D physics queries: every switched-on collider at a world point, or overlapping a collider.
 //
 // Result order (stable, the same on every run): ascending world z of the collider's shape centre
-// (nearer the camera first, since cameras look along +z), then ascending Collider2D::CreationOrder.
+// (nearer the camera first, since cameras look along +z; for a flat 2D collider that is the z of
+// its object's world position), then ascending Collider2D::CreationOrder.
 // Enabling, disabling or moving other colliders never changes how two colliders rank against
 // each other except through their z.
 //

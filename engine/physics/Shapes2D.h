@@ -27,12 +27,13 @@ struct WorldBox {
     [[nodiscard]] Vec2 AxisY() const { return {-axisX.y, axisX.x}; }
 };
 
-/// One world shape of either kind.
+/// One world shape of either kind, with the world z of its centre (queries order by it).
 struct WorldShape {
     enum class Kind { Circle, Box };
     Kind kind = Kind::Circle;
     WorldCircle circle{};
     WorldBox box{};
+    float z = 0;
 };
 
 /// True when `p` lies inside or on the circle.

@@ -1,0 +1,96 @@
+// The per-frame paths of the economy and the audio manager allocate nothing: the refill tick
+// in every state of the lives, and sounds asked for every frame, played or held back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/data/Template.h"
+#include "game/audio/AudioManager.h"
+#include "game/session/GameManager.h"
+#include "tests/common/TestWorld.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Allocations made while `f` runs.
+template <class F>
+long Allocations(F&& f) {
+    allocations = 0;
+    counting = true;
+    f();
+    counting = false;
+    return allocations.load();
+}
+
+struct NoAllocationTest : ::testing::Test {
+    engine::HeadlessAudioBackend backend;
+    engine::ScopedAudioBackend use{backend};
+    fruitcup::test::TestWorld w;
+    NoAllocationTest() { engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR); }
+    ~NoAllocationTest() override { engine::Resources::SetRoot("data"); }
+};
+
+}  // namespace
+
+TEST_F(NoAllocationTest, TheRefillTickAllocatesNothing) {
+    auto& gm = fruitcup::GameManager::Instance();
+    int events = 0;
+    engine::ScopedSubscription sub = gm.onLiveChanged.Subscribe([&events](int) { ++events; });
+    w.Frames(2);  // first frame and start-up done
+    auto& c = gm.gameData().currencies;
+    const int now = static_cast<int>(w.clock.UtcSeconds());
+    struct Case {
+        const char* what;
+        int lives, cooldownTime, freeLiveTime;
+    };
+    const Case cases[] = {
+        {"full", 5, 0, 0},
+        {"refilling, nothing due", 3, now, 0},
+        {"a refill due", 2, now - 1000, 0},
+        {"free time running", 3, now, now + 3600},
+        {"free time ending", 5, 0, now - 1},
+    };
+    for (const Case& k : cases) {
+        c.lives = k.lives;
+        c.cooldownTime = k.cooldownTime;
+        c.freeLiveTime = k.freeLiveTime;
+        EXPECT_EQ(Allocations([&] { w.Frames(1); }), 0) << k.what;
+    }
+    EXPECT_GE(events, 2) << "the refill and the end of free time really happened";
+}
+
+TEST_F(NoAllocationTest, SoundsAskedForEveryFrameAllocateNothing) {
+    auto& audio = fruitcup::AudioManager::Instance();
+    w.Run(1);
+    audio.PlaySound("Pickup");  // warms the channel up
+    backend.ClearStarted();
+    long total = Allocations([&] {
+        for (int i = 0; i < 120; ++i) {
+            audio.PlaySound("Button");    // played every 0.1 s, held back in between
+            audio.PlaySound("Collect_1");
+            audio.PlaySound("Nope");
+            audio.PlaySound("  ");
+            w.Frames(1);
+        }
+    });
+    EXPECT_EQ(total, 0);
+    EXPECT_GT(backend.Started().size(), 20u) << "sounds really started";
+}
