@@ -1,5 +1,5 @@
-// What one camera draws this frame, in drawing order: a list the backend walks front to back
-// of the list (first item drawn first, so later items cover earlier ones).
+// What one camera draws this frame, in drawing order: the backend draws the items first to last,
+// so later items cover earlier ones.
 //
 // Collect takes every sprite renderer that is shown (SpriteRenderer.h), has a sprite, belongs to
 // the camera's scene and lies on a layer in the camera's culling mask. The order is:
