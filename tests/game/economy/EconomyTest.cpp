@@ -221,7 +221,7 @@ TEST_F(EconomyTest, AddFreeLivesReplacesARunningPeriodAndFiresTheLivesEvent) {
     EXPECT_EQ(Cur().lives, 3) << "free time gives no lives";
 }
 
-TEST_F(EconomyTest, FreeLifeTimeIsComparedWithTheClocksFractions) {
+TEST_F(EconomyTest, FreeLifeTimeEndsAtTheSecondItNames) {
     Set(5, kNoPeriod, kNow + 1);  // the clock stands at kNow + 0.5
     EXPECT_TRUE(gm->InFreeLiveTime());
     EXPECT_EQ(gm->FreeLiveRemaining(), 1);
