@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "engine/backends/sdl/DesktopPlatform.h"
+#include "engine/backends/sdl/SceneDrawer.h"
+#include "engine/backends/sdl/TextureCache.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -22,6 +24,8 @@ struct SdlBackend::Impl {
     SDL_Renderer* renderer = nullptr;
     std::uint32_t windowId = 0;
     bool vsync = false;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<SceneDrawer> drawer;
 
     Letterbox windowBox;
     Letterbox outputBox;
@@ -106,6 +110,8 @@ bool SdlBackend::Impl::Start() {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    textures = std::make_unique<TextureCache>(renderer);
+    drawer = std::make_unique<SceneDrawer>(renderer, *textures);
 
     engine.platform.screen.Set(options.logicalWidth, options.logicalHeight);
     UpdateBoxes();
@@ -119,6 +125,8 @@ bool SdlBackend::Impl::Start() {
 
 void SdlBackend::Impl::Stop() {
     if (options.handleSignals) RestoreQuitSignals();
+    drawer.reset();
+    textures.reset();  // textures go before the renderer that made them
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
@@ -292,7 +300,10 @@ void SdlBackend::Impl::Draw() {
     SDL_RenderClear(renderer);
     SDL_Rect picture{outputBox.x, outputBox.y, outputBox.width, outputBox.height};
     SDL_RenderSetViewport(renderer, &picture);
-    // What the cameras see is drawn here.
+    SDL_Rect clip{0, 0, outputBox.width, outputBox.height};
+    SDL_RenderSetClipRect(renderer, &clip);
+    drawer->Draw(outputBox);
+    SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderSetViewport(renderer, nullptr);
 }
 
@@ -428,6 +439,9 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
 }
 
 std::uint64_t SdlBackend::FramesRun() const { return impl_->frames; }
+TextureCache* SdlBackend::Textures() const { return impl_->textures.get(); }
+std::size_t SdlBackend::SpritesDrawn() const { return impl_->drawer ? impl_->drawer->SpritesDrawn() : 0; }
+std::size_t SdlBackend::ParticlesDrawn() const { return impl_->drawer ? impl_->drawer->ParticlesDrawn() : 0; }
 const Letterbox& SdlBackend::WindowBox() const { return impl_->windowBox; }
 const Letterbox& SdlBackend::OutputBox() const { return impl_->outputBox; }
 SDL_Window* SdlBackend::Window() const { return impl_->window; }

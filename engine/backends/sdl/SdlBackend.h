@@ -8,6 +8,8 @@
 // - the frame loop: events, one engine frame (Engine::RunFrame) standing for the real time
 //   since the last (at most kMaxFrameStep), drawing in the engine's draw step, presenting with
 //   vsync, and waiting for Platform::targetFrameRate when vsync does not hold it;
+// - drawing (SceneDrawer.h): the main camera's background colour, then every camera's sprites
+//   and particles, from textures loaded once per file and size (TextureCache.h);
 // - input: the left mouse button and the first finger as the pointer, Escape (and a device's
 //   back key) as the back key;
 // - life cycle: minimised or unfocused → Engine::SetPaused(true) and no frames run;
@@ -18,6 +20,7 @@
 //   a fixed frame step, no waiting.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +32,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 
 namespace engine {
+
+class TextureCache;
 
 struct SdlOptions {
     std::string title = "Game";
@@ -79,6 +84,11 @@ public:
 
     /// Frames run so far by this backend.
     [[nodiscard]] std::uint64_t FramesRun() const;
+    /// The sprite textures (none when the backend did not start).
+    [[nodiscard]] TextureCache* Textures() const;
+    /// Sprites and particles drawn by the last drawing.
+    [[nodiscard]] std::size_t SpritesDrawn() const;
+    [[nodiscard]] std::size_t ParticlesDrawn() const;
     /// Where the picture sits in the window, in window pixels (what input is mapped through).
     [[nodiscard]] const Letterbox& WindowBox() const;
     /// Where the picture sits in the renderer's output, in output pixels (what drawing uses).

@@ -1,0 +1,123 @@
+#include "engine/backends/sdl/SceneDrawer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+}  // namespace
+
+float RasterScale(float scale) {
+    constexpr float kMin = 0.125f, kMax = 8.0f;
+    if (!(scale > kMin)) return kMin;  // also for not-a-number
+    if (scale >= kMax) return kMax;
+    // Half-octave steps; the small slack keeps exact steps (1, √2, 2, …) from rounding up.
+    float steps = std::ceil(2.0f * std::log2(scale) - 1e-4f);
+    return std::clamp(std::exp2(steps / 2.0f), kMin, kMax);
+}
+
+void SceneDrawer::Draw(const Letterbox& box) {
+    sprites_ = particles_ = 0;
+    if (box.width <= 0 || box.height <= 0) return;
+    if (const Camera* main = Camera::Main()) {
+        Color c = main->backgroundColor;
+        SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
+        SDL_Rect all{0, 0, box.width, box.height};
+        SDL_RenderFillRect(renderer_, &all);
+    }
+    Camera::AllCameras(cameras_);
+    for (const Camera* camera : cameras_) DrawCamera(*camera, box);
+}
+
+void SceneDrawer::DrawCamera(const Camera& camera, const Letterbox& box) {
+    queue_.Collect(camera);
+
+    // The effects this camera sees, by sorting order; insertion sort keeps equal orders in list
+    // order without the buffer std::stable_sort would allocate.
+    effects_.clear();
+    const Scene* scene = &camera.GetScene();
+    for (const ParticleEffect* e : ParticleEffect::Live()) {
+        if (&e->GetScene() != scene || e->ParticleCount() == 0 || !camera.SeesLayer(e->Owner().Layer())) continue;
+        effects_.push_back(e);
+        for (std::size_t i = effects_.size() - 1; i > 0 && effects_[i - 1]->settings.sortingOrder > e->settings.sortingOrder; --i)
+            std::swap(effects_[i - 1], effects_[i]);
+    }
+
+    std::size_t nextEffect = 0;
+    for (const RenderItem& item : queue_) {
+        while (nextEffect < effects_.size() && effects_[nextEffect]->settings.sortingOrder < item.sortingOrder)
+            DrawEffect(*effects_[nextEffect++], camera, box);
+        if (DrawSprite(*item.sprite, camera, box, item.position, item.size, item.pivot, item.rotation, item.color,
+                       item.flipX, item.flipY))
+            ++sprites_;
+    }
+    while (nextEffect < effects_.size()) DrawEffect(*effects_[nextEffect++], camera, box);
+}
+
+void SceneDrawer::DrawEffect(const ParticleEffect& effect, const Camera& camera, const Letterbox& box) {
+    const Sprite* sprite = SpriteLibrary::Find(effect.settings.sprite);
+    if (!sprite) return;
+    // A particle's size is its width; the sprite's own proportions give the height.
+    float aspect = sprite->width > 0 ? sprite->height / sprite->width : 1.0f;
+    for (const Particle& p : effect.Particles()) {
+        if (DrawSprite(*sprite, camera, box, effect.WorldPosition(p), {p.size, p.size * aspect}, {0.5f, 0.5f},
+                       p.rotation, p.color, false, false))
+            ++particles_;
+    }
+}
+
+bool SceneDrawer::DrawSprite(const Sprite& sprite, const Camera& camera, const Letterbox& box, Vec3 position,
+                             Vec2 size, Vec2 pivot, float rotation, Color color, bool flipX, bool flipY) {
+    if (!(color.a > 0)) return false;
+    Vec2 half = camera.HalfExtents();
+    if (!(half.x > 0 && half.y > 0)) return false;
+    float pixelsPerUnitX = static_cast<float>(box.width) / (2.0f * half.x);
+    float pixelsPerUnitY = static_cast<float>(box.height) / (2.0f * half.y);
+    float w = size.x * pixelsPerUnitX;
+    float h = size.y * pixelsPerUnitY;
+    if (!(w >= 0.05f && h >= 0.05f)) return false;  // also drops not-a-number sizes
+
+    int texW = 0, texH = 0;
+    if (sprite.width > 0 && sprite.height > 0) {
+        float r = RasterScale(std::max(w / sprite.width, h / sprite.height));
+        texW = std::max(1, static_cast<int>(std::lround(sprite.width * r)));
+        texH = std::max(1, static_cast<int>(std::lround(sprite.height * r)));
+    } else {
+        texW = std::max(1, static_cast<int>(std::lround(w)));
+        texH = std::max(1, static_cast<int>(std::lround(h)));
+    }
+    SDL_Texture* texture = textures_.Get(sprite.file, texW, texH);
+    if (!texture) return false;
+
+    // The pivot's place in the picture (y down), then the rectangle around it. A flip mirrors the
+    // image about its pivot, so the pivot's place in the rectangle is mirrored too.
+    Vec2 screen = camera.WorldToScreenPoint(position);
+    float px = (flipX ? 1.0f - pivot.x : pivot.x) * w;
+    float py = (1.0f - (flipY ? 1.0f - pivot.y : pivot.y)) * h;
+    float sx = static_cast<float>(box.width) / static_cast<float>(box.logicalWidth);
+    float sy = static_cast<float>(box.height) / static_cast<float>(box.logicalHeight);
+    SDL_FRect dst{screen.x * sx - px, (static_cast<float>(box.logicalHeight) - screen.y) * sy - py, w, h};
+    SDL_FPoint centre{px, py};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+
+    SDL_SetTextureColorMod(texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+    SDL_SetTextureAlphaMod(texture, ToByte(color.a));
+    // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -static_cast<double>(rotation), &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+    return true;
+}
+
+}  // namespace engine

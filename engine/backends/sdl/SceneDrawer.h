@@ -1,0 +1,61 @@
+// Draws what the scene's cameras see into the letterboxed picture: the main camera's background
+// colour, then for each camera (by depth) its sprites from the RenderQueue with the particle
+// effects it sees woven in by sorting order (an effect is drawn after the sprites of its own
+// order and before those of higher orders).
+//
+// World units become pixels through each camera's view: its orthographic size spans the
+// picture's height. Sprites are tinted (colour and alpha modulation), rotated about their pivot
+// and mirrored by their flips. Every list is kept between frames, so a steady scene draws
+// without allocating.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/backends/sdl/Letterbox.h"
+#include "engine/backends/sdl/TextureCache.h"
+#include "engine/render/RenderQueue.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Camera;
+class ParticleEffect;
+struct Sprite;
+
+/// How much larger than its file an SVG is rasterised to be drawn `scale` times its file size:
+/// scales are rounded up to steps of √2 (so a texture is never shrunk by more than √2 when
+/// drawn, and a growing sprite needs only a few textures), from 1/8 up to 8.
+[[nodiscard]] float RasterScale(float scale);
+
+class SceneDrawer {
+public:
+    SceneDrawer(SDL_Renderer* renderer, TextureCache& textures) : renderer_(renderer), textures_(textures) {}
+
+    /// Draws the current engine's scene into the renderer's viewport, which shows the picture
+    /// `box` (output pixels).
+    void Draw(const Letterbox& box);
+
+    /// Sprites and particles drawn by the last Draw.
+    [[nodiscard]] std::size_t SpritesDrawn() const { return sprites_; }
+    [[nodiscard]] std::size_t ParticlesDrawn() const { return particles_; }
+
+private:
+    void DrawCamera(const Camera& camera, const Letterbox& box);
+    void DrawEffect(const ParticleEffect& effect, const Camera& camera, const Letterbox& box);
+    /// Draws `sprite` with its pivot at world `position`, `size` world units large; false when
+    /// nothing was drawn (invisible, too small, or no texture).
+    bool DrawSprite(const Sprite& sprite, const Camera& camera, const Letterbox& box, Vec3 position, Vec2 size,
+                    Vec2 pivot, float rotation, Color color, bool flipX, bool flipY);
+
+    SDL_Renderer* renderer_;
+    TextureCache& textures_;
+    RenderQueue queue_;
+    std::vector<Camera*> cameras_;
+    std::vector<const ParticleEffect*> effects_;
+    std::size_t sprites_ = 0;
+    std::size_t particles_ = 0;
+};
+
+}  // namespace engine
