@@ -60,6 +60,10 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     engine_->SetPrefs(prefs_.get());
     backend_ = std::make_unique<engine::HeadlessBackend>(*engine_);
     backend_->AdvanceClockWithFrames(clock_.get());
+    if (DataReport data = LoadDesignerData(options_.dataDir); !data.Ok()) {
+        error_ = "the designer data has " + std::to_string(data.Problems().size()) + " problem(s):\n" + data.Text();
+        return;
+    }
     BuildMainScene(*engine_);
     RegisterCoreCommands();
 }

@@ -1,8 +1,45 @@
 #include "game/session/Boot.h"
 
+#include "engine/data/Template.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/RenderQueue.h"
+#include "game/session/GameAssets.h"
+#include "game/session/GameConfig.h"
 #include "game/session/GameManager.h"
 
 namespace fruitcup {
+
+void RegisterGameTypes() {
+    // A template naming a type nobody registered is refused at load, so every module whose
+    // components or layers the data names registers them here, before any template is read.
+    engine::RegisterRenderComponents();
+    engine::RegisterPhysicsComponents();
+}
+
+DataReport LoadDesignerData(const std::string& dataDir) {
+    RegisterGameTypes();
+    DataReport report;
+    if (dataDir.empty()) {
+        report.Add("", "", "no designer data folder was given");
+        return report;
+    }
+    const std::string previousRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(dataDir);
+    std::optional<GameConfig> config = ReadDataFile<GameConfig>(CONFIG_FILE, report);
+    std::optional<GameSettings> settings = ReadDataFile<GameSettings>(SETTINGS_FILE, report);
+    std::optional<GameAssets> assets = GameAssets::Load(ASSETS_FILE, report);
+    if (config) ValidateConfig(*config, CONFIG_FILE, report);
+    if (settings) ValidateSettings(*settings, SETTINGS_FILE, report);
+    if (config && assets) ValidateAssets(*assets, *config, ASSETS_FILE, CONFIG_FILE, report);
+    if (!report.Ok()) {
+        engine::Resources::SetRoot(previousRoot);
+        return report;
+    }
+    GameSettings::SetCurrent(*settings);
+    GameConfig::SetCurrent(std::move(*config));
+    GameAssets::SetCurrent(std::move(*assets));
+    return report;
+}
 
 engine::Object* BuildMainScene(engine::Engine& engine) {
     engine::Object* root = engine.scene.CreateObject("GameManager");

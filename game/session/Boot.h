@@ -1,9 +1,23 @@
 // Builds the main scene of the game on an engine: the controllers that live for the whole run.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Engine.h"
+#include "game/session/DataValidation.h"
 
 namespace fruitcup {
+
+/// Makes every component type and engine layer that the game's templates name known to the
+/// engine. LoadDesignerData calls it first; calling it again changes nothing.
+void RegisterGameTypes();
+
+/// Reads and checks the designer data in `dataDir` (configuration, asset registry, settings),
+/// loading templates into the current engine's scene when there is one, and makes it the data in
+/// use (GameConfig::Current, GameAssets::Current, the sprite library, Constant::PRIVACY_POLICY_URL).
+/// Call it before BuildMainScene. On any problem nothing is installed, the data in use and the
+/// resource folder stay as they were, and the report lists every problem found.
+[[nodiscard]] DataReport LoadDesignerData(const std::string& dataDir);
 
 /// Makes the scene's controllers on `engine` (which must be current, with its clock and
 /// preference store set). Returns the session controller's object.

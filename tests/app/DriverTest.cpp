@@ -208,6 +208,7 @@ namespace {
 class DriverProcess {
 public:
     DriverProcess(const std::vector<std::string>& args, const std::string& errFile) {
+        signal(SIGPIPE, SIG_IGN);  // a program that has exited makes Send fail, not the test die
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
         pid_ = fork();

@@ -1,6 +1,8 @@
 // The player's record: its stored form, the day and session counters, loading damaged stored
 // texts, and a writer killed at random moments.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -356,20 +358,34 @@ GameData RecordFor(int n) {
     return d;
 }
 
-// The child: goes on from what is stored, writing one record after another until killed.
-[[noreturn]] void WriteUntilKilled(const std::string& file) {
+// The child: goes on from what is stored, writing one record after another until killed. It
+// writes 'o' on `progress` once the store is open and 'w' once its first record is in.
+[[noreturn]] void WriteUntilKilled(const std::string& file, int progress) {
     engine::SetLogSink([](engine::LogLevel, std::string_view) {});
     engine::SqlitePrefStore store(file);
     if (!store.Ok()) _exit(3);
+    if (write(progress, "o", 1) != 1) _exit(7);
     int n = 0;
     if (auto text = store.GetString(GameData::kStoreKey)) {
         GameData d;
         if (!engine::FromJson(*text, d).Clean()) _exit(4);
         n = d.level;  // the next counter after the stored one
     }
-    for (int i = 0; i < 2'000'000; ++i, ++n)
+    for (int i = 0; i < 2'000'000; ++i, ++n) {
         if (!store.SetString(GameData::kStoreKey, engine::ToJson(RecordFor(n)))) _exit(5);
+        if (i == 0 && write(progress, "w", 1) != 1) _exit(7);
+    }
     _exit(6);  // never killed: the parent waited far too long
+}
+
+// Waits until the child has written `mark`; false when it never does.
+bool WaitFor(int fd, char mark) {
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        char c = 0;
+        if (poll(&p, 1, 20000) != 1 || read(fd, &c, 1) != 1) return false;
+        if (c == mark) return true;
+    }
 }
 
 }  // namespace
@@ -378,14 +394,35 @@ TEST(GameDataStore, AWriterKilledAtAnyMomentLeavesACompleteRecordItWrote) {
     TempDir dir;
     const std::string file = (dir.path / "prefs.sqlite").string();
     std::mt19937 rng(20240611u);
-    std::uniform_int_distribution<int> delayUs(0, 3000);
-    int last = -1, advanced = 0;
+    // Processes start slowly under sanitizers and on a loaded machine, so the kill moments
+    // follow the writer's own progress: a random moment while it starts and opens the store,
+    // one right after it opened it (during the first write), or a random moment after its first
+    // record is in (during later writes, which must then have left a newer record).
+    std::uniform_int_distribution<int> phaseOf(0, 4), startingUs(0, 20000), openedUs(0, 500), writingUs(0, 3000);
+    int last = -1, whileWriting = 0;
     for (int kill = 0; kill < 200; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
+        int progress[2];
+        ASSERT_EQ(pipe2(progress, O_CLOEXEC), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) WriteUntilKilled(file);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        if (pid == 0) {
+            close(progress[0]);
+            WriteUntilKilled(file, progress[1]);
+        }
+        close(progress[1]);
+        const int phase = phaseOf(rng);
+        if (phase == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(startingUs(rng)));
+        } else if (phase == 1) {
+            EXPECT_TRUE(WaitFor(progress[0], 'o')) << "the writer never opened the store";
+            std::this_thread::sleep_for(std::chrono::microseconds(openedUs(rng)));
+        } else {
+            EXPECT_TRUE(WaitFor(progress[0], 'w')) << "the writer never wrote";
+            std::this_thread::sleep_for(std::chrono::microseconds(writingUs(rng)));
+            ++whileWriting;
+        }
+        close(progress[0]);
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -395,8 +432,10 @@ TEST(GameDataStore, AWriterKilledAtAnyMomentLeavesACompleteRecordItWrote) {
         ASSERT_TRUE(store.Ok()) << store.Error();
         ASSERT_TRUE(store.MovedAside().empty()) << "the store was found unreadable after a kill";
         auto text = store.GetString(GameData::kStoreKey);
+        const bool wrote = phase >= 2;  // the writer had its first record in before the kill
         if (!text) {
             ASSERT_EQ(last, -1) << "a stored record vanished";
+            ASSERT_FALSE(wrote) << "a committed record was lost";
             continue;
         }
         GameData d;
@@ -404,11 +443,10 @@ TEST(GameDataStore, AWriterKilledAtAnyMomentLeavesACompleteRecordItWrote) {
         const int n = d.level - 1;
         ASSERT_EQ(*text, engine::ToJson(RecordFor(n))) << "not a record that was written";
         ASSERT_GE(n, last) << "an older record came back";
-        if (n > last) ++advanced;
+        if (wrote) {
+            ASSERT_GT(n, last) << "a committed record was lost";
+        }
         last = n;
     }
-    // Many kills land while the writer is still opening the store; a good share must land
-    // while it writes.
-    EXPECT_GE(advanced, 50) << "too few kills landed while records were being written";
-    EXPECT_GT(last, 1000);
+    EXPECT_GT(whileWriting, 100);
 }
