@@ -16,8 +16,8 @@ namespace fruitcup {
 namespace {
 
 // The lives cap and the refill period, from the designer's configuration.
-int MaxLives() { return 5; }
-int LifeCooldown() { return 360; }
+int MaxLives() { return GameConfig::Current().MaxLives(); }
+int LifeCooldown() { return GameConfig::Current().LifeCooldown(); }
 
 int ClampToInt(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));

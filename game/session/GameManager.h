@@ -6,6 +6,7 @@
 
 #include "engine/events/Event.h"
 #include "game/foundation/Singleton.h"
+#include "game/session/GameConfig.h"
 #include "game/session/GameData.h"
 
 namespace fruitcup {
@@ -27,6 +28,9 @@ public:
 
     /// Whether the gameplay screen's replay button is enabled; false until start-up ends.
     bool Replayable = false;
+
+    /// The designer's configuration in use (read-only).
+    [[nodiscard]] const GameConfig& Config() const noexcept { return GameConfig::Current(); }
 
     /// Reads the record stored under "GameData", or makes a new one, then counts the day and the
     /// session. Text that cannot be read is kept under "GameData.unreadable" so nothing is lost:

@@ -12,6 +12,7 @@
 #include "game/audio/Toast.h"
 #include "game/foundation/GameHelper.h"
 #include "game/services/Analytics.h"
+#include "game/session/GameConfig.h"
 #include "game/session/GameManager.h"
 #include "tests/common/TestWorld.h"
 
@@ -157,6 +158,25 @@ TEST_F(EconomyTest, TheFrameTickPaysEveryWholePeriodDue) {
         EXPECT_EQ(Cur().cooldownTime, expected) << c.what;
         EXPECT_EQ(lifeEvents.size(), c.livesAfter != c.lives ? 1u : 0u) << c.what << ": one event per refill";
     }
+}
+
+TEST_F(EconomyTest, TheCapAndThePeriodComeFromTheConfiguration) {
+    fruitcup::GameConfig config;
+    ASSERT_TRUE(fruitcup::GameConfig::Read(R"({"maxLives":3,"lifeCooldown":60})", config).Clean());
+    fruitcup::GameConfig::SetCurrent(config);
+    struct Restore {
+        ~Restore() { fruitcup::GameConfig::SetCurrent(fruitcup::GameConfig{}); }
+    } restore;
+    Set(1, 130);
+    EXPECT_FALSE(gm->IsMaxLife());
+    w.Frames(1);
+    EXPECT_EQ(Cur().lives, 3) << "two periods of 60 s, up to a cap of 3";
+    EXPECT_EQ(Cur().cooldownTime, 0);
+    EXPECT_TRUE(gm->IsMaxLife());
+    EXPECT_TRUE(gm->LiveModifier(-1));
+    EXPECT_EQ(gm->TimeLeftToNewLife(), 60);
+    EXPECT_TRUE(gm->LiveModifier(+5));
+    EXPECT_EQ(Cur().lives, 3);
 }
 
 TEST_F(EconomyTest, ALifeLostFromFullComesBackOneCooldownLater) {
