@@ -26,30 +26,36 @@ void Pool::SlotQueue::push_back(const Slot& s) {
         buffer_.swap(bigger);
         head_ = 0;
     }
-    buffer_[(head_ + size_) % buffer_.size()] = s;
+    buffer_[Wrap(size_)] = s;
     ++size_;
 }
 
 Pool::Slot Pool::SlotQueue::pop_front() {
     Slot s = buffer_[head_];
     buffer_[head_] = Slot{};
-    head_ = (head_ + 1) % buffer_.size();
+    head_ = Wrap(1);
     --size_;
     return s;
 }
 
 void Pool::SlotQueue::erase(std::size_t i) {
-    const std::size_t n = buffer_.size();
-    for (std::size_t k = i; k + 1 < size_; ++k) buffer_[(head_ + k) % n] = buffer_[(head_ + k + 1) % n];
-    buffer_[(head_ + size_ - 1) % n] = Slot{};
+    if (i < size_ / 2) {
+        for (std::size_t k = i; k > 0; --k) buffer_[Wrap(k)] = buffer_[Wrap(k - 1)];
+        buffer_[head_] = Slot{};
+        head_ = Wrap(1);
+    } else {
+        for (std::size_t k = i; k + 1 < size_; ++k) buffer_[Wrap(k)] = buffer_[Wrap(k + 1)];
+        buffer_[Wrap(size_ - 1)] = Slot{};
+    }
     --size_;
 }
 
 std::size_t Pool::SlotQueue::find(const engine::Object* object) const {
-    const std::size_t n = buffer_.size();
-    for (std::size_t i = 0; i < size_; ++i) {
-        const Slot& s = buffer_[(head_ + i) % n];
-        if (s.ptr == object && s.Get()) return i;
+    for (std::size_t front = 0, back = size_; front < back; ++front) {
+        if (const Slot& s = buffer_[Wrap(front)]; s.ptr == object && s.Get()) return front;
+        --back;
+        if (back == front) break;
+        if (const Slot& s = buffer_[Wrap(back)]; s.ptr == object && s.Get()) return back;
     }
     return size_;
 }

@@ -71,15 +71,22 @@ private:
     public:
         [[nodiscard]] std::size_t size() const noexcept { return size_; }
         [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
-        const Slot& operator[](std::size_t i) const { return buffer_[(head_ + i) % buffer_.size()]; }
+        const Slot& operator[](std::size_t i) const { return buffer_[Wrap(i)]; }
         void push_back(const Slot& s);
         Slot pop_front();
+        /// Removes the element at `i`, moving whichever side of it is shorter.
         void erase(std::size_t i);
-        /// Index of `object`, or size() when absent.
+        /// Index of `object`, or size() when absent. Searches from both ends at once, as an
+        /// instance is most often put back soon after it came out or after all others did.
         [[nodiscard]] std::size_t find(const engine::Object* object) const;
         void clear() noexcept { head_ = size_ = 0; }
 
     private:
+        // Buffer position of element `i` (i < buffer size); a branch is cheaper than a division.
+        [[nodiscard]] std::size_t Wrap(std::size_t i) const noexcept {
+            const std::size_t tail = buffer_.size() - head_;
+            return i < tail ? head_ + i : i - tail;
+        }
         std::vector<Slot> buffer_;
         std::size_t head_ = 0;
         std::size_t size_ = 0;
