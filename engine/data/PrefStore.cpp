@@ -41,9 +41,13 @@ std::string SqlitePrefStore::DefaultPath() {
 
 SqlitePrefStore::SqlitePrefStore(std::string path) : path_(std::move(path)) {
     if (Open()) return;
-    if (db_ == nullptr && !error_.empty() && access(path_.c_str(), F_OK) != 0) return;  // could not even make it
-    // The file is there but is no database we can use: keep it aside and start afresh.
     Close();
+    // Only a file that is not a database (or a damaged one) is moved aside; a busy, locked or
+    // unwritable store is an error to report, never a reason to put the player's file away.
+    if (errorCode_ != SQLITE_NOTADB && errorCode_ != SQLITE_CORRUPT) {
+        LogError("preference store at " + path_ + " cannot be opened: " + error_);
+        return;
+    }
     for (int n = 1; n < 1000; ++n) {
         std::string aside = path_ + ".unreadable-" + std::to_string(n);
         if (access(aside.c_str(), F_OK) == 0) continue;
@@ -56,6 +60,7 @@ SqlitePrefStore::SqlitePrefStore(std::string path) : path_(std::move(path)) {
         LogWarning("preference store at " + path_ + " was unreadable (" + error_ + "); kept as " + aside +
                    ", starting a new one");
         error_.clear();
+        errorCode_ = 0;
         if (!Open()) LogError("preference store could not be made afresh: " + error_);
         return;
     }
@@ -79,6 +84,7 @@ bool SqlitePrefStore::Open() {
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         error_ = "cannot open the file";
+        errorCode_ = SQLITE_CANTOPEN;
         return false;
     }
     fchmod(fd, 0600);
@@ -87,6 +93,7 @@ bool SqlitePrefStore::Open() {
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         error_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        errorCode_ = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_NOMEM;
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
@@ -97,12 +104,14 @@ bool SqlitePrefStore::Open() {
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
     char* msg = nullptr;
     if (sqlite3_exec(db_, setup, nullptr, nullptr, &msg) != SQLITE_OK) {
+        errorCode_ = sqlite3_extended_errcode(db_) & 0xff;
         error_ = msg ? msg : sqlite3_errmsg(db_);
         sqlite3_free(msg);
         return false;
     }
     // A file that only looks like a database fails here rather than on the first read.
     if (sqlite3_exec(db_, "SELECT count(*) FROM prefs;", nullptr, nullptr, &msg) != SQLITE_OK) {
+        errorCode_ = sqlite3_extended_errcode(db_) & 0xff;
         error_ = msg ? msg : sqlite3_errmsg(db_);
         sqlite3_free(msg);
         return false;
@@ -111,6 +120,7 @@ bool SqlitePrefStore::Open() {
         sqlite3_prepare_v2(db_, "INSERT INTO prefs(key,value) VALUES(?1,?2) ON CONFLICT(key) DO UPDATE SET value=excluded.value;", -1,
                            &set_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key=?1;", -1, &del_, nullptr) != SQLITE_OK) {
+        errorCode_ = sqlite3_extended_errcode(db_) & 0xff;
         error_ = sqlite3_errmsg(db_);
         return false;
     }

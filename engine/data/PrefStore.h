@@ -64,6 +64,7 @@ private:
     std::string path_;
     std::string error_;
     std::string movedAside_;
+    int errorCode_ = 0;  // SQLite's primary result code of the last failed open step
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;

@@ -66,7 +66,13 @@ void TextArg::AppendTo(std::string& out, std::string_view spec) const {
             default: AppendInt(out, *i, 1, false); return;
         }
     }
-    double d = std::get<double>(v_);
+    if (auto* f = std::get_if<float>(&v_); f && kind != 'N' && kind != 'F' && kind != 'D') {
+        char buf[32];  // a float's own shortest text: 0.1f reads "0.1"
+        auto res = std::to_chars(buf, buf + sizeof buf, *f);
+        out.append(buf, res.ptr);
+        return;
+    }
+    double d = std::holds_alternative<float>(v_) ? static_cast<double>(std::get<float>(v_)) : std::get<double>(v_);
     switch (kind) {
         case 'N': AppendFixed(out, d, SpecDigits(spec, 2), true); return;
         case 'F': AppendFixed(out, d, SpecDigits(spec, 2), false); return;

@@ -20,7 +20,7 @@ public:
     TextArg(long v) : v_(static_cast<long long>(v)) {}
     TextArg(long long v) : v_(v) {}
     TextArg(unsigned v) : v_(static_cast<long long>(v)) {}
-    TextArg(float v) : v_(static_cast<double>(v)) {}
+    TextArg(float v) : v_(v) {}
     TextArg(double v) : v_(v) {}
     TextArg(const char* v) : v_(std::string_view(v ? v : "")) {}
     TextArg(std::string_view v) : v_(v) {}
@@ -29,7 +29,7 @@ public:
     void AppendTo(std::string& out, std::string_view spec) const;
 
 private:
-    std::variant<long long, double, std::string_view> v_;
+    std::variant<long long, double, float, std::string_view> v_;
 };
 
 class GameHelper {

@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
 
+#include <sqlite3.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -101,4 +103,27 @@ TEST(PrefStore, MissingFolderIsAnErrorNotACrash) {
     EXPECT_FALSE(s.Error().empty());
     EXPECT_FALSE(s.SetString("k", "v"));
     EXPECT_FALSE(s.GetString("k").has_value());
+}
+
+TEST(PrefStore, ABusyStoreIsAnErrorAndIsNeverMovedAside) {
+    TempDir dir;
+    std::string file = (dir.path / "prefs.sqlite").string();
+    {
+        engine::SqlitePrefStore s(file);
+        ASSERT_TRUE(s.SetString("GameData", "{\"level\":9}"));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    // Another process holding the database exclusively, as a second copy of the game might.
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        engine::SqlitePrefStore busy(file);
+        EXPECT_FALSE(busy.Ok());
+        EXPECT_TRUE(busy.MovedAside().empty());
+    }
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    engine::SqlitePrefStore again(file);
+    ASSERT_TRUE(again.Ok()) << again.Error();
+    EXPECT_EQ(again.GetString("GameData").value(), "{\"level\":9}");
 }
