@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "engine/core/Layers.h"
 #include "game/foundation/GameHelper.h"
 
 namespace fruitcup {
@@ -21,6 +22,15 @@ engine::RoutineHandle GameExtensions::Schedule(engine::Component& behaviour, flo
                                                std::function<void()> task) {
     if (!behaviour.Owner().ActiveInHierarchy()) return {};
     return behaviour.StartRoutine(GameHelper::DoTask(seconds, unscaledTime, std::move(task)));
+}
+
+// An unknown name gives layer −1, which the & 31 turns into bit 31.
+void GameExtensions::CullingMaskEnable(engine::Camera& camera, std::string_view layerName) {
+    camera.cullingMask |= static_cast<int>(1u << (engine::NameToLayer(layerName) & 31));
+}
+
+void GameExtensions::CullingMaskDisable(engine::Camera& camera, std::string_view layerName) {
+    camera.cullingMask &= ~static_cast<int>(1u << (engine::NameToLayer(layerName) & 31));
 }
 
 void GameExtensions::Reset(engine::Transform& transform, Space space) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/routine/Routine.h"
 
 namespace fruitcup {
@@ -55,6 +56,11 @@ public:
     static void DeactivateObjectInList(const std::vector<T*>& list) {
         for (T* item : list) item->Owner().SetActive(false);
     }
+
+    /// Lets `camera` draw the engine layer named `layerName` (mask |= 1 << (layer & 31)).
+    static void CullingMaskEnable(engine::Camera& camera, std::string_view layerName);
+    /// Stops `camera` drawing the engine layer named `layerName` (mask &= ~(1 << (layer & 31))).
+    static void CullingMaskDisable(engine::Camera& camera, std::string_view layerName);
 
     /// Local: position 0, rotation none, scale 1. World: world position 0, world rotation none,
     /// local scale the reciprocal of the world scale. None: nothing.

@@ -570,3 +570,15 @@ TEST(GameExtensions, ShuffleLeavesEmptyAndOneItemListsAlone) {
     GameExtensions::Shuffle(one);
     EXPECT_EQ(one, std::vector<std::string>{"only"});
 }
+
+TEST(GameExtensions, CullingMaskSwitchesOneLayerByName) {
+    fruitcup::test::TestWorld w;
+    auto* cam = w.scene().CreateObject("cam")->AddComponent<engine::Camera>();
+    cam->cullingMask = 0;
+    GameExtensions::CullingMaskEnable(*cam, "UI");
+    EXPECT_EQ(cam->cullingMask, 1 << 5);
+    GameExtensions::CullingMaskEnable(*cam, "Default");
+    EXPECT_EQ(cam->cullingMask, (1 << 5) | 1);
+    GameExtensions::CullingMaskDisable(*cam, "UI");
+    EXPECT_EQ(cam->cullingMask, 1);
+}
