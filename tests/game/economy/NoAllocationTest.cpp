@@ -94,3 +94,12 @@ TEST_F(NoAllocationTest, SoundsAskedForEveryFrameAllocateNothing) {
     EXPECT_EQ(total, 0);
     EXPECT_GT(backend.Started().size(), 20u) << "sounds really started";
 }
+
+TEST_F(NoAllocationTest, AMusicFadeAllocatesNothingPerFrame) {
+    auto& audio = fruitcup::AudioManager::Instance();
+    audio.PlayMusic("Music", true);
+    w.Frames(1);
+    EXPECT_EQ(Allocations([&] { w.Frames(30); }), 0);
+    EXPECT_GT(audio.MusicSource().Volume(), 0.0f) << "the fade really ran";
+    EXPECT_LT(audio.MusicSource().Volume(), 0.5f);
+}
