@@ -5,7 +5,7 @@
 //    "startSpeed": {"min": 1, "max": 2.5}, "startSize": 0.15, "startColor": {"r": 1, "g": 0.8, "b": 0.2},
 //    "colorOverLifetime": [{"time": 0, "color": {"a": 1}}, {"time": 1, "color": {"a": 0}}],
 //    "endSize": 0.5, "gravity": 4, "radius": 0.1, "maxParticles": 32, "stopAction": "callback",
-//    "sprite": "Particle_Star", "sortingOrder": 40}
+//    "sprite": "Spark", "sortingOrder": 40}
 //
 // Timing: Play starts a cycle of `duration` seconds of scaled time; the effect's own Update
 // (the per-frame step) moves the particles first and then emits those due in the frame: the

@@ -371,7 +371,7 @@ TEST_F(ParticleEffectTest, OneSeedGivesOneSequence) {
 
 TEST_F(ParticleEffectTest, ACopyTakesTheSettingsButNotTheParticlesNorTheSubscribers) {
     ParticleSettings s = Puff(4, 0.1f, 0.1f);
-    s.sprite = "Particle_Star";
+    s.sprite = "Spark";
     ParticleEffect* original = Make(s);
     Watch(original);
     w.Frames(1);
@@ -381,7 +381,7 @@ TEST_F(ParticleEffectTest, ACopyTakesTheSettingsButNotTheParticlesNorTheSubscrib
     copy->SetActive(true);
     auto* e = copy->GetComponent<ParticleEffect>();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->settings.sprite, "Particle_Star");
+    EXPECT_EQ(e->settings.sprite, "Spark");
     EXPECT_EQ(e->settings.bursts.size(), 1u);
     EXPECT_EQ(e->ParticleCount(), 0u);
     EXPECT_TRUE(e->IsPlaying());
@@ -413,7 +413,7 @@ TEST_F(ParticleEffectTest, TheLiveListHoldsExactlyTheEnabledEffects) {
 
 TEST_F(ParticleEffectTest, ReadsItsDesignerFields) {
     RegisterParticleComponents();
-    const char* text = R"({"name": "Impact", "components": [{"type": "ParticleEffect",
+    const char* text = R"({"name": "Puff", "components": [{"type": "ParticleEffect",
         "duration": 0.5, "looping": true, "playOnEnable": false, "emissionRate": 4,
         "bursts": [{"time": 0.25, "count": 3}, {"time": 0, "count": 12}],
         "startLifetime": {"min": 0.3, "max": 0.6}, "startSpeed": 2, "startSize": {"min": 0.1, "max": 0.2},
@@ -421,10 +421,10 @@ TEST_F(ParticleEffectTest, ReadsItsDesignerFields) {
         "startColor": {"r": 1, "g": 0.8, "b": 0.2, "a": 1},
         "colorOverLifetime": [{"time": 1, "color": {"a": 0}}, {"time": 0, "color": {"a": 1}}],
         "endSize": 0.5, "gravity": 4, "radius": 0.1, "emitFromEdge": true, "maxParticles": 32,
-        "worldSpace": false, "stopAction": "callback", "sprite": "Particle_Star", "sortingOrder": 40,
+        "worldSpace": false, "stopAction": "callback", "sprite": "Spark", "sortingOrder": 40,
         "seed": 7}]})";
     ReadResult r;
-    Object* t = Resources::BuildTemplate(w.scene(), Json::parse(text), "Objects/Impact.json", r);
+    Object* t = Resources::BuildTemplate(w.scene(), Json::parse(text), "Objects/Puff.json", r);
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(r.Clean()) << (r.problems.empty() ? r.error : r.problems.front());
     const ParticleSettings& s = t->GetComponent<ParticleEffect>()->settings;
@@ -451,7 +451,7 @@ TEST_F(ParticleEffectTest, ReadsItsDesignerFields) {
     EXPECT_EQ(s.maxParticles, 32);
     EXPECT_FALSE(s.worldSpace);
     EXPECT_EQ(s.stopAction, ParticleStopAction::Callback);
-    EXPECT_EQ(s.sprite, "Particle_Star");
+    EXPECT_EQ(s.sprite, "Spark");
     EXPECT_EQ(s.sortingOrder, 40);
     EXPECT_EQ(s.seed, 7u);
 }
