@@ -143,7 +143,8 @@ public:
     void Stop();
     /// Removes every particle now; emission goes on if it was going.
     void Clear();
-    /// Emits `count` particles at once (as far as there is room); returns how many were emitted.
+    /// Emits `count` particles at once (as far as there is room) and returns how many; an effect
+    /// that is not playing then finishes, and runs its stop action, once they are gone.
     int Emit(int count);
     /// Reseeds the random sequence used for the particles emitted from now on.
     void SetSeed(std::uint32_t seed);
