@@ -26,9 +26,10 @@ public:
     /// One-shots that sound at once.
     static constexpr int kVoices = 32;
 
-    /// Opens the sound device (SDL's audio driver: SDL_AUDIODRIVER=dummy plays into nothing);
-    /// check Ok() afterwards. The listener volume starts at the engine's AudioListener volume.
-    SdlAudioBackend();
+    /// Opens the sound device (SDL's audio driver: SDL_AUDIODRIVER=dummy plays into nothing;
+    /// `silent` picks that driver whatever the environment says); check Ok() afterwards. The
+    /// listener volume starts at the engine's AudioListener volume.
+    explicit SdlAudioBackend(bool silent = false);
     ~SdlAudioBackend() override;
 
     [[nodiscard]] bool Ok() const { return open_; }

@@ -1,0 +1,111 @@
+#include "app/desktop/DesktopApp.h"
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/backends/sdl/DesktopPlatform.h"
+#include "engine/backends/sdl/Fonts.h"
+#include "engine/backends/sdl/SdlAudioBackend.h"
+#include "engine/backends/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/PrefStore.h"
+#include "game/session/Boot.h"
+
+namespace fruitcup {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Fail(const std::string& message) { std::cerr << "fruitcup: " << message << std::endl; }
+
+}  // namespace
+
+int RunDesktop(const DesktopOptions& options) {
+    const Clock::time_point started = Clock::now();
+    const bool screenshot = !options.screenshot.empty();
+
+    // Everything that can be missing is checked before a window opens.
+    engine::Fonts fonts;
+    if (std::string error; !fonts.Load(options.dataDir, error)) {
+        Fail(error);
+        return EXIT_NO_FONTS;
+    }
+
+    // A screenshot run leaves the player's own record alone unless a store is named.
+    std::unique_ptr<engine::PrefStore> prefs;
+    if (screenshot && options.prefsPath.empty()) {
+        prefs = std::make_unique<engine::MemoryPrefStore>();
+    } else {
+        std::string path = options.prefsPath.empty() ? engine::SqlitePrefStore::DefaultPath() : options.prefsPath;
+        if (path.empty()) {
+            Fail("there is no per-user data folder for the saved game (set HOME or XDG_DATA_HOME, or pass --prefs)");
+            return EXIT_NO_PREFS;
+        }
+        auto store = std::make_unique<engine::SqlitePrefStore>(path);
+        if (!store->Ok()) {
+            Fail("cannot open the saved game " + path + ": " + store->Error());
+            return EXIT_NO_PREFS;
+        }
+        prefs = std::move(store);
+    }
+
+    // No sound card is no reason to stop: the game then plays silently.
+    engine::SdlAudioBackend audio(screenshot);
+    std::unique_ptr<engine::ScopedAudioBackend> installedAudio;
+    if (audio.Ok()) installedAudio = std::make_unique<engine::ScopedAudioBackend>(audio);
+    else engine::LogWarning("no sound: " + audio.Error());
+
+    engine::Engine engine;
+    engine.SetPrefs(prefs.get());
+    engine.platform.urlOpener = engine::MakeUrlOpener();
+
+    if (DataReport data = LoadDesignerData(options.dataDir); !data.Ok()) {
+        Fail("the designer data in " + options.dataDir + " has " + std::to_string(data.Problems().size()) +
+             " problem(s):\n" + data.Text());
+        return EXIT_BAD_DATA;
+    }
+
+    engine::SdlOptions window;
+    window.title = "Fruit Cup";
+    window.windowWidth = options.width;
+    window.windowHeight = options.height;
+    window.offscreen = screenshot;
+    window.fixedStep = screenshot ? 1.0f / 60.0f : 0.0f;
+    engine::SdlBackend backend(engine, window);
+    if (!backend.Ok()) {
+        Fail(backend.Error());
+        return EXIT_NO_WINDOW;
+    }
+
+    BuildMainScene(engine);
+
+    auto reportFirstFrame = [&] {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+        engine::LogInfo("first frame shown " + std::to_string(ms) + " ms after start");
+    };
+
+    if (screenshot) {
+        for (std::uint64_t i = 0; i < options.frames; ++i) {
+            if (!backend.Step()) break;
+            if (i == 0) reportFirstFrame();
+        }
+        std::string error;
+        bool written = backend.SaveScreenshot(options.screenshot, error);
+        engine.Quit();
+        if (!written) {
+            Fail("cannot write the screenshot: " + error);
+            return EXIT_NO_SCREENSHOT;
+        }
+        std::cout << "wrote " << options.screenshot << " after " << backend.FramesRun() << " frames" << std::endl;
+        return EXIT_OK;
+    }
+
+    if (backend.Step()) reportFirstFrame();
+    backend.Run();
+    return EXIT_OK;
+}
+
+}  // namespace fruitcup

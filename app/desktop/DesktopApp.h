@@ -1,0 +1,32 @@
+// The desktop game: start-up checks, the window, the main scene and the frame loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace fruitcup {
+
+struct DesktopOptions {
+    std::string dataDir;        ///< the designer data folder
+    std::string prefsPath;      ///< the preference store; empty = the per-user default
+    int width = 450, height = 800;
+    std::string screenshot;     ///< when set: render offscreen, write this PNG and stop
+    std::uint64_t frames = 120; ///< frames to run before the screenshot
+};
+
+/// Exit codes of the desktop game.
+enum DesktopExit : int {
+    EXIT_OK = 0,
+    EXIT_BAD_DATA = 2,      ///< the designer data is missing or broken
+    EXIT_NO_FONTS = 3,      ///< a DejaVu font is missing
+    EXIT_NO_WINDOW = 4,     ///< SDL could not open a window or renderer
+    EXIT_NO_PREFS = 5,      ///< the preference store cannot be opened
+    EXIT_NO_SCREENSHOT = 6, ///< the screenshot could not be written
+};
+
+/// Runs the game until the player closes it (or, with a screenshot asked for, for the given
+/// frames); the record is saved on the way out. Returns one of DesktopExit; every failure is
+/// explained on standard error first.
+int RunDesktop(const DesktopOptions& options);
+
+}  // namespace fruitcup
