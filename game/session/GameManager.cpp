@@ -11,6 +11,7 @@
 #include "game/audio/Toast.h"
 #include "game/foundation/GameHelper.h"
 #include "game/services/Analytics.h"
+#include "game/ui/GameUI.h"
 
 namespace fruitcup {
 namespace {
@@ -33,6 +34,7 @@ void GameManager::Awake() {
     platform.sleepTimeout = engine::kSleepNever;
     // The UI root and its layer registry are built here, before any screen registers, once the
     // screens exist.
+    GameUI::Initialise();
     LoadData();
 }
 

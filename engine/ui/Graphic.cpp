@@ -1,0 +1,176 @@
+#include "engine/ui/Graphic.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/data/Template.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+// True when the graphic on `o` makes a mask there (an enabled Mask with a live graphic).
+bool HasMaskShape(const Object& o) {
+    const Mask* m = o.GetComponent<Mask>();
+    if (!m || !m->Enabled() || !o.GetComponent<RectTransform>()) return false;
+    for (std::size_t i = 0; i < o.ComponentCount(); ++i)
+        if (auto* g = dynamic_cast<const Graphic*>(o.ComponentAt(i)); g && g->Enabled()) return true;
+    return false;
+}
+
+// A drawing canvas starts afresh: masks do not reach into it from above.
+bool StartsDrawingCanvas(const Object& o) {
+    const Canvas* c = o.GetComponent<Canvas>();
+    return c && (c->overrideSorting || c->IsRootCanvas());
+}
+
+Color Mix(Color a, Color b, float t) {
+    return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
+
+}  // namespace
+
+// ---- Graphic ----
+
+Graphic::Graphic(const Graphic& other)
+    : Component(other), color(other.color), raycastTarget(other.raycastTarget), canvasColor_(other.canvasColor_) {}
+
+void Graphic::SetCanvasAlpha(float alpha) {
+    fading_ = false;
+    canvasColor_.a = alpha;
+}
+
+void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) {
+    if (!useRGB && !useAlpha) return;
+    Color to = canvasColor_;
+    if (useRGB) {
+        to.r = target.r;
+        to.g = target.g;
+        to.b = target.b;
+    }
+    if (useAlpha) to.a = target.a;
+    if (!(duration > 0)) {
+        fading_ = false;
+        canvasColor_ = to;
+        return;
+    }
+    fadeFrom_ = canvasColor_;
+    fadeTo_ = to;
+    fadeDuration_ = duration;
+    fadeElapsed_ = 0;
+    fadeUnscaled_ = ignoreTimeScale;
+    fading_ = true;
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    CrossFadeColor({1, 1, 1, alpha}, duration, ignoreTimeScale, true, false);
+}
+
+void Graphic::Update() {
+    if (!fading_) return;
+    const Time& time = GetScene().GetTime();
+    fadeElapsed_ += fadeUnscaled_ ? time.unscaledDeltaTime : time.deltaTime;
+    float t = fadeElapsed_ >= fadeDuration_ ? 1.0f : fadeElapsed_ / fadeDuration_;
+    canvasColor_ = Mix(fadeFrom_, fadeTo_, t);
+    if (t >= 1) fading_ = false;
+}
+
+RectTransform* Graphic::GetRectTransform() const { return Owner().GetComponent<RectTransform>(); }
+
+int Graphic::MaskDepth() const {
+    int depth = 0;
+    if (StartsDrawingCanvas(Owner())) return 0;
+    for (const Object* o = Owner().Parent(); o; o = o->Parent()) {
+        if (HasMaskShape(*o)) ++depth;
+        if (StartsDrawingCanvas(*o)) break;
+    }
+    return depth;
+}
+
+bool Graphic::IsMaskShape() const { return HasMaskShape(Owner()); }
+
+Material Graphic::GetMaterialForRendering() const {
+    Material m;
+    int depth = MaskDepth();
+    if (depth > 0) {
+        m.SetInt(Material::kStencilRef, depth);
+        m.SetInt(Material::kStencilComp, static_cast<int>(StencilCompare::Equal));
+    }
+    if (IsMaskShape())
+        if (const Mask* mask = Owner().GetComponent<Mask>(); mask && !mask->showMaskGraphic) m.SetInt(Material::kColorMask, 0);
+    return m;
+}
+
+void Graphic::ReadFields(FieldReader& reader) {
+    reader.Field("color", color);
+    reader.Field("raycastTarget", raycastTarget);
+}
+
+// ---- Image ----
+
+bool Image::SetSprite(std::string_view name) {
+    spriteName_.assign(name);
+    sprite_ = nullptr;
+    spriteGeneration_ = 0;
+    return name.empty() || GetSprite() != nullptr;
+}
+
+const Sprite* Image::GetSprite() const {
+    if (spriteName_.empty()) return nullptr;
+    std::uint64_t gen = SpriteLibrary::Generation();
+    if (spriteGeneration_ != gen) {
+        sprite_ = SpriteLibrary::Find(spriteName_);
+        spriteGeneration_ = gen;
+    }
+    return sprite_;
+}
+
+void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : Clamp01(amount); }
+
+void Image::ReadFields(FieldReader& reader) {
+    Graphic::ReadFields(reader);
+    std::string name = spriteName_;
+    reader.Field("sprite", name);
+    SetSprite(name);
+    reader.Field("type", type);
+    reader.Field("fillMethod", fillMethod);
+    float amount = fillAmount_;
+    reader.Field("fillAmount", amount);
+    SetFillAmount(amount);
+    reader.Field("fillOrigin", fillOrigin);
+    if (fillOrigin < 0 || fillOrigin > 3) {
+        reader.Report("fillOrigin", "should be 0 to 3");
+        fillOrigin = 0;
+    }
+    reader.Field("fillClockwise", fillClockwise);
+    reader.Field("preserveAspect", preserveAspect);
+}
+
+// ---- RawImage ----
+
+void RawImage::ReadFields(FieldReader& reader) {
+    Graphic::ReadFields(reader);
+    reader.Field("texture", texture);
+    reader.Field("uvRect", uvRect);
+}
+
+// ---- Text ----
+
+void Text::ReadFields(FieldReader& reader) {
+    Graphic::ReadFields(reader);
+    reader.Field("text", text);
+    reader.Field("font", font);
+    reader.Field("fontSize", fontSize);
+    reader.Field("alignment", alignment);
+    reader.Field("wrap", wrap);
+    reader.Field("lineSpacing", lineSpacing);
+}
+
+// ---- Mask ----
+
+void Mask::ReadFields(FieldReader& reader) { reader.Field("showMaskGraphic", showMaskGraphic); }
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+// The base of every screen and popup: a layer number and three switches, shown and hidden
+// through the layer manager (GameUI).
+//
+// A screen is absent (no instance), registered and hidden (instance made, `context` inactive, not
+// on the stack), or shown (on the stack, `context` active). A screen registers itself with GameUI
+// when its component is created. A concrete screen derives through
+// engine::CloneableComponent<UIScreen, UILayer> (screens are copied from their templates), names
+// itself with ENGINE_COMPONENT, and answers the three questions below; one that overrides Show()
+// or Show(onHide) adds `using UILayer::Show;` to keep the other.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace fruitcup {
+
+class UILayer : public engine::Component {
+public:
+    /// Run once when the screen is next hidden, then cleared.
+    std::function<void()> onHide;
+    /// The screen's visible root, shown and hidden with the screen; none for a screen without one.
+    engine::Ref<engine::Object> context;
+
+    UILayer() = default;
+    /// A copy keeps the template's fields (context and the named references), not onHide.
+    UILayer(const UILayer& other);
+
+    /// Which sorting group the screen goes in: 0 screens, 1 popups, 2 notices and the transition,
+    /// 3 the no-internet popup. A higher number is drawn over a lower one.
+    [[nodiscard]] virtual int layer() const { return 0; }
+    /// True: the back key and a tap on the backdrop do not close it.
+    [[nodiscard]] virtual bool UseManualHide() const = 0;
+    /// True: the backdrop is put behind it while it is the topmost such screen.
+    [[nodiscard]] virtual bool UseFadeScreen() const = 0;
+    /// True: destroyed and unregistered when hidden, made anew at the next request.
+    [[nodiscard]] virtual bool DestroyOnHide() const = 0;
+
+    /// Stores `hide` as onHide, then Show().
+    virtual void Show(std::function<void()> hide);
+    /// Puts the screen on top of the stack (GameUI::Add) and activates `context`.
+    virtual void Show();
+    /// Takes the screen off the stack, runs and clears onHide, then destroys the screen
+    /// (DestroyOnHide) or deactivates `context`. Hiding a hidden screen runs no onHide.
+    virtual void Hide();
+
+    /// True while `context` is active.
+    [[nodiscard]] bool IsActive() const;
+    /// True when the screen's type is `Layer` or derives from it.
+    template <class Layer>
+    [[nodiscard]] bool IsType() const {
+        return dynamic_cast<const Layer*>(this) != nullptr;
+    }
+
+    /// The node that the reference field `field` of the screen's template names ("buttonPlay"),
+    /// or none when the template has no such reference field or the node is gone.
+    [[nodiscard]] engine::Object* FieldObject(std::string_view field) const;
+    /// Every reference field of the template, by name, in the template's order.
+    [[nodiscard]] const std::vector<std::pair<std::string, engine::Ref<engine::Object>>>& FieldObjects() const {
+        return fields_;
+    }
+
+    void RemapReferences(const engine::CloneMap& map) override;
+    /// Reads "context" and keeps every field written {"ref": …} by name (FieldObject). Screens
+    /// that read fields of their own call this first.
+    void ReadFields(engine::FieldReader& reader) override;
+
+protected:
+    /// The creation handler: GameUI::Register(this), then deactivates `context`.
+    void Awake() override;
+    /// A screen destroyed without Hide leaves the stack and the registry.
+    void OnDestroy() override;
+
+private:
+    std::vector<std::pair<std::string, engine::Ref<engine::Object>>> fields_;
+};
+
+}  // namespace fruitcup

@@ -1,0 +1,31 @@
+#include "game/ui/UITransition.h"
+
+#include "engine/data/Template.h"
+#include "engine/render/Animator.h"
+
+namespace fruitcup {
+
+void UITransition::Run(std::function<void()> callback, std::function<void()> end) {
+    Show(std::move(end));
+    routine_ = StartRoutine(Cover(std::move(callback)));
+}
+
+engine::Routine UITransition::Cover(std::function<void()> callback) {
+    co_await engine::WaitSeconds{COVER_SECONDS};
+    if (callback) callback();
+    if (engine::Animator* a = animator.Get()) a->Play("FadeOut");
+    co_await engine::WaitSeconds{COVER_SECONDS};
+    Hide();
+}
+
+void UITransition::RemapReferences(const engine::CloneMap& map) {
+    UILayer::RemapReferences(map);
+    map.Remap(animator);
+}
+
+void UITransition::ReadFields(engine::FieldReader& reader) {
+    UILayer::ReadFields(reader);
+    reader.Reference("animator", animator);
+}
+
+}  // namespace fruitcup

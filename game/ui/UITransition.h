@@ -1,0 +1,53 @@
+// The full-screen cover that every change of scene goes through.
+//
+// Run(callback, end) shows the cover with `end` as its on-hide action; 2 s later (scaled time),
+// while everything is covered, `callback` runs (the caller swaps screens); the animator plays
+// "FadeOut"; 2 s after that the cover hides, which runs `end`. The template (data/UI/UITransition)
+// covers the whole screen and takes every touch while it is up, so nothing below can be pressed
+// during a change. One transition runs at a time.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Handle.h"
+#include "engine/routine/Routine.h"
+#include "game/ui/UILayer.h"
+
+namespace engine {
+class Animator;
+}
+
+namespace fruitcup {
+
+class UITransition final : public engine::CloneableComponent<UITransition, UILayer> {
+    ENGINE_COMPONENT(UITransition)
+public:
+    /// Seconds from Run to the callback, and from the callback to the end.
+    static constexpr float COVER_SECONDS = 2.0f;
+
+    /// The designer's animation controller: plays the cover-in when the cover shows, and "FadeOut".
+    engine::Ref<engine::Animator> animator;
+
+    UITransition() = default;
+    UITransition(const UITransition& other) : CloneableComponent(other), animator(other.animator) {}
+
+    [[nodiscard]] int layer() const override { return 2; }
+    [[nodiscard]] bool UseManualHide() const override { return true; }
+    [[nodiscard]] bool UseFadeScreen() const override { return false; }
+    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+
+    void Run(std::function<void()> callback, std::function<void()> end);
+    void Run(std::function<void()> callback) { Run(std::move(callback), nullptr); }
+    /// True from Run until the cover hides.
+    [[nodiscard]] bool Running() const { return routine_.Running(); }
+
+    void RemapReferences(const engine::CloneMap& map) override;
+    /// Reads the layer's fields and "animator" (a reference).
+    void ReadFields(engine::FieldReader& reader) override;
+
+private:
+    engine::Routine Cover(std::function<void()> callback);
+    engine::RoutineHandle routine_;
+};
+
+}  // namespace fruitcup
