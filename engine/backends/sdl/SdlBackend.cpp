@@ -23,6 +23,7 @@ struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::uint32_t windowId = 0;
+    bool software = false;  // no display: the software renderer only
     bool vsync = false;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<SceneDrawer> drawer;
@@ -80,6 +81,16 @@ bool SdlBackend::Impl::Start() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // Without a display (offscreen mode, or SDL_VIDEODRIVER=offscreen or dummy from outside) only
+    // the software renderer draws: the window needs no OpenGL context and its surface no GPU
+    // texture, so no graphics driver is loaded at all.
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    software = options.offscreen ||
+               (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0));
+    if (software) {
+        SDL_SetHint(SDL_HINT_VIDEO_EXTERNAL_CONTEXT, "1");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
@@ -98,7 +109,7 @@ bool SdlBackend::Impl::Start() {
     windowId = SDL_GetWindowID(window);
     SDL_SetWindowMinimumSize(window, 90, 160);
 
-    if (!options.offscreen) {
+    if (!software) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) LogWarning(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
     }
