@@ -1,5 +1,7 @@
 #include "game/services/Analytics.h"
 
+#include "game/foundation/GameHelper.h"
+
 namespace fruitcup {
 namespace {
 
@@ -14,6 +16,28 @@ const AnalyticsParameter* AnalyticsEvent::Find(std::string_view parameter) const
     for (const auto& p : parameters)
         if (p.name == parameter) return &p;
     return nullptr;
+}
+
+void Analytics::LevelStart(int level, int mode) {
+    AnalyticsEvent e;
+    e.name = "level_start";
+    e.parameters.reserve(3);
+    e.parameters.push_back({"level", std::int64_t{level}});
+    e.parameters.push_back({"world_id", std::int64_t{mode}});
+    e.parameters.push_back({"time_stamp", GameHelper::Now()});
+    Record(std::move(e));
+}
+
+void Analytics::LevelEnd(int level, bool status, int mode, double duration) {
+    AnalyticsEvent e;
+    e.name = "level_end";
+    e.parameters.reserve(5);
+    e.parameters.push_back({"level", std::int64_t{level}});
+    e.parameters.push_back({"status", std::string(status ? "win" : "lose")});
+    e.parameters.push_back({"world_id", std::int64_t{mode}});
+    e.parameters.push_back({"time_play", duration});
+    e.parameters.push_back({"time_stamp", GameHelper::Now()});
+    Record(std::move(e));
 }
 
 void Analytics::ResourceChange(int modifier, int mode, int level, std::string_view name, double amount,

@@ -33,6 +33,12 @@ public:
     /// How many events are kept; older ones are dropped first.
     static constexpr std::size_t kRecordLimit = 1024;
 
+    /// Reports the start of a level: "level_start" with "level", "world_id" (= `mode`) and
+    /// "time_stamp" (the game clock).
+    static void LevelStart(int level, int mode);
+    /// Reports the end of a level: "level_end" with "level", "status" ("win" when `status`, else
+    /// "lose"), "world_id" (= `mode`), "time_play" (= `duration`, seconds) and "time_stamp".
+    static void LevelEnd(int level, bool status, int mode, double duration);
     /// Reports a change of the stock `name`: "resource_source" for a gain (`modifier` above 0),
     /// else "resource_sink", with "world_id" (= `mode`), "level", "name", "amount" (the absolute
     /// change), "balance" (the stock after it) and "item" (= `source`).

@@ -3,6 +3,7 @@
 #include "engine/data/Template.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/RenderQueue.h"
+#include "game/board/BoardRegistry.h"
 #include "game/session/GameAssets.h"
 #include "game/session/GameConfig.h"
 #include "game/session/GameManager.h"
@@ -14,6 +15,7 @@ void RegisterGameTypes() {
     // components or layers the data names registers them here, before any template is read.
     engine::RegisterRenderComponents();
     engine::RegisterPhysicsComponents();
+    RegisterBoardTypes();
 }
 
 DataReport LoadDesignerData(const std::string& dataDir) {
@@ -44,6 +46,12 @@ DataReport LoadDesignerData(const std::string& dataDir) {
 engine::Object* BuildMainScene(engine::Engine& engine) {
     engine::Object* root = engine.scene.CreateObject("GameManager");
     root->AddComponent<GameManager>();
+    // The camera, the UI event system and the board are designer data; a data folder without
+    // the main scene (some tools and tests) gets the session controller alone.
+    constexpr const char* MAIN_SCENE = "scenes/Main";
+    if (engine::Resources::ReadText(std::string(MAIN_SCENE) + ".json")) {
+        if (const engine::Object* main = engine::Resources::LoadTemplate(MAIN_SCENE)) engine.scene.Instantiate(*main);
+    }
     return root;
 }
 

@@ -8,6 +8,7 @@
 #include "game/foundation/Singleton.h"
 #include "game/session/GameConfig.h"
 #include "game/session/GameData.h"
+#include "game/session/LevelFlow.h"
 
 namespace fruitcup {
 
@@ -64,6 +65,17 @@ public:
     [[nodiscard]] int FreeLiveRemaining() const;
     /// Seconds until the next life: 0 while no refill period runs.
     [[nodiscard]] int TimeLeftToNewLife() const;
+
+    // ---- a level (game/session/LevelFlow.cpp) ----
+    /// Starts level gameData().level: reports the start, has the board build it with OnEndEvent as
+    /// its end callback, and shows the gameplay screen. False, with the reason in the developer
+    /// log and nothing reported or shown, when the level cannot be built on the board.
+    bool LoadLevel();
+    /// The board's end of a level (true = won): updates the record (the level on a win, a life
+    /// on a loss outside free-life time) and one second later shows the win or lose popup.
+    void OnEndEvent(bool result);
+    /// What the level flow asks of the screens and features; see LevelFlow.h.
+    LevelFlowSeams levelSeams;
 
 protected:
     void Awake() override;

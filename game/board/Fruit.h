@@ -1,0 +1,105 @@
+// One fruit on the board: its kind and layer, its covered or uncovered look, the collider that
+// taps and the covering test hit, and its flight along a random arc.
+//
+// Template fields (data/Objects/Fruit.json):
+//   "attachCollider": {"ref": …}   the collider (on the physics layer "Fruit")
+//   "spriteRenderer": {"ref": …}   the renderer whose sprite and tint are set here
+//   "movementSpeed": number        world units per second along the straight line, above 0
+//   "curve": {"keys": […]}         maps flight progress 0..1 to progress along the arc
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/AnimationCurve.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/routine/Routine.h"
+#include "game/board/Callback.h"
+#include "game/board/IObject.h"
+
+namespace fruitcup {
+
+class Fruit final : public engine::CloneableComponent<Fruit>, public IObject {
+    ENGINE_COMPONENT(Fruit)
+public:
+    /// What runs when a flight reaches its target; never inside MoveTo.
+    using MoveEnd = Callback<void()>;
+
+    /// The tint of a covered fruit (opaque grey) and of an uncovered one (opaque white).
+    static constexpr engine::Color DISABLED_TINT{0.45f, 0.45f, 0.45f, 1};
+    static constexpr engine::Color ENABLED_TINT{1, 1, 1, 1};
+
+    engine::Ref<engine::Collider2D> attachCollider;
+    engine::Ref<engine::SpriteRenderer> spriteRenderer;
+    float movementSpeed = 10;
+    engine::AnimationCurve curve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+
+    Fruit() = default;
+    /// A copy takes the designer fields; it is not flying and has no kind yet.
+    Fruit(const Fruit& other);
+
+    [[nodiscard]] int Layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+    [[nodiscard]] int IdOrder() const { return idOrder_; }
+    void SetIdOrder(int id) { idOrder_ = id; }
+    [[nodiscard]] bool IsEnable() const { return isEnable_; }
+    void SetIsEnable(bool value) { isEnable_ = value; }
+    /// True while a flight runs.
+    [[nodiscard]] bool IsMoving() const { return moveRoutine.Running(); }
+    [[nodiscard]] engine::Collider2D* AttachCollider() const { return attachCollider.Get(); }
+
+    /// Takes kind `idOrder` (sprite "Fruit_<idOrder>") and layer `layer`, and switches the
+    /// collider on. The covered / uncovered state and the tint are left as they are.
+    void Initialise(int idOrder, int layer);
+    /// Uncovered (true, white) or covered (false, grey); the collider is not touched.
+    void Enable(bool value);
+    /// Switches the collider on or off.
+    void Interactive(bool value);
+    void UpdateLayer(int layer) { layer_ = layer; }
+
+    /// Flies to world position `target`, `delay` seconds of game time from now; the collider goes
+    /// off at once and stays off afterwards. A flight in progress stops where it is and its
+    /// `moveEnd` never runs. The flight starts from wherever the fruit is when the delay ends,
+    /// lasts at least one frame, ends exactly at `target` with local scale 1 and no local
+    /// rotation, and then calls `moveEnd`.
+    void MoveTo(float delay, engine::Vec3 target, MoveEnd moveEnd);
+
+    /// The point at progress `t` (clamped to 0..1) on the arc from `start` to `end` around the
+    /// centre that lies `centerOffset` below their midpoint: the direction turns at a constant
+    /// rate and the distance from the centre changes linearly.
+    [[nodiscard]] static engine::Vec3 Slerp(engine::Vec3 start, engine::Vec3 end, float centerOffset, float t);
+
+    /// Reads the template fields listed at the top of this file.
+    void ReadFields(engine::FieldReader& reader) override;
+    void RemapReferences(const engine::CloneMap& map) override;
+
+private:
+    engine::Routine Flight(float delay, engine::Vec3 target, MoveEnd moveEnd);
+
+    engine::RoutineHandle moveRoutine;
+    int layer_ = 1;
+    int idOrder_ = 0;
+    bool isEnable_ = false;
+};
+
+/// The trail effect's follower: keeps the trail on the node it follows, each frame.
+class FruitTrail final : public engine::CloneableComponent<FruitTrail> {
+    ENGINE_COMPONENT(FruitTrail)
+public:
+    engine::Ref<engine::Object> target;
+
+    FruitTrail() = default;
+    FruitTrail(const FruitTrail& other) : CloneableComponent(other) {}
+
+    /// Follows `node` from now on.
+    void Follow(engine::Object* node) { target = node; }
+
+protected:
+    /// After the frame's flights moved: go to the target's world position.
+    void LateUpdate() override;
+    /// A trail put back into its pool forgets what it followed.
+    void OnDisable() override { target.Reset(); }
+};
+
+}  // namespace fruitcup

@@ -1,0 +1,227 @@
+// The board controller: the fruits lying in stacked layers, the orders at their points and the
+// queue of dish slots; it builds a level, runs the play loop and reports the level's end once.
+//
+// Scene fields (on the "Board" object of data/scenes/Main.json):
+//   "suggestSpacing": number               idle seconds before the hint shows
+//   "layout": {"ref"}                      root of the board layout; the layer containers lie below
+//   "pinTopPoint": {"ref"}                 top anchor of the board area
+//   "graphic": {"ref"}                     visual root, shown while a level is loaded
+//   "fruitPointContainer": {"ref"}         parent of every queue slot (ObjectPoint)
+//   "dishes": [{"ref"}…]                   the dish of each queue slot, same order as the slots
+//   "orderInPoint", "orderOutPoint": {"ref"}   where new orders come from and finished ones go
+//   "orderPointContainer": {"ref"}         parent of the base order points (ObjectPoint)
+//   "extraOrderPoint": {"ref"}             the extra cup point (an ObjectPoint)
+//   "trailParticle", "impactParticle": "Objects/…"   resource paths of the effect templates
+//
+// Timing of the play loop: a tapped fruit leaves at once; queued fruits pulled into an arriving
+// order leave 0.3 s apart, the first after 0.3 s; an order reports completion 0.4 s after its fill
+// has risen; the win is reported when the last order has slid out.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/events/Event.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/routine/Routine.h"
+#include "game/board/BoardLayout.h"
+#include "game/board/Fruit.h"
+#include "game/board/ObjectPoint.h"
+#include "game/board/Order.h"
+#include "game/foundation/Singleton.h"
+#include "game/session/ConfigTypes.h"
+
+namespace fruitcup {
+
+class LevelManager final : public Singleton<LevelManager> {
+    ENGINE_COMPONENT(LevelManager)
+public:
+    /// Where a fruit lies on the board, for fruits that trade places.
+    struct FruitState {
+        engine::Ref<engine::Object> parent;
+        bool isEnable = false;
+        int layer = 1;
+        FruitState() = default;
+        explicit FruitState(const Fruit& fruit);
+    };
+
+    /// The slots of one layer, in child order.
+    struct LayerSlots {
+        int layer = 0;
+        std::vector<engine::Object*> slots;
+    };
+    /// Layer number → slots, lowest layer first; made for one build and then dropped.
+    using LayerMap = std::vector<LayerSlots>;
+    using EndEvent = std::function<void(bool)>;
+
+    /// Queue slots every level starts with.
+    static constexpr std::size_t BASE_QUEUE_SLOTS = 4;
+    /// Seconds between queued fruits pulled into an arriving order (and before the first).
+    static constexpr float QUEUE_PULL_SPACING = 0.3f;
+    /// A level with this many orders is a hard level.
+    static constexpr int HARD_LEVEL_ORDERS = 34;
+
+    // ---- designer-set ----
+    float suggestSpacing = 5;
+    engine::Ref<engine::Object> layout;
+    engine::Ref<engine::Object> pinTopPoint;
+    engine::Ref<engine::Object> graphic;
+    engine::Ref<engine::Object> fruitPointContainer;
+    std::vector<engine::Ref<engine::Object>> dishes;
+    engine::Ref<engine::Object> orderInPoint;
+    engine::Ref<engine::Object> orderOutPoint;
+    engine::Ref<engine::Object> orderPointContainer;
+    engine::Ref<ObjectPoint> extraOrderPoint;
+    std::string trailParticlePath;
+    std::string impactParticlePath;
+    /// The effect templates; taken from the paths at creation unless set before.
+    engine::Ref<engine::Object> trailParticle;
+    engine::Ref<engine::Object> impactParticle;
+
+    // ---- for the screens ----
+    /// Raised with every progress value handed to the HUD: (pending + on-screen orders) / orders.
+    engine::Event<float> onProgressChanged;
+
+    LevelManager() = default;
+    /// A copy takes the designer fields only.
+    LevelManager(const LevelManager& other);
+
+    // ---- level build ----
+    /// Clears the board and builds `level`, keeping `endEvent` as the one-shot end callback.
+    /// Refuses a level that does not fit the scene (see Fits): the reason goes to the developer
+    /// log, the board stays cleared, and false is returned.
+    bool LoadLevel(int level, EndEvent endEvent);
+    /// Whether `level` can be built on this scene with the data in use; when not, `why` (if given)
+    /// says what is missing.
+    [[nodiscard]] bool Fits(int level, std::string* why = nullptr) const;
+    /// Empties and hides the board: every routine stopped, every pooled piece and effect put away,
+    /// the queue back to its four base slots, the end callback dropped.
+    void Clear();
+    /// Shows the board; or stops its routines, puts its pooled objects away and hides it.
+    void Enable(bool enable);
+    /// Fills the pending kinds for `levelBase` (round robin over its kinds, shuffled) and sets
+    /// whether the level is hard.
+    void CreateRandomOrders(const LevelBase& levelBase);
+    /// The slots of every non-empty layer container; container i gives layer i + 1.
+    [[nodiscard]] LayerMap CreateLayout() const;
+    /// Deals three fruits per kind in `orders` onto the slots of `layout`, shuffled: layer 1 first,
+    /// uncovered; every fruit from the second layer used on starts covered.
+    void CreateFruitByLayout(const std::vector<int>& orders, LayerMap layout);
+    /// Spawns one fruit of kind `idOrder` on `layer` in slot `parent`.
+    void CreateFruit(int idOrder, int layer, bool enable, engine::Object& parent);
+    /// Puts one order on every order point, in place and ready.
+    void CreateBeginOrder();
+    /// Spawns order `idOrder` for `orderPoint` (placed there when `syncOrderPos`) and registers it.
+    Order* CreateOrder(int idOrder, ObjectPoint& orderPoint, bool syncOrderPos);
+    /// Moves the layout root to world position `position`.
+    void SetLayoutAdjust(engine::Vec3 position);
+    /// World position of the top anchor of the board area.
+    [[nodiscard]] engine::Vec3 PinTopPosition() const;
+    /// Orders of this level not yet on screen.
+    [[nodiscard]] int OrderLeft() const { return static_cast<int>(idOrders.size() - idOrdersHead); }
+    /// Play time of the level in seconds.
+    [[nodiscard]] float TimePlay() const { return timePlay; }
+
+    // ---- play loop ----
+    /// The uncovered fruit under the pointer, or none.
+    [[nodiscard]] Fruit* Raycast();
+    /// The first order on screen of kind `id` that may take a fruit, or none.
+    [[nodiscard]] Order* GetOrderReadyForFill(int id) const;
+    /// The first empty slot of the queue, or none.
+    [[nodiscard]] ObjectPoint* GetEmptyQueuePoint() const;
+    /// Uncovers the fruits under `fruit` that nothing else of a higher layer covers; run while
+    /// `fruit` still lies in place with its collider on.
+    void EnableFruitInBackLayer(Fruit& fruit);
+    void MoveFruitToOrder(Fruit& fruit, Order& order, float delay);
+    void MoveFruitToQueue(Fruit& fruit, ObjectPoint& objectPoint, float delay);
+    /// Sends a fruit still flying to its queue slot straight on to `order`.
+    void MoveFruitToQueueWithoutTrail(Fruit& fruit, Order& order);
+    /// Pulls the queued fruits of `order`'s kind into it, in queue order, while it is ready.
+    void TrackFruitFromQueueToOrder(Order& order);
+    /// Spawns a trail effect that follows `target`.
+    engine::Object* CreateTrailParticle(engine::Object& target);
+    /// Completion callback of every order (none: only refreshes the progress).
+    void OnOrderFilled(Order* order);
+    /// Brings the next pending order onto `orderPoint`, sliding in from the in point.
+    void CreateNewOrder(ObjectPoint& orderPoint);
+    /// True when no fruit is left on the board.
+    [[nodiscard]] bool IsGameEnded() const { return fruits.empty(); }
+    /// Reports the loss when every order on screen is ready and nothing uncovered or queued fits
+    /// any of them while every queue slot is taken.
+    void TrackGameLose();
+    /// Reports the end once through the end callback, then drops it.
+    void OnGameEnd(bool result);
+
+    // ---- what the board holds, for the screens, the driver and tests ----
+    [[nodiscard]] const std::vector<engine::Ref<Fruit>>& Fruits() const { return fruits; }
+    [[nodiscard]] const std::vector<engine::Ref<Order>>& Orders() const { return orders; }
+    [[nodiscard]] const std::vector<ObjectPoint*>& OrderPoints() const { return orderPoints; }
+    [[nodiscard]] const std::vector<ObjectPoint*>& FruitPoints() const { return fruitPoints; }
+    /// The queue: the unlocked queue slots in queue order.
+    [[nodiscard]] const std::vector<ObjectPoint*>& Queue() const { return fruitAvailablePoints; }
+    [[nodiscard]] const std::vector<CircleLayout*>& CircleLayouts() const { return circleLayouts; }
+    /// The dish of queue slot `point`, or none.
+    [[nodiscard]] engine::Object* DishOf(const ObjectPoint* point) const;
+    /// The kinds still to come, front first.
+    [[nodiscard]] std::span<const int> PendingOrders() const {
+        return std::span<const int>(idOrders).subspan(idOrdersHead);
+    }
+    [[nodiscard]] bool IsHardLevel() const { return isHardLevel; }
+    [[nodiscard]] bool HasEndEvent() const { return static_cast<bool>(onEndEvent); }
+    [[nodiscard]] bool ShuffleRunning() const { return shuffleRoutine.Running(); }
+    /// The last progress value handed to the HUD (1 when a level starts).
+    [[nodiscard]] float LastProgress() const { return lastProgress; }
+    /// What the board reported at the end of the level last loaded; none while it runs.
+    [[nodiscard]] std::optional<bool> LastResult() const { return lastResult; }
+    [[nodiscard]] engine::Camera* MainCamera() const { return mainCamera.Get(); }
+    /// How many slots the layer containers have together.
+    [[nodiscard]] std::size_t SlotCount() const;
+    /// The order points without the extra one.
+    [[nodiscard]] std::size_t BaseOrderPointCount() const;
+
+    void ReadFields(engine::FieldReader& reader) override;
+    void RemapReferences(const engine::CloneMap& map) override;
+
+protected:
+    /// Registers the controller, takes the main camera, gathers the points, slots and layer
+    /// containers of the scene, and clears the board.
+    void Awake() override;
+    /// The per-frame step: play timer and taps, while fruits are left on the board.
+    void Update() override;
+
+private:
+    void OnFruitLanded(Fruit* fruit, Order* order, engine::Object* trail);
+    void RemoveFruit(const Fruit& fruit);
+    [[nodiscard]] static Fruit* FruitOf(const engine::Collider2D* collider);
+
+    engine::Ref<engine::Camera> mainCamera;
+    EndEvent onEndEvent;
+    engine::RoutineHandle shuffleRoutine;
+    bool isHardLevel = false;
+    std::vector<engine::Ref<Fruit>> fruits;
+    std::vector<engine::Ref<Order>> orders;
+    std::vector<ObjectPoint*> orderPoints;
+    std::vector<ObjectPoint*> fruitPoints;
+    std::vector<ObjectPoint*> fruitAvailablePoints;
+    std::vector<std::pair<ObjectPoint*, engine::Ref<engine::Object>>> availableDishes;
+    std::vector<CircleLayout*> circleLayouts;
+    std::vector<int> idOrders;  // the pending kinds; the front is at idOrdersHead
+    std::size_t idOrdersHead = 0;
+    float timePlay = 0;
+    float lastProgress = 0;
+    std::optional<bool> lastResult;
+
+    // Scratch lists of the physics queries, kept so that play allocates nothing.
+    std::vector<engine::Collider2D*> pointHits;
+    std::vector<engine::Collider2D*> overlaps;
+    std::vector<engine::Collider2D*> backOverlaps;
+};
+
+}  // namespace fruitcup

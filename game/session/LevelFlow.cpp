@@ -1,0 +1,64 @@
+// The session's side of a level: starting it on the board and reacting to its end.
+#include "engine/core/Log.h"
+#include "game/board/LevelManager.h"
+#include "game/foundation/GameExtensions.h"
+#include "game/services/Analytics.h"
+#include "game/session/GameManager.h"
+
+namespace fruitcup {
+
+bool GameManager::LoadLevel() {
+    LevelManager& board = LevelManager::Instance();
+    const int level = gameData_.level;
+    std::string why;
+    if (!board.Fits(level, &why)) {
+        // Nothing is reported or shown for a level that cannot be built.
+        engine::LogError(why);
+        return false;
+    }
+    Analytics::LevelStart(level, 0);
+    if (!board.LoadLevel(level, [this](bool result) { OnEndEvent(result); })) return false;
+    if (levelSeams.showGamePlay) levelSeams.showGamePlay();
+    return true;
+}
+
+void GameManager::OnEndEvent(bool result) {
+    if (levelSeams.hideTopUnlessGamePlay) levelSeams.hideTopUnlessGamePlay();
+    engine::Ref<LevelManager> levelManager = &LevelManager::Instance();
+    const bool inFreeLiveTime = InFreeLiveTime();
+    if (levelSeams.setInteractable) levelSeams.setInteractable(false);
+    if (result) {
+        Analytics::LevelEnd(gameData_.level, true, 0, levelManager->TimePlay());
+        if (levelSeams.nearestUnlockOrder) {
+            const int cup = levelSeams.nearestUnlockOrder();
+            if (cup != 0 && levelSeams.addUnlockId) levelSeams.addUnlockId(cup);
+        }
+        if (levelSeams.addDailyQuest) levelSeams.addDailyQuest({2, 3, 4, 5});
+        gameData_.level += 1;
+    } else if (!inFreeLiveTime) {
+        LiveModifier(-1);
+    }
+    GameExtensions::Schedule(*this, 1.0f, [this, result, levelManager, inFreeLiveTime] {
+        if (levelSeams.setInteractable) levelSeams.setInteractable(true);
+        if (levelSeams.hideGamePlay) levelSeams.hideGamePlay();
+        if (result) {
+            if (levelSeams.showWin) levelSeams.showWin();
+            return;
+        }
+        if (!levelSeams.showLose) return;
+        LevelManager* board = levelManager.Get();
+        auto revived = [this, levelManager, inFreeLiveTime] {
+            if (!inFreeLiveTime) LiveModifier(+1);
+            if (levelSeams.reviveBoard) levelSeams.reviveBoard([this](bool r) { OnEndEvent(r); });
+            if (levelSeams.reopenGamePlay) levelSeams.reopenGamePlay();
+        };
+        auto hide = [this, levelManager] {
+            const LevelManager* lm = levelManager.Get();
+            Analytics::LevelEnd(gameData_.level, false, 0, lm ? lm->TimePlay() : 0.0f);
+        };
+        levelSeams.showLose(board ? board->OrderLeft() : 0, revived, hide);
+    });
+    Replayable = true;
+}
+
+}  // namespace fruitcup

@@ -1,0 +1,39 @@
+// Where the session's level flow (GameManager::LoadLevel and OnEndEvent) meets the parts that
+// come with the screens and the daily features. Each seam is empty until its owner fills it;
+// an empty seam is skipped.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+
+namespace fruitcup {
+
+struct LevelFlowSeams {
+    // ---- screens ----
+    /// The topmost shown screen, unless it is the gameplay screen, hides (a popup over the board).
+    std::function<void()> hideTopUnlessGamePlay;
+    /// The UI takes input (true) or none (false).
+    std::function<void(bool)> setInteractable;
+    /// The gameplay screen shows (when a level starts) or hides (one second after its end).
+    std::function<void()> showGamePlay;
+    std::function<void()> hideGamePlay;
+    /// The gameplay screen is shown again without its show steps (after a revive).
+    std::function<void()> reopenGamePlay;
+    /// The win popup shows.
+    std::function<void()> showWin;
+    /// The lose popup shows with the orders left; `revived` runs when the player revives, `hide`
+    /// whenever the popup hides.
+    std::function<void(int orderLeft, std::function<void()> revived, std::function<void()> hide)> showLose;
+
+    // ---- board and features ----
+    /// The board resumes a lost level with a new end callback.
+    std::function<void(std::function<void(bool)> endEvent)> reviveBoard;
+    /// The cup that the level just won unlocks, or 0.
+    std::function<int()> nearestUnlockOrder;
+    /// Adds the cup to the collection.
+    std::function<void(int cupId)> addUnlockId;
+    /// Raises the progress of the listed daily quests by one each.
+    std::function<void(std::initializer_list<int> questIds)> addDailyQuest;
+};
+
+}  // namespace fruitcup
