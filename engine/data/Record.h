@@ -185,7 +185,7 @@ struct JsonField<std::string> {
     }
 };
 
-/// Lists: an element that cannot be read is left out and reported.
+/// Lists: an element that cannot be read (or has a field that cannot) is left out and reported.
 template <class T>
 struct JsonField<std::vector<T>> {
     static void Write(Json& j, const std::vector<T>& v) {
@@ -199,9 +199,11 @@ struct JsonField<std::vector<T>> {
         for (std::size_t i = 0; i < j.size(); ++i) {
             T e{};
             std::string p = path + "[" + std::to_string(i) + "]";
-            if (JsonField<T>::Read(j[i], e, p, r)) {
+            const std::size_t before = r.problems.size();
+            // An element that could not be read whole is left out rather than kept half-filled.
+            if (JsonField<T>::Read(j[i], e, p, r) && r.problems.size() == before) {
                 out.push_back(std::move(e));
-            } else {
+            } else if (r.problems.size() == before) {
                 r.problems.push_back(p);
             }
         }

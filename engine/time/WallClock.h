@@ -22,15 +22,21 @@ public:
 /// A clock that only moves when told; tests and the headless driver use it.
 class ManualClock final : public WallClock {
 public:
-    explicit ManualClock(double utcSeconds = 0, int offsetSeconds = 0) : utc_(utcSeconds), offset_(offsetSeconds) {}
-    [[nodiscard]] double UtcSeconds() const override { return utc_; }
+    explicit ManualClock(double utcSeconds = 0, int offsetSeconds = 0) : start_(utcSeconds), offset_(offsetSeconds) {}
+    [[nodiscard]] double UtcSeconds() const override { return start_ + elapsed_; }
     [[nodiscard]] int StandardOffsetSeconds() const override { return offset_; }
-    void Set(double utcSeconds) { utc_ = utcSeconds; }
-    void Advance(double seconds) { utc_ += seconds; }
+    void Set(double utcSeconds) {
+        start_ = utcSeconds;
+        elapsed_ = 0;
+    }
+    void Advance(double seconds) { elapsed_ += seconds; }
     void SetOffset(int seconds) { offset_ = seconds; }
 
 private:
-    double utc_;
+    // Frame steps are summed apart from the large start value, so that thousands of 1/60 s steps
+    // do not each lose the bits a 1.7e9 double cannot hold.
+    double start_;
+    double elapsed_ = 0;
     int offset_;
 };
 

@@ -256,8 +256,9 @@ TEST(GameData, LoadingADamagedRecordNeverFailsAndKeepsTheUnreadableText) {
         {"music as a number", Replace(kStoredPlayer, R"("music":true)", R"("music":1)"), Want::Kept, 4, 50, 0},
         {"unlocked as an object", Replace(kStoredPlayer, R"("unlocked":[1,2])", R"("unlocked":{})"), Want::Kept,
          4, 50, 1, 3, {1}},
+        // A task that cannot be read whole is left out: a quest id 0 would be no quest at all.
         {"a task id as text", Replace(kStoredPlayer, R"([{"id":2,)", R"([{"id":"x",)"), Want::Kept, 4, 50, 1, 3,
-         {1, 2}, {0}},
+         {1, 2}, {}},
         {"currencies as a list", Replace(kStoredPlayer, R"({"coin":50,"lives":3,"magnet":2,"shuffle":0,)",
                                          R"([],"x":{"coin":50,"lives":3,"magnet":2,"shuffle":0,)"),
          Want::Kept, 4, 0, 1, 5},
