@@ -135,7 +135,7 @@ void Image::ReadFields(FieldReader& reader) {
     std::string name = spriteName_;
     reader.Field("sprite", name);
     SetSprite(name);
-    reader.Field("type", type);
+    reader.Field("imageType", type);  // "type" names the component itself
     reader.Field("fillMethod", fillMethod);
     float amount = fillAmount_;
     reader.Field("fillAmount", amount);

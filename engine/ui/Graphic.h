@@ -107,7 +107,7 @@ public:
     /// Sets the fill amount, clamped to 0..1 (NaN reads as 0).
     void SetFillAmount(float amount);
 
-    /// Reads the Graphic fields and "sprite", "type", "fillMethod", "fillAmount", "fillOrigin",
+    /// Reads the Graphic fields and "sprite", "imageType", "fillMethod", "fillAmount", "fillOrigin",
     /// "fillClockwise", "preserveAspect".
     void ReadFields(FieldReader& reader) override;
 
