@@ -183,6 +183,7 @@ void Driver::RegisterCoreCommands() {
         return Answer::Ok();
     });
     RegisterEconomyCommands(*this);
+    RegisterBoardCommands(*this);
 }
 
 }  // namespace fruitcup

@@ -75,5 +75,7 @@ private:
 
 /// Adds the commands and state fields of lives, coins, toasts and audio (EconomyCommands.cpp).
 void RegisterEconomyCommands(Driver& driver);
+/// Adds the commands that play a level (load, taps) and the board's state fields (BoardCommands.cpp).
+void RegisterBoardCommands(Driver& driver);
 
 }  // namespace fruitcup

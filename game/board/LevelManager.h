@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -186,6 +187,10 @@ public:
     /// The order points without the extra one.
     [[nodiscard]] std::size_t BaseOrderPointCount() const;
 
+    /// A copy for the scene's instantiation: the designer fields only.
+    [[nodiscard]] std::unique_ptr<engine::Component> Clone() const override {
+        return std::make_unique<LevelManager>(*this);
+    }
     void ReadFields(engine::FieldReader& reader) override;
     void RemapReferences(const engine::CloneMap& map) override;
 

@@ -1,0 +1,133 @@
+// Driver commands for playing a level (load, taps) and the board's part of `state`.
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/driver/Driver.h"
+#include "engine/render/Camera.h"
+#include "game/board/LevelManager.h"
+#include "game/session/GameManager.h"
+
+namespace fruitcup {
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool ReadNumber(std::string_view s, float& out) {
+    std::string text(Trimmed(s));
+    if (text.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// "X Y" as two numbers.
+bool ReadPoint(std::string_view args, engine::Vec2& out) {
+    args = Trimmed(args);
+    auto space = args.find_first_of(" \t");
+    if (space == std::string_view::npos) return false;
+    return ReadNumber(args.substr(0, space), out.x) && ReadNumber(args.substr(space + 1), out.y);
+}
+
+engine::Json Position(engine::Vec3 p) { return engine::Json{{"x", engine::ToJsonValue(p.x)}, {"y", engine::ToJsonValue(p.y)}}; }
+
+engine::Json BoardState(const LevelManager& board) {
+    engine::Json fruits = engine::Json::array();
+    for (const auto& ref : board.Fruits()) {
+        const Fruit* f = ref.Get();
+        if (!f) continue;
+        engine::Json j{{"kind", f->IdOrder()}, {"layer", f->Layer()}, {"enabled", f->IsEnable()}};
+        j.update(Position(f->GetTransform().Position()));
+        fruits.push_back(std::move(j));
+    }
+    engine::Json orders = engine::Json::array();
+    for (const auto& ref : board.Orders()) {
+        const Order* o = ref.Get();
+        if (!o) continue;
+        engine::Json j{{"kind", o->Id()}, {"total", o->TotalPieces()}, {"filled", o->FilledPieces()}, {"ready", o->ReadyForFill()}};
+        j.update(Position(o->GetTransform().Position()));
+        orders.push_back(std::move(j));
+    }
+    engine::Json queue = engine::Json::array();
+    for (const ObjectPoint* slot : board.Queue()) {
+        const Fruit* f = slot->IsEmpty() ? nullptr : slot->GetObject<Fruit>();
+        queue.push_back({{"kind", f ? engine::Json(f->IdOrder()) : engine::Json(nullptr)}, {"moving", f && f->IsMoving()}});
+    }
+    engine::Json pending = engine::Json::array();
+    for (int kind : board.PendingOrders()) pending.push_back(kind);
+    return engine::Json{{"fruits", std::move(fruits)},
+                        {"orders", std::move(orders)},
+                        {"queue", std::move(queue)},
+                        {"pending", std::move(pending)},
+                        {"timePlay", engine::ToJsonValue(board.TimePlay())},
+                        {"ended", board.IsGameEnded()},
+                        {"hard", board.IsHardLevel()},
+                        {"progress", engine::ToJsonValue(board.LastProgress())}};
+}
+
+}  // namespace
+
+void RegisterBoardCommands(Driver& driver) {
+    driver.Register("load", [](std::string_view args) {
+        if (!Trimmed(args).empty()) return Driver::Answer::Fail("load takes no arguments; it plays gameData.level");
+        GameManager& session = GameManager::Instance();
+        const int level = session.gameData().level;
+        std::string why;
+        if (!LevelManager::Instance().Fits(level, &why)) return Driver::Answer::Fail(why);
+        if (!session.LoadLevel()) return Driver::Answer::Fail("level " + std::to_string(level) + " could not be loaded");
+        return Driver::Answer::Ok({{"level", level}});
+    });
+    auto tapAt = [&driver](engine::Vec2 screen) {
+        driver.Backend().PointerDown(screen);
+        driver.Backend().RunFrames(1);
+        return Driver::Answer::Ok({{"frame", driver.GetEngine().time.frameCount},
+                                   {"x", engine::ToJsonValue(screen.x)},
+                                   {"y", engine::ToJsonValue(screen.y)}});
+    };
+    driver.Register("tap", [tapAt](std::string_view args) {
+        engine::Vec2 screen;
+        if (!ReadPoint(args, screen)) return Driver::Answer::Fail("tap takes a screen pixel: X Y (from the bottom-left)");
+        return tapAt(screen);
+    });
+    driver.Register("tap-world", [tapAt](std::string_view args) {
+        engine::Vec2 world;
+        if (!ReadPoint(args, world)) return Driver::Answer::Fail("tap-world takes a world point: X Y");
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!camera) return Driver::Answer::Fail("there is no main camera to turn the point into a pixel");
+        return tapAt(camera->WorldToScreenPoint(world));
+    });
+    driver.Register("tap-fruit", [tapAt](std::string_view args) {
+        args = Trimmed(args);
+        std::size_t index = 0;
+        auto r = std::from_chars(args.data(), args.data() + args.size(), index);
+        if (args.empty() || r.ec != std::errc() || r.ptr != args.data() + args.size())
+            return Driver::Answer::Fail("tap-fruit takes an index into state.board.fruits");
+        const LevelManager* board = LevelManager::TryInstance();
+        if (!board || index >= board->Fruits().size())
+            return Driver::Answer::Fail("there is no fruit " + std::to_string(index) + " on the board (it holds " +
+                                        std::to_string(board ? board->Fruits().size() : 0) + ")");
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!camera) return Driver::Answer::Fail("there is no main camera to turn the point into a pixel");
+        return tapAt(camera->WorldToScreenPoint(board->Fruits()[index]->GetTransform().Position()));
+    });
+
+    driver.RegisterStateField("board", [] {
+        const LevelManager* board = LevelManager::TryInstance();
+        return board ? BoardState(*board) : engine::Json(nullptr);
+    });
+    driver.RegisterStateField("lastEnd", [] {
+        const LevelManager* board = LevelManager::TryInstance();
+        auto last = board ? board->LastResult() : std::nullopt;
+        return last ? engine::Json(*last) : engine::Json(nullptr);
+    });
+}
+
+}  // namespace fruitcup

@@ -1,0 +1,148 @@
+// The board through the headless driver and the main scene: load, taps, the board's state
+// fields, and a seeded level played by a fixed list of taps whose end state is pinned.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "app/driver/Driver.h"
+#include "engine/data/Record.h"
+
+namespace fruitcup::test {
+namespace {
+
+using engine::Json;
+
+DriverOptions Options(std::uint32_t seed) {
+    DriverOptions o;
+    o.now = 1700000000.0;
+    o.tzOffset = 0;
+    o.seed = seed;
+    o.dataDir = FRUITCUP_TEST_DATA_DIR;
+    return o;
+}
+
+Json Send(Driver& d, const std::string& line) {
+    Json j = Json::parse(d.Execute(line), nullptr, false);
+    EXPECT_TRUE(j.is_object()) << line;
+    return j;
+}
+
+Json Ok(Driver& d, const std::string& line) {
+    Json j = Send(d, line);
+    EXPECT_TRUE(j.value("ok", false)) << line << " -> " << j.dump();
+    return j;
+}
+
+TEST(BoardDriver, LoadBuildsTheLevelOfTheRecordOnTheMainScene) {
+    Driver d(Options(5));
+    ASSERT_TRUE(d.Ok()) << d.Error();
+    Json before = Ok(d, "state");
+    EXPECT_TRUE(before["lastEnd"].is_null());
+    EXPECT_TRUE(before["board"]["fruits"].empty());
+    Ok(d, "patch {\"level\":10}");
+    EXPECT_EQ(Ok(d, "load")["level"], 10);
+    Json b = Ok(d, "state")["board"];
+    EXPECT_EQ(b["fruits"].size(), 102u);  // level 10 has 34 orders
+    EXPECT_EQ(b["orders"].size(), 3u);
+    EXPECT_EQ(b["pending"].size(), 31u);
+    EXPECT_EQ(b["queue"].size(), 4u);
+    EXPECT_TRUE(b["hard"].get<bool>());
+    EXPECT_FALSE(b["ended"].get<bool>());
+    EXPECT_EQ(b["progress"], 1.0);
+    EXPECT_EQ(b["timePlay"], 0.0);
+    int uncovered = 0;
+    for (auto& f : b["fruits"]) uncovered += f["enabled"].get<bool>() && f["layer"] == 1 ? 1 : 0;
+    EXPECT_EQ(uncovered, 36);
+    for (auto& o : b["orders"]) {
+        EXPECT_EQ(o["total"], 0);
+        EXPECT_TRUE(o["ready"].get<bool>());
+    }
+}
+
+TEST(BoardDriver, TapsReachTheBoardByPixelWorldPointAndFruitIndex) {
+    Driver d(Options(5));
+    ASSERT_TRUE(d.Ok()) << d.Error();
+    Ok(d, "load");
+    auto sent = [&] {
+        int n = 0;
+        Json s = Ok(d, "state")["board"];
+        for (auto& o : s["orders"]) n += o["total"].get<int>();
+        for (auto& q : s["queue"]) n += q["kind"].is_null() ? 0 : 1;
+        return n;
+    };
+    Json f = Ok(d, "state")["board"]["fruits"][0];
+    Ok(d, "tap-fruit 0");
+    EXPECT_EQ(sent(), 1);
+    Json g = Ok(d, "state")["board"]["fruits"][0];
+    Ok(d, "tap-world " + g["x"].dump() + " " + g["y"].dump());
+    EXPECT_EQ(sent(), 2);
+    // Pixel of the next fruit: the screen is 720 × 1280 and the camera shows 6.8625 × 12.2 units.
+    Json h = Ok(d, "state")["board"]["fruits"][0];
+    const double px = (h["x"].get<double>() / 3.43125 + 1) * 360;
+    const double py = (h["y"].get<double>() / 6.1 + 1) * 640;
+    Ok(d, "tap " + std::to_string(px) + " " + std::to_string(py));
+    EXPECT_EQ(sent(), 3);
+    Ok(d, "tap 5 5");  // nothing there
+    EXPECT_EQ(sent(), 3);
+    (void)f;
+}
+
+TEST(BoardDriver, BadArgumentsAreRefusedAndChangeNothing) {
+    Driver d(Options(5));
+    ASSERT_TRUE(d.Ok()) << d.Error();
+    const char* bad[] = {"tap", "tap 1", "tap x 2", "tap 1 2 3", "tap-world 1", "tap-fruit", "tap-fruit -1",
+                         "tap-fruit 0", "tap-fruit 1.5", "load 3"};
+    for (const char* line : bad) {
+        Json j = Send(d, line);
+        EXPECT_FALSE(j.value("ok", true)) << line;
+        EXPECT_TRUE(j.contains("error")) << line;
+    }
+    Ok(d, "patch {\"level\":0}");
+    Json j = Send(d, "load");
+    EXPECT_FALSE(j.value("ok", true));
+    EXPECT_NE(j["error"].get<std::string>().find("level 0"), std::string::npos);
+    EXPECT_EQ(Ok(d, "state")["frame"], 0);
+}
+
+// FNV-1a over the board's end state, with positions rounded to a thousandth so that the hash
+// pins the play, not the last bit of the arithmetic.
+std::uint64_t Hash(const Json& state) {
+    Json pinned = Json::object();
+    pinned["lastEnd"] = state["lastEnd"];
+    pinned["level"] = state["gameData"]["level"];
+    Json board = state["board"];
+    for (const char* list : {"fruits", "orders"})
+        for (auto& item : board[list])
+            for (const char* axis : {"x", "y"}) item[axis] = std::lround(item[axis].get<double>() * 1000);
+    board["timePlay"] = std::lround(board["timePlay"].get<double>() * 1000);
+    board["progress"] = std::lround(board["progress"].get<double>() * 1000);
+    pinned["board"] = board;
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : pinned.dump()) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+TEST(BoardDriver, ASeededLevelPlayedByAFixedListOfTapsEndsInAPinnedState) {
+    Driver d(Options(20261223));
+    ASSERT_TRUE(d.Ok()) << d.Error();
+    Ok(d, "patch {\"level\":10}");  // the first hard level: 34 orders of 7 kinds on four layers
+    Ok(d, "load");
+    const int taps[] = {0, 5, 2, 9, 1, 1, 7, 3, 0, 4, 11, 2, 6, 0, 3, 8, 1, 5, 0, 2, 4, 1, 0, 3, 2, 1, 0, 0,
+                        30, 12, 17, 4, 4, 22, 9, 0, 13, 6, 2, 19};
+    for (int i : taps) {
+        Send(d, "tap-fruit " + std::to_string(i));  // an index past the end is refused, as a miss
+        Ok(d, "step 20");
+    }
+    Ok(d, "run 20");
+    Json end = Ok(d, "state");
+    const std::uint64_t kPinned = 16489143959880184694ull;
+    EXPECT_EQ(Hash(end), kPinned) << end["board"].dump() << " lastEnd " << end["lastEnd"].dump();
+}
+
+}  // namespace
+}  // namespace fruitcup::test
