@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -293,6 +294,7 @@ UILayer* GameUI::FindShown(std::string_view typeName) {
 
 void RegisterUiTypes() {
     engine::RegisterUiComponents();
+    engine::RegisterRenderComponents();  // screens animate through the Animator
     engine::ComponentRegistry::Register<UICanvas>();
     engine::ComponentRegistry::Register<UIButton>();
     engine::ComponentRegistry::Register<UIToggle>();

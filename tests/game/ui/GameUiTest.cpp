@@ -1,0 +1,337 @@
+// The layer manager: the UI root, groups by layer, the stack and the backdrop, the back key and a
+// tap on the backdrop, the registry and screens made anew, hiding rules, input on and off.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/data/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawList.h"
+#include "game/foundation/GameHelper.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/UICanvas.h"
+#include "tests/common/TestWorld.h"
+#include "tests/game/ui/UiTestScreens.h"
+
+using namespace fruitcup;
+using namespace fruitcup::test;
+
+namespace {
+
+struct GameUiTest : ::testing::Test {
+    TestWorld w;
+    std::vector<std::string> logged;
+    engine::LogSink previousSink;
+
+    void SetUp() override {
+        engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/data");
+        previousSink = engine::SetLogSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
+        GameUI::Initialise();
+    }
+    void TearDown() override {
+        engine::SetLogSink(previousSink);
+        engine::Resources::SetRoot("data");
+    }
+
+    // The panels and the backdrop as drawn, each named after its screen: "UITestPopupA/Panel".
+    std::vector<std::string> Drawn() {
+        engine::UiDrawList list;
+        list.Collect();
+        std::vector<std::string> names;
+        for (const auto& item : list) {
+            const engine::Object* o = &item.graphic->Owner();
+            if (o->Name() != "Panel" && o->Name() != "ScreenFade") continue;
+            const UILayer* screen = o->GetComponentInParent<UILayer>();
+            names.push_back((screen ? screen->Owner().Name() + "/" : std::string()) + o->Name());
+        }
+        return names;
+    }
+    engine::Object* FadeObject() { return &GameUI::ScreenFade()->Owner(); }
+    engine::Vec2 Corner() const { return {5, 5}; }
+    void Tap(engine::Vec2 at) {
+        w.backend.PointerDown(at);
+        w.Frames(1);
+        w.backend.PointerUp(at);
+        w.Frames(1);
+    }
+};
+
+}  // namespace
+
+TEST_F(GameUiTest, InitialiseBuildsTheUiRootOnce) {
+    engine::Canvas* canvas = GameUI::GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->Owner().Name(), "UICanvas");
+    EXPECT_EQ(canvas->Owner().Layer(), 5);
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(canvas->planeDistance, 10);
+    EXPECT_EQ(canvas->sortingLayerName, "UI");
+    auto* scaler = canvas->Owner().GetComponent<engine::CanvasScaler>();
+    ASSERT_NE(scaler, nullptr);
+    EXPECT_EQ(scaler->referenceResolution, (engine::Vec2{720, 1280}));
+    EXPECT_EQ(scaler->screenMatchMode, engine::ScreenMatchMode::Expand);
+    EXPECT_NE(canvas->Owner().GetComponent<engine::GraphicRaycaster>(), nullptr);
+    engine::Camera* camera = GameUI::RenderCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->Owner().Name(), "UICamera");
+    EXPECT_EQ(camera->cullingMask, 1 << 5);
+    EXPECT_EQ(camera->GetTransform().localPosition, (engine::Vec3{0, 0, -10}));
+    ASSERT_NE(GameUI::GetEventSystem(), nullptr);
+    EXPECT_EQ(GameUI::GetEventSystem(), engine::EventSystem::Current());
+    engine::Image* fade = GameUI::ScreenFade();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->Owner().Name(), "ScreenFade");
+    EXPECT_FALSE(fade->Owner().ActiveSelf());
+    EXPECT_EQ(fade->color, (engine::Color{0, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(fade->CanvasColor().a, 0.75f);
+    EXPECT_EQ(fade->GetRectTransform()->OffsetMin(), (engine::Vec2{-2, -2}));
+    EXPECT_EQ(fade->GetRectTransform()->OffsetMax(), (engine::Vec2{2, 2}));
+    EXPECT_FLOAT_EQ(GameUI::CanvasScaleFactor(), 1);
+    w.backend.SetScreen(1080, 1920);
+    EXPECT_FLOAT_EQ(GameUI::CanvasScaleFactor(), 1.5f);
+
+    // A scene whose UI root exists already keeps it, with its event system and camera.
+    TestWorld other;
+    engine::Object* root = other.scene().CreateObject("MyCanvas");
+    auto* own = root->AddComponent<engine::Canvas>();
+    root->AddComponent<UICanvas>();
+    GameUI::Initialise();
+    EXPECT_EQ(GameUI::GetCanvas(), own);
+    EXPECT_EQ(other.scene().Find("UICamera"), nullptr);
+    EXPECT_EQ(other.scene().Find("EventSystem"), nullptr);
+    EXPECT_EQ(GameUI::ScreenFade()->Owner().Parent(), root);
+}
+
+TEST_F(GameUiTest, GroupsAskedInAnyOrderEndOrderedWithTheirSortingOrders) {
+    for (int layer : {2, 0, 1}) GameUI::GetLayer(layer);
+    engine::Object& canvas = GameUI::GetCanvas()->Owner();
+    std::vector<std::string> groups;
+    for (engine::Object* child : canvas.Children())
+        if (child->Name().rfind("Layer: ", 0) == 0) groups.push_back(child->Name());
+    EXPECT_EQ(groups, (std::vector<std::string>{"Layer: 0", "Layer: 1", "Layer: 2"}));
+    for (int layer : {0, 1, 2}) {
+        engine::RectTransform* group = GameUI::GetLayer(layer);  // the stored group, not a new one
+        EXPECT_EQ(group->Owner().Name(), "Layer: " + std::to_string(layer));
+        auto* sorting = group->Owner().GetComponent<engine::Canvas>();
+        ASSERT_NE(sorting, nullptr);
+        EXPECT_TRUE(sorting->overrideSorting);
+        EXPECT_EQ(sorting->sortingOrder, layer * 10);
+        EXPECT_EQ(sorting->sortingLayerName, "UI");
+        EXPECT_NE(group->Owner().GetComponent<engine::GraphicRaycaster>(), nullptr);
+        EXPECT_EQ(group->Owner().Layer(), canvas.Layer());
+        EXPECT_EQ(group->anchorMin, (engine::Vec2{0, 0}));
+        EXPECT_EQ(group->anchorMax, (engine::Vec2{1, 1}));
+    }
+    EXPECT_EQ(canvas.ChildCount(), 4u);  // three groups and the backdrop
+}
+
+TEST_F(GameUiTest, TheBackdropSitsBehindTheTopmostScreenThatWantsIt) {
+    auto* home = GameUI::Get<UITestHome>();
+    auto* a = GameUI::Get<UITestPopupA>();
+    auto* b = GameUI::Get<UITestPopupB>();
+    ASSERT_TRUE(home && a && b);
+    home->Show();
+    EXPECT_FALSE(FadeObject()->ActiveSelf());
+    a->Show();
+    b->Show();
+    EXPECT_TRUE(FadeObject()->ActiveSelf());
+    EXPECT_EQ(FadeObject()->Parent(), &b->Owner());
+    EXPECT_EQ(FadeObject()->SiblingIndex(), 0u);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"UITestHome/Panel", "UITestPopupA/Panel", "UITestPopupB/ScreenFade",
+                                                 "UITestPopupB/Panel"}));
+    b->Hide();
+    EXPECT_EQ(FadeObject()->Parent(), &a->Owner());
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"UITestHome/Panel", "UITestPopupA/ScreenFade", "UITestPopupA/Panel"}));
+    a->Hide();
+    EXPECT_FALSE(FadeObject()->ActiveSelf());
+    EXPECT_EQ(FadeObject()->Parent(), &GameUI::GetCanvas()->Owner());
+    EXPECT_EQ(FadeObject()->SiblingIndex(), GameUI::GetCanvas()->Owner().ChildCount() - 1);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"UITestHome/Panel"}));
+    // A screen shown again keeps its place in the stack but comes to the top of its group.
+    a->Show();
+    b->Show();
+    a->Show();
+    std::vector<UILayer*> stack;
+    GameUI::ActiveLayers(stack);
+    EXPECT_EQ(stack, (std::vector<UILayer*>{home, a, b}));
+    EXPECT_EQ(FadeObject()->Parent(), &b->Owner());
+    EXPECT_EQ(a->Owner().SiblingIndex(), a->Owner().Parent()->ChildCount() - 1);
+}
+
+TEST_F(GameUiTest, ALaterLowerScreenIsTheTopOfTheStackButDrawnUnder) {
+    auto* popup = GameUI::Get<UITestPopupA>();
+    auto* collection = GameUI::Get<UITestCollection>();
+    popup->Show();
+    collection->Show();
+    EXPECT_EQ(GameUI::Get(), collection);
+    EXPECT_EQ(GameUI::ActiveElementCount(), 2);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"UITestCollection/Panel", "UITestPopupA/ScreenFade", "UITestPopupA/Panel"}));
+    GameUI::HideOnTop();  // the back key acts on the top of the stack first
+    EXPECT_FALSE(collection->IsActive());
+    EXPECT_TRUE(popup->IsActive());
+    EXPECT_EQ(GameUI::Get(), popup);
+}
+
+TEST_F(GameUiTest, TheBackKeyAndTheBackdropLeaveManualScreensAlone) {
+    auto* home = GameUI::Get<UITestHome>();
+    home->Show();
+    GameUI::HideOnTop();
+    EXPECT_TRUE(home->IsActive());
+    EXPECT_EQ(GameUI::Get(), home);
+    // A tap on the backdrop closes the popup above it …
+    auto* popup = GameUI::Get<UITestPopupA>();
+    popup->Show();
+    Tap(Corner());
+    EXPECT_FALSE(popup->IsActive());
+    EXPECT_EQ(GameUI::Get(), home);
+    // … but not a popup with manual hiding, nor does a tap on the popup's own panel close it.
+    auto* guide = GameUI::Get<UITestGuide>();
+    guide->Show();
+    Tap(Corner());
+    EXPECT_TRUE(guide->IsActive());
+    GameUI::HideOnTop();
+    EXPECT_TRUE(guide->IsActive());
+    popup->Show();
+    Tap({360, 640 + 120});  // on the panel, off its buttons
+    EXPECT_TRUE(popup->IsActive());
+    // Nothing shown: nothing happens.
+    GameUI::HideAll(true);
+    EXPECT_EQ(GameUI::Get(), nullptr);
+    GameUI::HideOnTop();
+    EXPECT_EQ(GameUI::ActiveElementCount(), 0);
+}
+
+TEST_F(GameUiTest, OnHideRunsOnceAndIsClearedEvenWhenReplacedDuringTheCall) {
+    auto* popup = GameUI::Get<UITestPopupA>();
+    int first = 0, second = 0;
+    popup->Show([&] { ++first; });
+    popup->Hide();
+    popup->Hide();
+    EXPECT_EQ(first, 1);
+    popup->Show([&] {
+        ++first;
+        popup->onHide = [&] { ++second; };
+    });
+    popup->Hide();
+    EXPECT_EQ(first, 2);
+    EXPECT_FALSE(popup->onHide);
+    popup->Show();
+    popup->Hide();
+    EXPECT_EQ(second, 0);
+}
+
+TEST_F(GameUiTest, HideAllGoesTopFirstAndKeepsManualScreensUnlessTold) {
+    std::vector<std::string> hidden;
+    auto* home = GameUI::Get<UITestHome>();
+    auto* a = GameUI::Get<UITestPopupA>();
+    auto* guide = GameUI::Get<UITestGuide>();
+    auto* b = GameUI::Get<UITestPopupB>();
+    for (UILayer* l : std::vector<UILayer*>{home, a, guide, b}) {
+        std::string name(l->TypeName());
+        l->Show([&hidden, name] { hidden.push_back(name); });
+    }
+    GameUI::HideAll();
+    EXPECT_EQ(hidden, (std::vector<std::string>{"UITestPopupB", "UITestPopupA"}));
+    std::vector<UILayer*> stack;
+    GameUI::ActiveLayers(stack);
+    EXPECT_EQ(stack, (std::vector<UILayer*>{home, guide}));
+    EXPECT_EQ(FadeObject()->Parent(), &guide->Owner());
+    GameUI::HideAll(true);
+    EXPECT_EQ(hidden, (std::vector<std::string>{"UITestPopupB", "UITestPopupA", "UITestGuide", "UITestHome"}));
+    EXPECT_FALSE(FadeObject()->ActiveSelf());
+}
+
+TEST_F(GameUiTest, AScreenDestroyedOnHideIsLoadedAfreshNextTime) {
+    auto* notice = GameUI::Get<UITestNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(GameUI::Get<UITestNotice>(), notice);  // registered: the same one until hidden
+    EXPECT_EQ(notice->Owner().Parent(), &GameUI::GetLayer(2)->Owner());
+    EXPECT_FALSE(notice->IsActive());
+    engine::Ref<UILayer> first = notice;
+    notice->Show();
+    notice->Hide();
+    EXPECT_EQ(GameUI::Registered(typeid(UITestNotice)), nullptr);
+    auto* again = GameUI::Get<UITestNotice>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, notice);
+    EXPECT_EQ(GameUI::Registered(typeid(UITestNotice)), again);
+    w.Frames(1);
+    EXPECT_EQ(first.Get(), nullptr);  // the old one is gone at the end of the frame
+    EXPECT_EQ(GameUI::Get<UITestNotice>(), again);
+    EXPECT_EQ(GameUI::GetLayer(2)->Owner().ChildCount(), 1u);
+}
+
+TEST_F(GameUiTest, TheRegistryKeepsTheFirstScreenOfATypeAndRefusesBadTemplates) {
+    auto* a = GameUI::Get<UITestPopupA>();
+    engine::Object* copy = w.scene().Instantiate(a->Owner());  // a second screen of the same type
+    auto* second = copy->GetComponent<UITestPopupA>();
+    ASSERT_NE(second, a);
+    EXPECT_EQ(GameUI::Get<UITestPopupA>(), a);
+    EXPECT_FALSE(second->IsActive());  // it starts hidden all the same
+    GameUI::Unregister(second);        // not the registered one: nothing changes
+    EXPECT_EQ(GameUI::Get<UITestPopupA>(), a);
+
+    EXPECT_EQ(GameUI::Get<UITestMissing>(), nullptr);
+    EXPECT_EQ(GameUI::Get<UITestWrong>(), nullptr);
+    EXPECT_EQ(GameUI::Get<UITestPopupA>(), a);  // the wrong template's screen did not take its place
+    bool reported = false;
+    for (const auto& line : logged) reported = reported || line.find("UITestWrong.json holds no UITestWrong") != std::string::npos;
+    EXPECT_TRUE(reported);
+    w.Frames(1);
+    EXPECT_EQ(GameUI::GetLayer(1)->Owner().ChildCount(), 1u);
+}
+
+TEST_F(GameUiTest, NamedButtonFieldsPointIntoTheScreensOwnCopy) {
+    auto* a = GameUI::Get<UITestPopupA>();
+    auto* b = GameUI::Get<UITestPopupB>();
+    engine::Object* close = a->FieldObject("buttonClose");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->IsChildOf(&a->Owner()));
+    EXPECT_NE(close, b->FieldObject("buttonClose"));
+    EXPECT_NE(a->FieldObject("toggleSound"), nullptr);
+    EXPECT_EQ(a->FieldObject("context"), a->context.Get());
+    EXPECT_EQ(a->FieldObject("buttonPlay"), nullptr);
+}
+
+TEST_F(GameUiTest, InteractableSwitchesUiInputAndRendererSwitchesDrawing) {
+    auto* popup = GameUI::Get<UITestPopupA>();
+    popup->Show();
+    EXPECT_TRUE(GameUI::IsInteractable());
+    EXPECT_TRUE(GameHelper::IsPointerOverUI({360, 640}));
+    EXPECT_TRUE(GameHelper::IsPointerOverUI(Corner()));  // the backdrop covers the screen
+    popup->Hide();
+    EXPECT_FALSE(GameHelper::IsPointerOverUI({360, 640}));
+    popup->Show();
+    GameUI::Interactable(false);
+    EXPECT_FALSE(GameUI::IsInteractable());
+    Tap(Corner());
+    EXPECT_TRUE(popup->IsActive());  // the tap on the backdrop reached nothing
+    GameUI::Interactable(true);
+    Tap(Corner());
+    EXPECT_FALSE(popup->IsActive());
+    popup->Show();
+    GameUI::Renderer(false);
+    EXPECT_TRUE(Drawn().empty());
+    EXPECT_FALSE(GameHelper::IsPointerOverUI({360, 640}));  // what is not drawn takes no touch
+    GameUI::Renderer(true);
+    EXPECT_FALSE(Drawn().empty());
+}
+
+TEST_F(GameUiTest, ANewSceneForgetsTheOldOnesScreens) {
+    auto* a = GameUI::Get<UITestPopupA>();
+    a->Show();
+    {
+        TestWorld next;  // a new engine and scene become current
+        EXPECT_EQ(GameUI::Get(), nullptr);
+        EXPECT_EQ(GameUI::GetCanvas(), nullptr);
+        EXPECT_EQ(GameUI::ActiveElementCount(), 0);
+        GameUI::Initialise();
+        EXPECT_NE(GameUI::Get<UITestPopupA>(), nullptr);
+    }
+}
