@@ -80,6 +80,7 @@ int RunDesktop(const DesktopOptions& options) {
         return EXIT_NO_WINDOW;
     }
 
+    backend.SetFonts(&fonts);
     BuildMainScene(engine);
 
     auto reportFirstFrame = [&] {

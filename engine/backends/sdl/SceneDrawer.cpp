@@ -38,7 +38,12 @@ void SceneDrawer::Draw(const Letterbox& box) {
         SDL_RenderFillRect(renderer_, &all);
     }
     Camera::AllCameras(cameras_);
-    for (const Camera* camera : cameras_) DrawCamera(*camera, box);
+    ui_.Collect();
+    for (const Camera* camera : cameras_) {
+        DrawCamera(*camera, box);
+        ui_.Draw(camera, cameras_, box);
+    }
+    ui_.Draw(nullptr, cameras_, box);
 }
 
 void SceneDrawer::DrawCamera(const Camera& camera, const Letterbox& box) {

@@ -1,7 +1,8 @@
 // Draws what the scene's cameras see into the letterboxed picture: the main camera's background
 // colour, then for each camera (by depth) its sprites from the RenderQueue with the particle
 // effects it sees woven in by sorting order (an effect is drawn after the sprites of its own
-// order and before those of higher orders).
+// order and before those of higher orders), then the UI canvases that render through that
+// camera (UiDrawer.h); last the overlay canvases.
 //
 // World units become pixels through each camera's view: its orthographic size spans the
 // picture's height. Sprites are tinted (colour and alpha modulation), rotated about their pivot
@@ -14,6 +15,7 @@
 
 #include "engine/backends/sdl/Letterbox.h"
 #include "engine/backends/sdl/TextureCache.h"
+#include "engine/backends/sdl/UiDrawer.h"
 #include "engine/render/RenderQueue.h"
 
 struct SDL_Renderer;
@@ -31,15 +33,18 @@ struct Sprite;
 
 class SceneDrawer {
 public:
-    SceneDrawer(SDL_Renderer* renderer, TextureCache& textures) : renderer_(renderer), textures_(textures) {}
+    SceneDrawer(SDL_Renderer* renderer, TextureCache& textures)
+        : renderer_(renderer), textures_(textures), ui_(renderer, textures) {}
 
     /// Draws the current engine's scene into the renderer's viewport, which shows the picture
     /// `box` (output pixels).
     void Draw(const Letterbox& box);
 
-    /// Sprites and particles drawn by the last Draw.
+    /// Sprites, particles and UI items drawn by the last Draw.
     [[nodiscard]] std::size_t SpritesDrawn() const { return sprites_; }
     [[nodiscard]] std::size_t ParticlesDrawn() const { return particles_; }
+    [[nodiscard]] std::size_t UiItemsDrawn() const { return ui_.ItemsDrawn(); }
+    [[nodiscard]] UiDrawer& Ui() { return ui_; }
 
 private:
     void DrawCamera(const Camera& camera, const Letterbox& box);
@@ -51,6 +56,7 @@ private:
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
+    UiDrawer ui_;
     RenderQueue queue_;
     std::vector<Camera*> cameras_;
     std::vector<const ParticleEffect*> effects_;

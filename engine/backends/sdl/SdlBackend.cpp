@@ -451,8 +451,13 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
 
 std::uint64_t SdlBackend::FramesRun() const { return impl_->frames; }
 TextureCache* SdlBackend::Textures() const { return impl_->textures.get(); }
+SceneDrawer* SdlBackend::Drawer() const { return impl_->drawer.get(); }
 std::size_t SdlBackend::SpritesDrawn() const { return impl_->drawer ? impl_->drawer->SpritesDrawn() : 0; }
 std::size_t SdlBackend::ParticlesDrawn() const { return impl_->drawer ? impl_->drawer->ParticlesDrawn() : 0; }
+std::size_t SdlBackend::UiItemsDrawn() const { return impl_->drawer ? impl_->drawer->UiItemsDrawn() : 0; }
+void SdlBackend::SetFonts(Fonts* fonts) {
+    if (impl_->drawer) impl_->drawer->Ui().SetFonts(fonts);
+}
 const Letterbox& SdlBackend::WindowBox() const { return impl_->windowBox; }
 const Letterbox& SdlBackend::OutputBox() const { return impl_->outputBox; }
 SDL_Window* SdlBackend::Window() const { return impl_->window; }

@@ -9,7 +9,8 @@
 //   since the last (at most kMaxFrameStep), drawing in the engine's draw step, presenting with
 //   vsync, and waiting for Platform::targetFrameRate when vsync does not hold it;
 // - drawing (SceneDrawer.h): the main camera's background colour, then every camera's sprites
-//   and particles, from textures loaded once per file and size (TextureCache.h);
+//   and particles and the UI canvases it renders, then the overlay UI (UiDrawer.h), from
+//   textures loaded once per file and size (TextureCache.h) and texts made once (TextCache.h);
 // - input: the left mouse button and the first finger as the pointer, Escape (and a device's
 //   back key) as the back key;
 // - life cycle: minimised or unfocused → Engine::SetPaused(true) and no frames run;
@@ -33,6 +34,8 @@ struct SDL_Renderer;
 
 namespace engine {
 
+class Fonts;
+class SceneDrawer;
 class TextureCache;
 
 struct SdlOptions {
@@ -84,11 +87,16 @@ public:
 
     /// Frames run so far by this backend.
     [[nodiscard]] std::uint64_t FramesRun() const;
-    /// The sprite textures (none when the backend did not start).
+    /// The sprite textures and the drawing (none when the backend did not start).
     [[nodiscard]] TextureCache* Textures() const;
-    /// Sprites and particles drawn by the last drawing.
+    [[nodiscard]] SceneDrawer* Drawer() const;
+    /// Sprites, particles and UI items drawn by the last drawing.
     [[nodiscard]] std::size_t SpritesDrawn() const;
     [[nodiscard]] std::size_t ParticlesDrawn() const;
+    [[nodiscard]] std::size_t UiItemsDrawn() const;
+    /// The fonts texts are drawn with (not owned; they must outlive the backend); without
+    /// fonts, texts are not drawn.
+    void SetFonts(Fonts* fonts);
     /// Where the picture sits in the window, in window pixels (what input is mapped through).
     [[nodiscard]] const Letterbox& WindowBox() const;
     /// Where the picture sits in the renderer's output, in output pixels (what drawing uses).

@@ -176,8 +176,11 @@ TEST_F(DesktopAppTest, StartUpFailuresSayWhatIsWrongAndExitWithTheirCode) {
                                                                               : png.string());
         }
         Finished f = Run(args, c.env);
-        if (c.exitCode == kBadOption) EXPECT_NE(f.exitCode, 0);
-        else EXPECT_EQ(f.exitCode, c.exitCode) << f.err;
+        if (c.exitCode == kBadOption) {
+            EXPECT_NE(f.exitCode, 0);
+        } else {
+            EXPECT_EQ(f.exitCode, c.exitCode) << f.err;
+        }
         EXPECT_NE((f.err + f.out).find(c.message), std::string::npos) << f.err << f.out;
         EXPECT_FALSE(fs::exists(png));
     }

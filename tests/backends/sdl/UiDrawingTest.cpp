@@ -1,0 +1,346 @@
+// What the SDL backend draws of the UI: images (plain, with sprites, filled, turned), raw
+// images with repeating UV rectangles, texts, clipping, masks and cut-outs, and the order
+// between the world and the canvases.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/backends/sdl/Fonts.h"
+#include "engine/backends/sdl/SceneDrawer.h"
+#include "engine/backends/sdl/SdlBackend.h"
+#include "engine/backends/sdl/UiDrawer.h"
+#include "engine/core/Object.h"
+#include "engine/data/Template.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/engine/physics/AllocationCounter.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 12) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual << " is not near " << expected;
+}
+
+constexpr Rgb kBackground{51, 102, 153};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kWhite{255, 255, 255};
+
+// An image that shows only outside its mask, as a dimming layer with a hole does.
+struct CutoutImage : CloneableComponent<CutoutImage, Image> {
+    [[nodiscard]] Material GetMaterialForRendering() const override {
+        Material m = Image::GetMaterialForRendering();
+        m.SetInt(Material::kStencilComp, static_cast<int>(StencilCompare::NotEqual));
+        return m;
+    }
+};
+
+// A 450 × 800 window over the 720 × 1280 screen: 0.625 window pixels per screen pixel. The
+// overlay canvas counts in screen pixels, so its centre (360, 640) is window pixel (225, 400)
+// and a 160 × 160 rectangle there is 100 window pixels across.
+struct UiDrawingTest : ::testing::Test {
+    Engine engine;
+    engine::Fonts fonts;
+    std::unique_ptr<SdlBackend> backend;
+    Object* canvas = nullptr;
+    fs::path data;
+    std::string previousRoot;
+
+    void SetUp() override {
+        data = fs::temp_directory_path() / ("sdl-ui-" + std::to_string(::getpid()));
+        fs::create_directories(data / "sprites");
+        std::ofstream(data / "sprites/Halves.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+            << R"(<rect x="0" y="0" width="50" height="100" fill="#ff0000"/>)"
+            << R"(<rect x="50" y="0" width="50" height="100" fill="#0000ff"/></svg>)";
+        previousRoot = Resources::Root();
+        Resources::SetRoot(data.string());
+        SpriteLibrary::Clear();
+        ASSERT_TRUE(SpriteLibrary::Add({"Halves", "sprites/Halves.svg", 100, 100, 100, {0.5f, 0.5f}}));
+
+        Object* cam = engine.scene.CreateObject("Main Camera");
+        cam->GetTransform().localPosition = {0, 0, -10};
+        auto* camera = cam->AddComponent<Camera>();
+        camera->orthographicSize = 5;
+        camera->backgroundColor = {51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 1};
+
+        canvas = engine.scene.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+
+        std::string error;
+        ASSERT_TRUE(fonts.Load("", error)) << error;
+        SdlOptions options;
+        options.offscreen = true;
+        options.fixedStep = 1.0f / 60.0f;
+        backend = std::make_unique<SdlBackend>(engine, options);
+        ASSERT_TRUE(backend->Ok()) << backend->Error();
+        backend->SetFonts(&fonts);
+    }
+    void TearDown() override {
+        backend.reset();
+        SpriteLibrary::Clear();
+        Resources::SetRoot(previousRoot);
+        fs::remove_all(data);
+    }
+    // A UI object under `parent` (the canvas by default), `size` screen pixels, centred at the
+    // canvas centre plus `offset`.
+    Object* Ui(const char* name, Vec2 size, Vec2 offset = {}, Object* parent = nullptr) {
+        Object* o = engine.scene.CreateObject(name, parent ? parent : canvas);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->sizeDelta = size;
+        rt->SetAnchoredPosition(offset);
+        return o;
+    }
+    Image* AddImage(Object* o, Color color, const char* sprite = "") {
+        auto* image = o->AddComponent<Image>();
+        image->color = color;
+        if (*sprite) {
+            EXPECT_TRUE(image->SetSprite(sprite));
+        }
+        return image;
+    }
+    Rgb At(int x, int y) {
+        backend->Draw();
+        Uint8 px[4] = {};
+        SDL_Rect one{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(backend->Renderer(), &one, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
+        return {px[0], px[1], px[2]};
+    }
+    // How many pixels of the window rectangle are near `color` (after one drawing).
+    int Count(SDL_Rect area, Rgb color, int tolerance = 60) {
+        backend->Draw();
+        std::vector<Uint8> px(static_cast<std::size_t>(area.w * area.h * 4));
+        EXPECT_EQ(SDL_RenderReadPixels(backend->Renderer(), &area, SDL_PIXELFORMAT_RGBA32, px.data(), area.w * 4), 0);
+        int n = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4)
+            if (Near({px[i], px[i + 1], px[i + 2]}, color, tolerance)) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(TextRasterSize, SmallSizesExactlyLargerOnesInEighthOctaveSteps) {
+    struct Case {
+        float pixels;
+        int size;
+    };
+    const Case cases[] = {{0, 0}, {0.4f, 0}, {1, 1}, {7.2f, 8}, {8, 8}, {16, 16}, {17, 17}, {25, 27},
+                          {32, 32}, {33, 35}, {100, 108}, {1000, 512}, {std::nanf(""), 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextRasterSize(c.pixels), c.size) << c.pixels;
+        if (c.size > 0 && c.pixels <= 512) {
+            EXPECT_GE(c.size, c.pixels - 0.5f) << c.pixels;
+        }
+    }
+}
+
+TEST_F(UiDrawingTest, AnImageWithoutASpriteIsARectangleOfItsColourWhereItsRectangleIs) {
+    AddImage(Ui("Plain", {160, 160}, {160, 0}), {0, 1, 0, 1});  // centre at window pixel (325, 400)
+    EXPECT_TRUE(Near(At(325, 400), kGreen));
+    EXPECT_TRUE(Near(At(325 - 46, 400 - 46), kGreen));
+    EXPECT_TRUE(Near(At(325 + 46, 400 + 46), kGreen));
+    EXPECT_TRUE(Near(At(325 - 54, 400), kBackground));
+    EXPECT_TRUE(Near(At(325, 400 + 54), kBackground));
+    EXPECT_EQ(backend->UiItemsDrawn(), 1u);
+}
+
+TEST_F(UiDrawingTest, SpriteImagesTurnAboutTheirPivotAndMirror) {
+    struct Case {
+        const char* name;
+        float degrees;
+        float scaleX;
+        Rgb left, right, above, below;  // 30 window pixels from the centre (above/below 3 left of it)
+    };
+    const Case cases[] = {
+        {"upright", 0, 1, kRed, kBlue, kRed, kRed},
+        {"quarter turn left", 90, 1, kBlue, kBlue, kBlue, kRed},
+        {"mirrored", 0, -1, kBlue, kRed, kBlue, kBlue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* o = Ui("Halves", {160, 160});
+        AddImage(o, Color::White(), "Halves");
+        o->GetTransform().localRotation = Quat::FromZDegrees(c.degrees);
+        o->GetTransform().localScale = {c.scaleX, 1, 1};
+        EXPECT_TRUE(Near(At(225 - 30, 400 - 10), c.left));
+        EXPECT_TRUE(Near(At(225 + 30, 400 - 10), c.right));
+        EXPECT_TRUE(Near(At(222, 400 - 30), c.above));
+        EXPECT_TRUE(Near(At(222, 400 + 30), c.below));
+        engine.scene.Destroy(o);
+        engine.scene.FlushDestroyed();
+    }
+}
+
+TEST_F(UiDrawingTest, FilledImagesShowOnlyTheirShare) {
+    struct Case {
+        const char* name;
+        FillMethod method;
+        int origin;
+        float amount;
+        Rgb topLeft, topRight, bottomLeft, bottomRight;  // the four quarters' middles
+    };
+    const Rgb w = kWhite, bg = kBackground;
+    const Case cases[] = {
+        {"half from the left", FillMethod::Horizontal, 0, 0.5f, w, bg, w, bg},
+        {"half from the right", FillMethod::Horizontal, 1, 0.5f, bg, w, bg, w},
+        {"half from the bottom", FillMethod::Vertical, 0, 0.5f, bg, bg, w, w},
+        // A full turn from the top, clockwise: the first quarter is the top-right one.
+        {"quarter turn from the top", FillMethod::Radial360, 2, 0.25f, bg, w, bg, bg},
+        {"empty", FillMethod::Horizontal, 0, 0, bg, bg, bg, bg},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* o = Ui("Bar", {160, 160});
+        Image* image = AddImage(o, Color::White());
+        image->type = ImageType::Filled;
+        image->fillMethod = c.method;
+        image->fillOrigin = c.origin;
+        image->SetFillAmount(c.amount);
+        EXPECT_TRUE(Near(At(225 - 25, 400 - 25), c.topLeft));
+        EXPECT_TRUE(Near(At(225 + 25, 400 - 25), c.topRight));
+        EXPECT_TRUE(Near(At(225 - 25, 400 + 25), c.bottomLeft));
+        EXPECT_TRUE(Near(At(225 + 25, 400 + 25), c.bottomRight));
+        engine.scene.Destroy(o);
+        engine.scene.FlushDestroyed();
+    }
+}
+
+TEST_F(UiDrawingTest, RawImagesRepeatTheirTextureBeyondOneUnit) {
+    Object* o = Ui("Strip", {160, 160});
+    auto* raw = o->AddComponent<RawImage>();
+    raw->texture = "Halves";
+    raw->uvRect = {0.5f, 0, 1, 1};  // the blue half, then the red half of the next repeat
+    EXPECT_TRUE(Near(At(225 - 25, 400), kBlue));
+    EXPECT_TRUE(Near(At(225 + 25, 400), kRed));
+    raw->uvRect = {0, 0, 2, 1};  // two whole repeats side by side
+    EXPECT_TRUE(Near(At(225 - 40, 400), kRed));
+    EXPECT_TRUE(Near(At(225 - 10, 400), kBlue));
+    EXPECT_TRUE(Near(At(225 + 10, 400), kRed));
+    EXPECT_TRUE(Near(At(225 + 40, 400), kBlue));
+}
+
+TEST_F(UiDrawingTest, TextsAreDrawnInTheirColourWhereTheirAlignmentPutsThem) {
+    Object* o = Ui("Label", {320, 320});  // window pixels 125..325 across, 300..500 down
+    auto* text = o->AddComponent<Text>();
+    text->text = "MMM";
+    text->fontSize = 48;
+    text->color = {1, 1, 1, 1};
+    text->alignment = TextAnchor::UpperLeft;
+    const SDL_Rect upperLeft{125, 300, 100, 100}, lowerRight{225, 400, 100, 100};
+    EXPECT_GT(Count(upperLeft, kWhite), 100);
+    EXPECT_EQ(Count(lowerRight, kWhite), 0);
+    text->alignment = TextAnchor::LowerRight;
+    EXPECT_EQ(Count(upperLeft, kWhite), 0);
+    EXPECT_GT(Count(lowerRight, kWhite), 100);
+    // Wrapping at the rectangle's width makes more lines: the text reaches further down.
+    text->alignment = TextAnchor::UpperLeft;
+    text->text = "MMM MMM MMM MMM MMM MMM MMM MMM";  // two words a line: four lines
+    const SDL_Rect lowerHalf{125, 400, 200, 100};
+    EXPECT_GT(Count(lowerHalf, kWhite), 100);
+    text->wrap = false;
+    EXPECT_EQ(Count(lowerHalf, kWhite), 0);
+}
+
+TEST_F(UiDrawingTest, RectMasksClipAndMasksShapeWhatIsUnderThem) {
+    // A RectMask2D of 160 × 160 around an image twice as large.
+    Object* clip = Ui("Clip", {160, 160}, {-160, 0});  // window pixels 75..175 across
+    clip->AddComponent<RectMask2D>();
+    AddImage(Ui("Big", {320, 320}, {}, clip), {1, 0, 0, 1});
+    EXPECT_TRUE(Near(At(125, 400), kRed));
+    EXPECT_TRUE(Near(At(125 - 60, 400), kBackground));
+    // A mask whose own graphic is hidden shapes its child the same way.
+    Object* mask = Ui("Mask", {160, 160}, {160, 0});  // window pixels 275..375 across
+    AddImage(mask, {0, 1, 0, 1});
+    mask->AddComponent<Mask>()->showMaskGraphic = false;
+    AddImage(Ui("Under", {320, 320}, {}, mask), {0, 0, 1, 1});
+    EXPECT_TRUE(Near(At(325, 400), kBlue));
+    EXPECT_TRUE(Near(At(325 + 60, 400), kBackground));
+}
+
+TEST_F(UiDrawingTest, ACutOutDrawsEverywhereButInsideItsMask) {
+    Object* mask = Ui("Hole", {160, 160});
+    AddImage(mask, Color::White())->color.a = 1;
+    mask->AddComponent<Mask>()->showMaskGraphic = false;
+    Object* dim = Ui("Dim", {720, 1280}, {}, mask);
+    auto* cutout = dim->AddComponent<CutoutImage>();
+    cutout->color = {0, 0, 0, 1};
+    EXPECT_TRUE(Near(At(225, 400), kBackground));  // the hole
+    EXPECT_TRUE(Near(At(225 + 60, 400), {0, 0, 0}));
+    EXPECT_TRUE(Near(At(10, 10), {0, 0, 0}));
+    EXPECT_TRUE(Near(At(225, 400 - 60), {0, 0, 0}));
+}
+
+TEST_F(UiDrawingTest, OverlayCanvasesCoverTheWorldAndCameraCanvasesComeWithTheirCamera) {
+    Object* world = engine.scene.CreateObject("Sprite");
+    auto* sprite = world->AddComponent<SpriteRenderer>();
+    ASSERT_TRUE(sprite->SetSprite("Halves"));
+    sprite->sortingOrder = 1000;
+    sprite->color = {0, 1, 0, 1};
+    AddImage(Ui("Over", {40, 40}), {1, 0, 0, 1});  // 25 window pixels, over the 80-pixel sprite
+    EXPECT_TRUE(Near(At(225, 400), kRed));
+    EXPECT_TRUE(Near(At(225 + 30, 400), {0, 0, 0}));  // the green-tinted sprite around it: blue × green
+
+    // A second camera drawn later, with nothing of its own: a canvas rendered through the main
+    // camera comes before it, so a sprite only the late camera sees covers that canvas.
+    Object* late = engine.scene.CreateObject("Late Camera");
+    late->GetTransform().localPosition = {0, 0, -10};
+    auto* lateCamera = late->AddComponent<Camera>();
+    lateCamera->depth = 5;
+    lateCamera->orthographicSize = 5;
+    lateCamera->cullingMask = 1 << 7;
+    Object* lateSprite = engine.scene.CreateObject("Late sprite");
+    lateSprite->SetLayer(7);
+    lateSprite->GetTransform().localScale = {0.25f, 0.25f, 1};
+    auto* ls = lateSprite->AddComponent<SpriteRenderer>();
+    ASSERT_TRUE(ls->SetSprite("Halves"));
+    ls->color = {1, 1, 1, 1};
+    Camera::Main()->cullingMask = ~(1 << 7);
+    canvas->GetComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->GetComponent<Canvas>()->worldCamera = Ref<Camera>(Camera::Main());
+    // The late sprite (20 pixels, red left and blue right) now covers the red canvas image.
+    EXPECT_TRUE(Near(At(225 + 5, 400), kBlue));
+    EXPECT_TRUE(Near(At(225 - 5, 400), kRed));
+    EXPECT_TRUE(Near(At(225 + 11, 400), kRed));  // beyond the late sprite: the canvas image
+}
+
+TEST_F(UiDrawingTest, ASteadyUiDrawsWithoutAllocatingOrRenderingTextsAgain) {
+    for (int i = 0; i < 10; ++i) AddImage(Ui("Tile", {40, 40}, {static_cast<float>(i * 50 - 250), 0}), {1, 0, 0, 1}, i % 2 ? "Halves" : "");
+    auto* text = Ui("Label", {400, 100}, {0, 300})->AddComponent<Text>();
+    text->text = "Level 12";
+    text->fontSize = 40;
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(backend->Step());
+    TextCache* texts = backend->Drawer()->Ui().Texts();
+    ASSERT_NE(texts, nullptr);
+    std::size_t renders = texts->Renders();
+    std::size_t before = fruitcup::test::AllocationCount();
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(backend->Step());
+    EXPECT_EQ(fruitcup::test::AllocationCount(), before);
+    EXPECT_EQ(texts->Renders(), renders);
+    EXPECT_EQ(backend->UiItemsDrawn(), 11u);
+    // A new text is rendered once, and the old one goes after it has not been drawn a while.
+    text->text = "Level 13";
+    for (int i = 0; i < 400; ++i) ASSERT_TRUE(backend->Step());
+    EXPECT_EQ(texts->Renders(), renders + 1);
+    EXPECT_EQ(texts->size(), 1u);
+}
