@@ -1,0 +1,25 @@
+# Runs fruitcup-sim and checks that it ends well and prints its table: the header, one row per
+# level asked for (with the plays counted), and the throughput line.
+#   cmake -DSIM=<fruitcup-sim> -DDATA=<data folder> -DCSV=<file> -P SimTable.cmake
+execute_process(COMMAND ${SIM} --levels 1-10 --plays 50 --policy greedy --seed 7 --jobs 4 --data ${DATA} --csv ${CSV}
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "fruitcup-sim exited with ${code}\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "level +orders +kinds +plays +wins +win rate +stuck +seconds +taps")
+  message(FATAL_ERROR "no table header in:\n${out}")
+endif()
+foreach(level RANGE 1 10)
+  if(NOT out MATCHES "\n +${level} +[0-9]+ +[0-9]+ +50 +[0-9]+ +[0-9.]+% ")
+    message(FATAL_ERROR "no row of 50 plays for level ${level} in:\n${out}")
+  endif()
+endforeach()
+if(NOT out MATCHES "500 plays, [0-9]+ frames in [0-9.]+ s on 4 worker\\(s\\): [0-9]+ frames/s, [0-9.]+ levels/s")
+  message(FATAL_ERROR "no throughput line in:\n${out}")
+endif()
+file(STRINGS ${CSV} rows)
+list(LENGTH rows n)
+if(NOT n EQUAL 11)
+  message(FATAL_ERROR "the CSV has ${n} lines, not a header and 10 rows")
+endif()
+message(STATUS "${out}")
