@@ -184,6 +184,7 @@ void Driver::RegisterCoreCommands() {
     });
     RegisterEconomyCommands(*this);
     RegisterBoardCommands(*this);
+    RegisterUiCommands(*this);
 }
 
 }  // namespace fruitcup

@@ -77,5 +77,7 @@ private:
 void RegisterEconomyCommands(Driver& driver);
 /// Adds the commands that play a level (load, taps) and the board's state fields (BoardCommands.cpp).
 void RegisterBoardCommands(Driver& driver);
+/// Adds the commands and state fields of the screens (UiCommands.cpp).
+void RegisterUiCommands(Driver& driver);
 
 }  // namespace fruitcup

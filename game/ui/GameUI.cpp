@@ -35,6 +35,7 @@ struct State {
     std::vector<engine::Ref<UILayer>> activeLayers;  // bottom first
     std::map<std::type_index, engine::Ref<UILayer>> layers;
     std::map<int, engine::Ref<engine::RectTransform>> groups;
+    std::vector<engine::Ref<engine::EventSystem>> switchedOff;  // by Interactable(false), to switch back on
 };
 
 std::uint64_t CurrentSerial() {
@@ -145,12 +146,31 @@ void GameUI::HideAll(bool ignoreManualHide) {
 }
 
 void GameUI::Interactable(bool interactable) {
-    if (engine::EventSystem* events = Live().eventSystem.Get()) events->SetEnabled(interactable);
+    State& s = Live();
+    if (!interactable) {
+        if (engine::EventSystem* events = s.eventSystem.Get()) {
+            events->SetEnabled(false);
+            s.switchedOff.emplace_back(events);
+        }
+        // A second event system (one the scene brought along) would take charge as soon as the
+        // first is off and keep the UI taking touches; it is switched off with it.
+        while (engine::EventSystem* other = engine::EventSystem::Current()) {
+            if (s.switchedOff.size() == 1)
+                engine::LogWarning("more than one UI event system in the scene; all are switched off together");
+            other->SetEnabled(false);
+            s.switchedOff.emplace_back(other);
+        }
+        return;
+    }
+    for (auto& ref : s.switchedOff)
+        if (engine::EventSystem* events = ref.Get()) events->SetEnabled(true);
+    s.switchedOff.clear();
+    if (engine::EventSystem* events = s.eventSystem.Get()) events->SetEnabled(true);
 }
 
 bool GameUI::IsInteractable() {
-    const engine::EventSystem* events = Live().eventSystem.Get();
-    return events && events->IsActiveAndEnabled();
+    Live();
+    return engine::EventSystem::Current() != nullptr;
 }
 
 void GameUI::Renderer(bool enable) {

@@ -64,9 +64,10 @@ public:
     /// Hides every shown screen, top first; unless `ignoreManualHide`, screens with manual
     /// hiding stay.
     static void HideAll(bool ignoreManualHide = false);
-    /// Switches UI input on or off (the event system component).
+    /// Switches UI input on or off (the event system component). Off also switches off any other
+    /// event system that would take charge meanwhile; on switches back on what off switched off.
     static void Interactable(bool interactable);
-    /// True while the event system is there and enabled.
+    /// True while a UI event system is in charge (UI input is on).
     [[nodiscard]] static bool IsInteractable();
     /// Switches drawing of the root canvas on or off.
     static void Renderer(bool enable);

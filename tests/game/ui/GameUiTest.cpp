@@ -335,3 +335,23 @@ TEST_F(GameUiTest, ANewSceneForgetsTheOldOnesScreens) {
         EXPECT_NE(GameUI::Get<UITestPopupA>(), nullptr);
     }
 }
+
+TEST_F(GameUiTest, InputOffHoldsEvenWithASecondEventSystemInTheScene) {
+    // The main scene brings its own event system after the session built the UI root.
+    auto* second = w.scene().CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::EventSystem* first = GameUI::GetEventSystem();
+    ASSERT_EQ(engine::EventSystem::Current(), first);
+    auto* popup = GameUI::Get<UITestPopupA>();
+    popup->Show();
+    GameUI::Interactable(false);
+    EXPECT_FALSE(GameUI::IsInteractable());
+    EXPECT_EQ(engine::EventSystem::Current(), nullptr);
+    Tap(Corner());
+    EXPECT_TRUE(popup->IsActive());
+    GameUI::Interactable(true);
+    EXPECT_TRUE(first->Enabled());
+    EXPECT_TRUE(second->Enabled());
+    EXPECT_EQ(engine::EventSystem::Current(), first);
+    Tap(Corner());
+    EXPECT_FALSE(popup->IsActive());
+}
