@@ -185,7 +185,9 @@ struct JsonField<std::string> {
     }
 };
 
-/// Lists: an element that cannot be read (or has a field that cannot) is left out and reported.
+/// Lists: an element that is not of the element type at all is left out and reported; an element
+/// with a field that cannot be read keeps its place (the field its default), so that positions,
+/// which often mean something (level i + 1, fruit kind i + 1), never shift.
 template <class T>
 struct JsonField<std::vector<T>> {
     static void Write(Json& j, const std::vector<T>& v) {
@@ -199,11 +201,9 @@ struct JsonField<std::vector<T>> {
         for (std::size_t i = 0; i < j.size(); ++i) {
             T e{};
             std::string p = path + "[" + std::to_string(i) + "]";
-            const std::size_t before = r.problems.size();
-            // An element that could not be read whole is left out rather than kept half-filled.
-            if (JsonField<T>::Read(j[i], e, p, r) && r.problems.size() == before) {
+            if (JsonField<T>::Read(j[i], e, p, r)) {
                 out.push_back(std::move(e));
-            } else if (r.problems.size() == before) {
+            } else {
                 r.problems.push_back(p);
             }
         }

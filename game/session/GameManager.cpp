@@ -63,6 +63,8 @@ void GameManager::LoadData() {
         if (!r.Clean() && !prefs.SetString(kUnreadableKey, *text))
             engine::LogError("could not keep the unreadable GameData text");
     }
+    // A task whose id could not be read would stand for no quest at all; its text is kept above.
+    std::erase_if(data.dailyQuest.tasks, [](const DailyQuest::Task& t) { return t.id <= 0; });
     gameData_ = std::move(data);
     gameData_.statistics.UpdateToday();
     gameData_.statistics.UpdateUserState();

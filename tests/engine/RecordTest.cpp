@@ -123,13 +123,14 @@ TEST(Record, DeeplyNestedTextDoesNotCrash) {
     EXPECT_EQ(s.count, 7);
 }
 
-TEST(Record, ListElementsWithUnreadableFieldsAreLeftOutNotHalfKept) {
+TEST(Record, ListElementsKeepTheirPlacesWhenAFieldCannotBeRead) {
     Sample s;
     auto r = engine::FromJson(R"({"items":[{"id":1},{"id":"x","flag":true},{"id":3}]})", s);
     EXPECT_TRUE(r.ok);
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_EQ(r.problems[0], "items[1].id");
-    ASSERT_EQ(s.items.size(), 2u);
-    EXPECT_EQ(s.items[0].id, 1);
-    EXPECT_EQ(s.items[1].id, 3);
+    ASSERT_EQ(s.items.size(), 3u);
+    EXPECT_EQ(s.items[1].id, 0);
+    EXPECT_TRUE(s.items[1].flag);
+    EXPECT_EQ(s.items[2].id, 3);
 }
