@@ -1,6 +1,7 @@
 #include "app/desktop/DesktopApp.h"
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -12,7 +13,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
+#include "game/foundation/GameExtensions.h"
 #include "game/session/Boot.h"
+#include "game/session/GameManager.h"
+#include "game/session/LevelFlow.h"
 
 namespace fruitcup {
 namespace {
@@ -21,11 +25,30 @@ using Clock = std::chrono::steady_clock;
 
 void Fail(const std::string& message) { std::cerr << "fruitcup: " << message << std::endl; }
 
+// Until the screens come, the game opens straight on the player's level, and a level that ends
+// (won or lost) is followed by the next one (or the same one again), so the board can be played
+// with the mouse from the first frame. Seams the screens have filled already are left alone.
+void StartPlaying() {
+    GameManager& session = GameManager::Instance();
+    LevelFlowSeams& seams = session.levelSeams;
+    auto again = [] {
+        if (!GameManager::Instance().LoadLevel()) engine::LogError("the next level could not be loaded");
+    };
+    if (!seams.showWin) seams.showWin = again;
+    if (!seams.showLose)
+        seams.showLose = [again](int, const std::function<void()>&, const std::function<void()>& hide) {
+            if (hide) hide();
+            again();
+        };
+    if (!session.LoadLevel()) engine::LogError("level " + std::to_string(session.gameData().level) + " could not be loaded");
+}
+
 }  // namespace
 
 int RunDesktop(const DesktopOptions& options) {
     const Clock::time_point started = Clock::now();
     const bool screenshot = !options.screenshot.empty();
+    if (options.seed) GameExtensions::Seed(*options.seed);
 
     // Everything that can be missing is checked before a window opens.
     engine::Fonts fonts;
@@ -82,6 +105,7 @@ int RunDesktop(const DesktopOptions& options) {
 
     backend.SetFonts(&fonts);
     BuildMainScene(engine);
+    StartPlaying();
 
     auto reportFirstFrame = [&] {
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fruitcup {
@@ -12,6 +13,7 @@ struct DesktopOptions {
     int width = 450, height = 800;
     std::string screenshot;     ///< when set: render offscreen, write this PNG and stop
     std::uint64_t frames = 120; ///< frames to run before the screenshot
+    std::optional<std::uint32_t> seed;  ///< seeds every random generator (repeatable runs)
 };
 
 /// Exit codes of the desktop game.

@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1'000'000}))
         ->needs(shot)
         ->capture_default_str();
+    std::uint32_t seed = 0;
+    auto* seedOpt = app.add_option("--seed", seed, "seed for every random generator, for repeatable runs");
     CLI11_PARSE(app, argc, argv);
+    if (*seedOpt) options.seed = seed;
     return fruitcup::RunDesktop(options);
 }

@@ -96,6 +96,32 @@ struct DesktopAppTest : ::testing::Test {
     }
     Finished Run(const std::vector<std::string>& args, const Env& env = {}) { return Wait(Start(args, env)); }
 
+    // Pixels of `a` and `b` (same size) where some channel differs by more than `tolerance`, as a
+    // share of all pixels; 1 when the sizes differ or a file cannot be read.
+    static double DifferentShare(const fs::path& a, const fs::path& b, int tolerance) {
+        SDL_Surface* loadedA = IMG_Load(a.c_str());
+        SDL_Surface* loadedB = IMG_Load(b.c_str());
+        SDL_Surface* pa = loadedA ? SDL_ConvertSurfaceFormat(loadedA, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_Surface* pb = loadedB ? SDL_ConvertSurfaceFormat(loadedB, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        double share = 1;
+        if (pa && pb && pa->w == pb->w && pa->h == pb->h) {
+            long differing = 0;
+            for (int y = 0; y < pa->h; ++y) {
+                const auto* ra = static_cast<const Uint8*>(pa->pixels) + y * pa->pitch;
+                const auto* rb = static_cast<const Uint8*>(pb->pixels) + y * pb->pitch;
+                for (int x = 0; x < pa->w * 4; x += 4) {
+                    bool differs = false;
+                    for (int c = 0; c < 4; ++c) differs |= std::abs(ra[x + c] - rb[x + c]) > tolerance;
+                    differing += differs;
+                }
+            }
+            share = static_cast<double>(differing) / (static_cast<double>(pa->w) * pa->h);
+        }
+        for (SDL_Surface* s : {loadedA, loadedB, pa, pb})
+            if (s) SDL_FreeSurface(s);
+        return share;
+    }
+
     static std::pair<int, int> PngSize(const fs::path& path) {
         SDL_Surface* png = IMG_Load(path.c_str());
         if (!png) return {-1, -1};
@@ -202,5 +228,40 @@ TEST_F(DesktopAppTest, SignalsQuitTheGameAfterSavingTheRecord) {
         engine::SqlitePrefStore store(prefs.string());
         ASSERT_TRUE(store.Ok()) << store.Error();
         EXPECT_TRUE(store.HasKey("GameData"));
+    }
+}
+
+// The first level of a fresh record, dealt with seed 7, 120 frames in: what the player sees at the
+// start. The golden picture is tests/backends/sdl/golden/level1-450x800.png; when the board, the
+// art or the drawing change on purpose, run this test with FRUITCUP_UPDATE_GOLDEN=1 to take it
+// anew, look at it, and commit it.
+TEST_F(DesktopAppTest, TheFirstLevelLooksLikeItsGoldenPicture) {
+    const fs::path golden = fs::path(FRUITCUP_TESTS_DIR) / "golden" / "level1-450x800.png";
+    constexpr int kTolerance = 24;        // per channel, out of 255
+    constexpr double kShareAllowed = 0.005;  // of the pixels
+    struct Case {
+        const char* seed;
+        bool matches;
+    };
+    // Another deal must not pass: the comparison sees the board, not only the background.
+    const Case cases[] = {{"7", true}, {"8", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        fs::path png = dir / "level.png";
+        Finished f = Run({"--screenshot", png.string(), "--frames", "120", "--seed", c.seed});
+        ASSERT_EQ(f.exitCode, 0) << f.err;
+        if (c.matches && std::getenv("FRUITCUP_UPDATE_GOLDEN")) {
+            fs::create_directories(golden.parent_path());
+            fs::copy_file(png, golden, fs::copy_options::overwrite_existing);
+            GTEST_SKIP() << "took the golden picture anew: " << golden;
+        }
+        double share = DifferentShare(png, golden, kTolerance);
+        if (c.matches) {
+            EXPECT_LE(share, kShareAllowed) << "the first level no longer looks like " << golden
+                                            << "; if that is meant, run with FRUITCUP_UPDATE_GOLDEN=1";
+        } else {
+            EXPECT_GT(share, kShareAllowed);
+        }
+        fs::remove(png);
     }
 }
