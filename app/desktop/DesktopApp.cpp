@@ -1,6 +1,7 @@
 #include "app/desktop/DesktopApp.h"
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -129,7 +130,17 @@ int RunDesktop(const DesktopOptions& options) {
     }
 
     if (backend.Step()) reportFirstFrame();
+    const Clock::time_point loopStarted = Clock::now();
+    const std::uint64_t firstFrames = backend.FramesRun();
     backend.Run();
+    double seconds = std::chrono::duration<double>(Clock::now() - loopStarted).count();
+    std::uint64_t frames = backend.FramesRun() - firstFrames;
+    if (seconds > 0) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%llu frames in %.1f s: %.1f a second", static_cast<unsigned long long>(frames),
+                      seconds, static_cast<double>(frames) / seconds);
+        engine::LogInfo(line);
+    }
     return EXIT_OK;
 }
 
