@@ -40,6 +40,17 @@ void Fruit::MoveTo(float delay, engine::Vec3 target, MoveEnd moveEnd) {
     moveRoutine = StartRoutine(Flight(delay, target, moveEnd));
 }
 
+void Fruit::PrepareFlight() {
+    if (IsMoving()) return;
+    engine::Collider2D* c = attachCollider.Get();
+    const bool on = c && c->Enabled();
+    // A flight waits out its delay before it reads or changes anything.
+    moveRoutine = StartRoutine(Flight(1e9f, GetTransform().Position(), {}));
+    moveRoutine.Stop();
+    moveRoutine = {};
+    Interactive(on);
+}
+
 engine::Routine Fruit::Flight(float delay, engine::Vec3 target, MoveEnd moveEnd) {
     if (delay > 0) co_await engine::WaitSeconds{delay};
     engine::Transform& t = GetTransform();

@@ -65,6 +65,10 @@ public:
     /// rotation, and then calls `moveEnd`.
     void MoveTo(float delay, engine::Vec3 target, MoveEnd moveEnd);
 
+    /// Makes room for one flight before play: starts a flight and stops it at once. Nothing moves,
+    /// no callback runs and the collider stays as it was; later flights reuse the room.
+    void PrepareFlight();
+
     /// The point at progress `t` (clamped to 0..1) on the arc from `start` to `end` around the
     /// centre that lies `centerOffset` below their midpoint: the direction turns at a constant
     /// rate and the distance from the centre changes linearly.

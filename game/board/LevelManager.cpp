@@ -180,14 +180,34 @@ bool LevelManager::LoadLevel(int level, EndEvent endEvent) {
         return false;
     }
     Enable(true);
+    // Play spawns orders and effects as it goes. Parking as many as the level can ever have out
+    // at once before the first frame keeps play free of copies, and so of heap allocation: each
+    // point has at most its order, one sliding in and one sliding out; each fruit at most one
+    // trail and one impact.
+    const std::size_t fruitsInLevel = static_cast<std::size_t>(GameConfig::Current().GetLevelData(level).orderNumber) * Order::PIECES;
+    WarmPool(GameAssets::Current().GetObject(OrderTemplateName()), ObjectPool::OBJECTS_GROUP, 3 * (BaseOrderPointCount() + 1));
+    WarmPool(trailParticle.Get(), ObjectPool::PARTICLES_GROUP, fruitsInLevel);
+    WarmPool(impactParticle.Get(), ObjectPool::PARTICLES_GROUP, fruitsInLevel);
     onEndEvent = std::move(endEvent);
     CreateRandomOrders(GameConfig::Current().GetLevelData(level));
     std::vector<int> pending(idOrders.begin() + static_cast<std::ptrdiff_t>(idOrdersHead), idOrders.end());
     CreateFruitByLayout(pending, CreateLayout());
+    // Room for every flight of the level, made now rather than in the middle of play.
+    for (const auto& f : fruits) f->PrepareFlight();
     CreateBeginOrder();
     OnOrderFilled(nullptr);
     timePlay = 0;
     return true;
+}
+
+void LevelManager::WarmPool(const engine::Object* templ, std::string_view group, std::size_t wanted) {
+    Pool* pool = ObjectPool::Get(templ, group);
+    if (!pool || pool->InactiveCount() >= wanted) return;
+    warming.clear();
+    for (std::size_t i = 0; i < wanted; ++i)
+        if (engine::Object* o = ObjectPool::Spawn(templ, group)) warming.push_back(o);
+    for (engine::Object* o : warming) ObjectPool::Despawn(o);
+    warming.clear();
 }
 
 void LevelManager::CreateRandomOrders(const LevelBase& levelBase) {

@@ -24,6 +24,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -203,6 +204,8 @@ protected:
 
 private:
     void OnFruitLanded(Fruit* fruit, Order* order, engine::Object* trail);
+    /// Parks `wanted` instances of `templ` in its pool unless it holds that many already.
+    void WarmPool(const engine::Object* templ, std::string_view group, std::size_t wanted);
     void RemoveFruit(const Fruit& fruit);
     [[nodiscard]] static Fruit* FruitOf(const engine::Collider2D* collider);
 
@@ -227,6 +230,7 @@ private:
     std::vector<engine::Collider2D*> pointHits;
     std::vector<engine::Collider2D*> overlaps;
     std::vector<engine::Collider2D*> backOverlaps;
+    std::vector<engine::Object*> warming;
 };
 
 }  // namespace fruitcup

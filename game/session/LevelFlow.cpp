@@ -24,11 +24,11 @@ bool GameManager::LoadLevel() {
 
 void GameManager::OnEndEvent(bool result) {
     if (levelSeams.hideTopUnlessGamePlay) levelSeams.hideTopUnlessGamePlay();
-    engine::Ref<LevelManager> levelManager = &LevelManager::Instance();
+    const LevelManager& levelManager = LevelManager::Instance();
     const bool inFreeLiveTime = InFreeLiveTime();
     if (levelSeams.setInteractable) levelSeams.setInteractable(false);
     if (result) {
-        Analytics::LevelEnd(gameData_.level, true, 0, levelManager->TimePlay());
+        Analytics::LevelEnd(gameData_.level, true, 0, levelManager.TimePlay());
         if (levelSeams.nearestUnlockOrder) {
             const int cup = levelSeams.nearestUnlockOrder();
             if (cup != 0 && levelSeams.addUnlockId) levelSeams.addUnlockId(cup);
@@ -38,7 +38,10 @@ void GameManager::OnEndEvent(bool result) {
     } else if (!inFreeLiveTime) {
         LiveModifier(-1);
     }
-    GameExtensions::Schedule(*this, 1.0f, [this, result, levelManager, inFreeLiveTime] {
+    // The board is the one LevelManager; it is looked up again a second later rather than
+    // captured, which keeps the task small enough to need no heap.
+    GameExtensions::Schedule(*this, 1.0f, [this, result, inFreeLiveTime] {
+        engine::Ref<LevelManager> levelManager = LevelManager::TryInstance();
         if (levelSeams.setInteractable) levelSeams.setInteractable(true);
         if (levelSeams.hideGamePlay) levelSeams.hideGamePlay();
         if (result) {
@@ -47,7 +50,7 @@ void GameManager::OnEndEvent(bool result) {
         }
         if (!levelSeams.showLose) return;
         LevelManager* board = levelManager.Get();
-        auto revived = [this, levelManager, inFreeLiveTime] {
+        auto revived = [this, inFreeLiveTime] {
             if (!inFreeLiveTime) LiveModifier(+1);
             if (levelSeams.reviveBoard) levelSeams.reviveBoard([this](bool r) { OnEndEvent(r); });
             if (levelSeams.reopenGamePlay) levelSeams.reopenGamePlay();

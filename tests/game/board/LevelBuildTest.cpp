@@ -210,7 +210,9 @@ TEST(LevelBuild, RefusesALevelThatDoesNotFitAndLeavesTheBoardCleared) {
         SCOPED_TRACE(c.name);
         BoardWorld w{c.spec, {{3, 1}, c.level}};
         std::string logged;
-        if (c.sceneFits) ASSERT_TRUE(w.Load(1));
+        if (c.sceneFits) {
+            ASSERT_TRUE(w.Load(1));
+        }
         engine::LogSink old = engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged += std::string(m); });
         w.session->gameData().collection.id = c.cup;
         EXPECT_FALSE(w.Load(2));

@@ -238,6 +238,24 @@ TEST_F(PiecesTest, PuttingTheFruitAwayStopsTheFlightWithoutItsEnd) {
     EXPECT_EQ(ends, 0);
 }
 
+TEST_F(PiecesTest, PreparingAFlightChangesNothing) {
+    Fruit* f = MakeFruit();
+    f->GetTransform().SetPosition({1, -1, 0});
+    f->PrepareFlight();
+    EXPECT_FALSE(f->IsMoving());
+    EXPECT_TRUE(f->AttachCollider()->IsSwitchedOn());
+    f->Interactive(false);
+    f->PrepareFlight();
+    EXPECT_FALSE(f->AttachCollider()->Enabled());
+    w.Run(1);
+    EXPECT_EQ(f->GetTransform().Position(), (Vec3{1, -1, 0}));
+    // A real flight afterwards runs as usual.
+    int ends = 0;
+    f->MoveTo(0, {0, 0, 0}, [&] { ++ends; });
+    w.Run(1);
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(PiecesTest, TrailFollowsItsTargetAndForgetsItWhenPutAway) {
     engine::Object* trailObj = w.world.scene().Instantiate(*engine::Resources::LoadTemplate("Objects/Trail"));
     FruitTrail* trail = trailObj->GetComponent<FruitTrail>();
