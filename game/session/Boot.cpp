@@ -44,14 +44,15 @@ DataReport LoadDesignerData(const std::string& dataDir) {
 }
 
 engine::Object* BuildMainScene(engine::Engine& engine) {
-    engine::Object* root = engine.scene.CreateObject("GameManager");
-    root->AddComponent<GameManager>();
-    // The camera, the UI event system and the board are designer data; a data folder without
-    // the main scene (some tools and tests) gets the session controller alone.
+    // The camera, the UI event system and the board are designer data, made first so that the
+    // session controller's UI root finds the scene's event system. A data folder without the
+    // main scene (some tools and tests) gets the session controller alone.
     constexpr const char* MAIN_SCENE = "scenes/Main";
     if (engine::Resources::ReadText(std::string(MAIN_SCENE) + ".json")) {
         if (const engine::Object* main = engine::Resources::LoadTemplate(MAIN_SCENE)) engine.scene.Instantiate(*main);
     }
+    engine::Object* root = engine.scene.CreateObject("GameManager");
+    root->AddComponent<GameManager>();
     return root;
 }
 
