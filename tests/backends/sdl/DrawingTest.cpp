@@ -137,6 +137,10 @@ TEST_F(DrawingTest, TheBackgroundFillsThePictureAndTheBarsStayBlack) {
     EXPECT_TRUE(Near(At(76, 10), kBackground));
     EXPECT_TRUE(Near(At(10, 400), kBlack));
     EXPECT_TRUE(Near(At(590, 400), kBlack));
+    // A sprite across the picture's left edge is cut there: nothing is drawn on a bar.
+    Add("White", {-5 * 720.0f / 1280.0f, 0, 0});
+    EXPECT_TRUE(Near(At(75 + 20, 400), kWhite));
+    EXPECT_TRUE(Near(At(75 - 20, 400), kBlack));
 }
 
 TEST_F(DrawingTest, SpritesSitAtTheirWorldPlaceWithTheirWorldSizeAndTint) {
