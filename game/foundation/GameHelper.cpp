@@ -43,26 +43,26 @@ void AppendFixed(std::string& out, double v, int decimals, bool groups) {
     }
 }
 
-int SpecDigits(std::string_view spec, int fallback) {
-    if (spec.size() < 2) return fallback;
+int FormatDigits(std::string_view fmt, int fallback) {
+    if (fmt.size() < 2) return fallback;
     int n = 0;
-    auto r = std::from_chars(spec.data() + 1, spec.data() + spec.size(), n);
+    auto r = std::from_chars(fmt.data() + 1, fmt.data() + fmt.size(), n);
     return r.ec == std::errc() ? std::clamp(n, 0, 20) : fallback;
 }
 
 }  // namespace
 
-void TextArg::AppendTo(std::string& out, std::string_view spec) const {
-    char kind = spec.empty() ? 0 : static_cast<char>(spec[0] & ~0x20);  // upper case
+void TextArg::AppendTo(std::string& out, std::string_view fmt) const {
+    char kind = fmt.empty() ? 0 : static_cast<char>(fmt[0] & ~0x20);  // upper case
     if (auto* s = std::get_if<std::string_view>(&v_)) {
         out += *s;
         return;
     }
     if (auto* i = std::get_if<long long>(&v_)) {
         switch (kind) {
-            case 'D': AppendInt(out, *i, SpecDigits(spec, 1), false); return;
-            case 'N': AppendFixed(out, static_cast<double>(*i), SpecDigits(spec, 2), true); return;
-            case 'F': AppendFixed(out, static_cast<double>(*i), SpecDigits(spec, 2), false); return;
+            case 'D': AppendInt(out, *i, FormatDigits(fmt, 1), false); return;
+            case 'N': AppendFixed(out, static_cast<double>(*i), FormatDigits(fmt, 2), true); return;
+            case 'F': AppendFixed(out, static_cast<double>(*i), FormatDigits(fmt, 2), false); return;
             default: AppendInt(out, *i, 1, false); return;
         }
     }
@@ -74,9 +74,9 @@ void TextArg::AppendTo(std::string& out, std::string_view spec) const {
     }
     double d = std::holds_alternative<float>(v_) ? static_cast<double>(std::get<float>(v_)) : std::get<double>(v_);
     switch (kind) {
-        case 'N': AppendFixed(out, d, SpecDigits(spec, 2), true); return;
-        case 'F': AppendFixed(out, d, SpecDigits(spec, 2), false); return;
-        case 'D': AppendInt(out, static_cast<long long>(d), SpecDigits(spec, 1), false); return;
+        case 'N': AppendFixed(out, d, FormatDigits(fmt, 2), true); return;
+        case 'F': AppendFixed(out, d, FormatDigits(fmt, 2), false); return;
+        case 'D': AppendInt(out, static_cast<long long>(d), FormatDigits(fmt, 1), false); return;
         default: {
             char buf[64];
             auto res = std::to_chars(buf, buf + sizeof buf, d);
@@ -145,15 +145,15 @@ std::string GameHelper::CreateText(std::string_view format, std::initializer_lis
             std::size_t close = format.find('}', i);
             if (close != std::string_view::npos) {
                 std::string_view inner = format.substr(i + 1, close - i - 1);
-                std::string_view spec;
+                std::string_view fmt;
                 if (auto colon = inner.find(':'); colon != std::string_view::npos) {
-                    spec = inner.substr(colon + 1);
+                    fmt = inner.substr(colon + 1);
                     inner = inner.substr(0, colon);
                 }
                 std::size_t index = 0;
                 auto r = std::from_chars(inner.data(), inner.data() + inner.size(), index);
                 if (r.ec == std::errc() && r.ptr == inner.data() + inner.size() && index < argc) {
-                    argv[index].AppendTo(b, spec);
+                    argv[index].AppendTo(b, fmt);
                     i = close;
                     continue;
                 }

@@ -25,8 +25,8 @@ public:
     TextArg(const char* v) : v_(std::string_view(v ? v : "")) {}
     TextArg(std::string_view v) : v_(v) {}
     TextArg(const std::string& v) : v_(std::string_view(v)) {}
-    /// Appends the argument to `out` with the format `spec` ("D2", "F1", "N0", or empty).
-    void AppendTo(std::string& out, std::string_view spec) const;
+    /// Appends the argument to `out` with the format `fmt` ("D2", "F1", "N0", or empty).
+    void AppendTo(std::string& out, std::string_view fmt) const;
 
 private:
     std::variant<long long, double, float, std::string_view> v_;
