@@ -79,7 +79,8 @@ void GameManager::Update() {
     if (TryInstance() != this) return;
     onUpdateEvent.Invoke();
     gameData_.statistics.UpdateTimePlay();
-    // The back key closes the topmost screen here once the UI layer manager exists.
+    // The device's back key closes the topmost screen, unless that screen hides only by itself.
+    if (engine::Engine::Current().input.BackKeyDown()) GameUI::HideOnTop();
     RefillLives();
 }
 

@@ -138,3 +138,18 @@ TEST_F(UiDriverTest, BackIsTheBackKeyOnTheNextFrame) {
     Run("step 1");
     EXPECT_EQ(probe->seen, 1);
 }
+
+TEST_F(UiDriverTest, TheBackKeyClosesTheTopScreenOnTheNextFrameUnlessItHidesByItself) {
+    auto* home = GameUI::Get<UITestHome>();  // hides only by itself
+    auto* popup = GameUI::Get<UITestPopupA>();
+    home->Show();
+    popup->Show();
+    Run("back");
+    EXPECT_TRUE(popup->IsActive());  // nothing happens before the frame runs
+    Run("step 1");
+    EXPECT_FALSE(popup->IsActive());
+    Run("back");
+    Run("step 1");
+    EXPECT_TRUE(home->IsActive());
+    EXPECT_EQ(Run("state")["screens"], (engine::Json{"UITestHome"}));
+}
