@@ -58,6 +58,7 @@ LevelManager::LevelManager(const LevelManager& other)
       orderOutPoint(other.orderOutPoint),
       orderPointContainer(other.orderPointContainer),
       extraOrderPoint(other.extraOrderPoint),
+      respawnPoint(other.respawnPoint),
       trailParticlePath(other.trailParticlePath),
       impactParticlePath(other.impactParticlePath),
       trailParticle(other.trailParticle),
@@ -97,6 +98,8 @@ void LevelManager::Clear() {
     for (ObjectPoint* p : fruitPoints) p->Detach();
     onEndEvent = nullptr;
     shuffleRoutine = {};
+    shufflePlaces.clear();
+    shuffleLanded = 0;
     // Nothing is pending on a cleared board either, so the lose screen never shows a stale count.
     idOrders.clear();
     idOrdersHead = 0;
@@ -530,6 +533,7 @@ void LevelManager::ReadFields(engine::FieldReader& reader) {
     reader.Reference("orderOutPoint", orderOutPoint);
     reader.Reference("orderPointContainer", orderPointContainer);
     reader.Reference("extraOrderPoint", extraOrderPoint);
+    reader.Reference("respawnPoint", respawnPoint);
     reader.Field("trailParticle", trailParticlePath);
     reader.Field("impactParticle", impactParticlePath);
     for (const char* name : {"trailParticle", "impactParticle"}) {
@@ -549,6 +553,7 @@ void LevelManager::RemapReferences(const engine::CloneMap& map) {
     map.Remap(orderOutPoint);
     map.Remap(orderPointContainer);
     map.Remap(extraOrderPoint);
+    map.Remap(respawnPoint);
 }
 
 }  // namespace fruitcup

@@ -12,6 +12,8 @@
 //   "orderPointContainer": {"ref"}         parent of the base order points (ObjectPoint)
 //   "extraOrderPoint": {"ref"}             the extra cup point (an ObjectPoint)
 //   "trailParticle", "impactParticle": "Objects/…"   resource paths of the effect templates
+//   "respawnPoint": {"ref"}                where the shuffle gathers the fruits before dealing them
+//                                          (the shuffle button's place; the board's own place if unset)
 //
 // Timing of the play loop: a tapped fruit leaves at once; queued fruits pulled into an arriving
 // order leave 0.3 s apart, the first after 0.3 s; an order reports completion 0.4 s after its fill
@@ -65,6 +67,14 @@ public:
 
     /// Queue slots every level starts with.
     static constexpr std::size_t BASE_QUEUE_SLOTS = 4;
+    /// Fruits one magnet sends at most.
+    static constexpr int MAGNET_BUDGET = 3;
+    /// Seconds of game time between two fruits sent out of the shuffle's heap.
+    static constexpr float SHUFFLE_SPACING = 0.025f;
+    /// Seconds between two board fruits sent to their orders by a revive.
+    static constexpr float REVIVE_SPACING = 0.2f;
+    /// Deals a shuffle makes before it moves a wanted kind into an uncovered place itself.
+    static constexpr int SHUFFLE_DEALS = 8;
     /// Seconds between queued fruits pulled into an arriving order (and before the first).
     static constexpr float QUEUE_PULL_SPACING = 0.3f;
     /// A level with this many orders is a hard level.
@@ -81,6 +91,7 @@ public:
     engine::Ref<engine::Object> orderOutPoint;
     engine::Ref<engine::Object> orderPointContainer;
     engine::Ref<ObjectPoint> extraOrderPoint;
+    engine::Ref<engine::Object> respawnPoint;
     std::string trailParticlePath;
     std::string impactParticlePath;
     /// The effect templates; taken from the paths at creation unless set before.
@@ -161,6 +172,40 @@ public:
     /// Reports the end once through the end callback, then drops it.
     void OnGameEnd(bool result);
 
+    // ---- boosters and revive ----
+    /// True when no shuffle runs and at least one fruit lies on the board.
+    [[nodiscard]] bool CanUseMagnet() const;
+    /// Sends up to three fruits of the kinds that the ready orders want, covered ones included,
+    /// straight from the board to their orders, all at once; queued fruits are not used. Returns
+    /// how many fruits it sent (none when CanUseMagnet is false).
+    int Magnet();
+    /// True when no shuffle runs and at least one fruit on the board is covered.
+    [[nodiscard]] bool CanShuffle() const;
+    /// Deals the kinds of the board's fruits anew over the same places: the fruits gather at the
+    /// respawn point and fly back one every 0.025 s; each place keeps its layer and its covered
+    /// state. At least one uncovered place gets a kind that an order on screen wants, whenever the
+    /// board holds such a kind. Taps, the magnet and another shuffle are refused until the last
+    /// fruit has landed; a clear ends it. False (nothing done) when CanShuffle is false.
+    bool Shuffle();
+    /// Where the shuffle gathers the fruits.
+    [[nodiscard]] engine::Vec3 RespawnPosition() const;
+    /// Adds the extra cup point to the order points for the rest of the level and brings the next
+    /// pending order to it, if any. False when there is no level, no such point, or it was added.
+    bool AddExtraOrderPoint();
+    /// World position of the extra cup point (the origin when the scene has none).
+    [[nodiscard]] engine::Vec3 GetExtraOrderPosition() const;
+    /// Adds queue slot `objectPoint` to the end of the queue for the rest of the level and shows
+    /// its dish. False when it is not a queue slot of the board or is in the queue already.
+    bool UnlockFruitQueuePoint(ObjectPoint& objectPoint);
+    /// The queue slots not in the queue, in slot order.
+    [[nodiscard]] std::vector<ObjectPoint*> GetExtraFruitQueuePoints() const;
+    /// After a loss: keeps `endEvent` as the new one-shot end callback and trades queued fruits
+    /// for board fruits that the orders on screen want (at most one per missing fruit and per
+    /// queue slot): the board fruits leave for their orders 0.2 s apart and the queued fruits take
+    /// their places, with those places' layers and covered states. Play goes on. False (nothing
+    /// done) unless the level last loaded was lost.
+    bool Revive(EndEvent endEvent);
+
     // ---- what the board holds, for the screens, the driver and tests ----
     [[nodiscard]] const std::vector<engine::Ref<Fruit>>& Fruits() const { return fruits; }
     [[nodiscard]] const std::vector<engine::Ref<Order>>& Orders() const { return orders; }
@@ -207,6 +252,12 @@ private:
     /// Parks `wanted` instances of `templ` in its pool unless it holds that many already.
     void WarmPool(const engine::Object* templ, std::string_view group, std::size_t wanted);
     void RemoveFruit(const Fruit& fruit);
+    engine::Routine ShuffleRoutine();
+    /// Re-deals `fruits` when no uncovered place of `places` holds a kind wanted on screen.
+    void AimShuffle(const std::vector<FruitState>& places);
+    [[nodiscard]] bool IsWantedOnScreen(int kind) const;
+    /// Whether a fruit of a higher layer overlaps `fruit` (whose collider must be on).
+    [[nodiscard]] bool IsCovered(const Fruit& fruit);
     [[nodiscard]] static Fruit* FruitOf(const engine::Collider2D* collider);
 
     engine::Ref<engine::Camera> mainCamera;
@@ -231,6 +282,8 @@ private:
     std::vector<engine::Collider2D*> overlaps;
     std::vector<engine::Collider2D*> backOverlaps;
     std::vector<engine::Object*> warming;
+    std::vector<FruitState> shufflePlaces;
+    std::size_t shuffleLanded = 0;
 };
 
 }  // namespace fruitcup

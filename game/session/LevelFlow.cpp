@@ -52,7 +52,11 @@ void GameManager::OnEndEvent(bool result) {
         LevelManager* board = levelManager.Get();
         auto revived = [this, inFreeLiveTime] {
             if (!inFreeLiveTime) LiveModifier(+1);
-            if (levelSeams.reviveBoard) levelSeams.reviveBoard([this](bool r) { OnEndEvent(r); });
+            if (levelSeams.reviveBoard) {
+                levelSeams.reviveBoard([this](bool r) { OnEndEvent(r); });
+            } else if (LevelManager* lm = LevelManager::TryInstance()) {
+                lm->Revive([this](bool r) { OnEndEvent(r); });
+            }
             if (levelSeams.reopenGamePlay) levelSeams.reopenGamePlay();
         };
         auto hide = [this, levelManager] {

@@ -26,7 +26,7 @@ struct LevelFlowSeams {
     std::function<void(int orderLeft, std::function<void()> revived, std::function<void()> hide)> showLose;
 
     // ---- board and features ----
-    /// The board resumes a lost level with a new end callback.
+    /// Stands in for the board's revive (LevelManager::Revive) when set; empty means the board.
     std::function<void(std::function<void(bool)> endEvent)> reviveBoard;
     /// The cup that the level just won unlocks, or 0.
     std::function<int()> nearestUnlockOrder;

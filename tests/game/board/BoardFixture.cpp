@@ -90,6 +90,7 @@ BoardWorld::BoardWorld(BoardSpec spec, std::vector<TestLevel> levels) {
     lm->orderInPoint = point("OrderIn", {5, 3.75f});
     lm->orderOutPoint = point("OrderOut", {-5, 3.75f});
     lm->pinTopPoint = point("PinTop", {0, 1.45f});
+    lm->respawnPoint = point("Respawn", {2, -5.5f});
     if (spec.effects) {
         lm->trailParticle = const_cast<engine::Object*>(engine::Resources::LoadTemplate("Objects/Trail"));
         lm->impactParticle = const_cast<engine::Object*>(engine::Resources::LoadTemplate("Objects/Impact"));
