@@ -22,39 +22,14 @@
 #include <random>
 #include <vector>
 
+#include "tests/common/AllocationCounter.h"
 #include "app/sim/SimBot.h"
 #include "game/board/LevelManager.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/session/GameManager.h"
 
-// ---- every heap allocation of the program is counted ----
+// Every heap allocation of this program is counted (tests/common/AllocationCounter.cpp).
 
-namespace {
-std::uint64_t g_allocations = 0;  // the benchmarks run on one thread
-
-void* Allocate(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -122,11 +97,11 @@ void BM_FrameDuringHardLevel(benchmark::State& state) {
     for (auto _ : state) {
         player.EndedThenBegin();
         player.Think();
-        const std::uint64_t before = g_allocations;
+        const std::uint64_t before = fruitcup::test::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         player.Frame();
         const auto t1 = std::chrono::steady_clock::now();
-        const std::uint64_t made = g_allocations - before;
+        const std::uint64_t made = fruitcup::test::AllocationCount() - before;
         allocations += made;
         allocatingFrames += made > 0 ? 1 : 0;
         const double seconds = std::chrono::duration<double>(t1 - t0).count();
@@ -155,9 +130,9 @@ void BM_LoadHardLevel(benchmark::State& state) {
     board.LoadLevel(kHardLevel, [](bool) {});  // the pools hold a full level from here on
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_allocations;
+        const std::uint64_t before = fruitcup::test::AllocationCount();
         benchmark::DoNotOptimize(board.LoadLevel(kHardLevel, [](bool) {}));
-        allocations += g_allocations - before;
+        allocations += fruitcup::test::AllocationCount() - before;
         // A level is loaded between frames; the frame after it is not part of the load.
         state.PauseTiming();
         world.Backend().RunFrames(1);

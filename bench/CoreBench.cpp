@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/AllocationCounter.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -22,34 +23,8 @@
 #include "game/foundation/GameHelper.h"
 #include "game/session/GameManager.h"
 
-// ---- every heap allocation of the program is counted ----
+// Every heap allocation of this program is counted (tests/common/AllocationCounter.cpp).
 
-namespace {
-std::uint64_t g_allocations = 0;  // the benchmarks run on one thread
-
-void* Allocate(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -113,9 +88,9 @@ void BM_Frame(benchmark::State& state) {
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
 void BM_SteadyFrameAllocations(benchmark::State& state) {
-    const std::uint64_t atStart = g_allocations;
+    const std::uint64_t atStart = fruitcup::test::AllocationCount();
     World w(true);
-    const std::uint64_t setUp = g_allocations - atStart;
+    const std::uint64_t setUp = fruitcup::test::AllocationCount() - atStart;
     fruitcup::GameManager& gm = fruitcup::GameManager::Instance();
     int updates = 0, tasks = 0;
     auto sub = gm.onUpdateEvent.Subscribe([&updates] { ++updates; });
@@ -130,13 +105,13 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
         w.Frame();
     }
     std::uint64_t frames = 0;
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = fruitcup::test::AllocationCount();
     for (auto _ : state) {
         schedule();
         w.Frame();
         ++frames;
     }
-    const std::uint64_t allocations = g_allocations - before;
+    const std::uint64_t allocations = fruitcup::test::AllocationCount() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["allocs"] = static_cast<double>(allocations);
     benchmark::DoNotOptimize(updates);

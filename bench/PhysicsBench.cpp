@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "tests/common/AllocationCounter.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -26,34 +27,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
-// ---- every heap allocation of the program is counted ----
+// Every heap allocation of this program is counted (tests/common/AllocationCounter.cpp).
 
-namespace {
-std::uint64_t g_allocations = 0;  // the benchmarks run on one thread
-
-void* Allocate(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -89,7 +64,7 @@ struct Board {
 
 void ReportAllocations(benchmark::State& state, std::uint64_t before) {
     state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(fruitcup::test::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_TapQuery(benchmark::State& state) {
@@ -99,7 +74,7 @@ void BM_TapQuery(benchmark::State& state) {
     engine::Physics2D::OverlapPointAll({}, hits);  // warm
     for (std::size_t k = 0; k < b.fruits.size(); ++k)
         engine::Physics2D::OverlapPointAll(b.fruits[k]->GetTransform().Position().xy(), hits);
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = fruitcup::test::AllocationCount();
     for (auto _ : state) {
         engine::Vec2 p = b.fruits[i++ % b.fruits.size()]->GetTransform().Position().xy();
         benchmark::DoNotOptimize(engine::Physics2D::OverlapPointAll(p, hits, b.mask));
@@ -121,7 +96,7 @@ void BM_UncoverQuery(benchmark::State& state) {
         return n;
     };
     for (auto* f : b.fruits) uncover(*f);  // warm
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = fruitcup::test::AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(uncover(*b.fruits[i++ % b.fruits.size()]));
     ReportAllocations(state, before);
 }
@@ -131,7 +106,7 @@ void BM_RenderCollect(benchmark::State& state) {
     Board b;
     engine::RenderQueue queue;
     queue.Collect(*b.camera);
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = fruitcup::test::AllocationCount();
     for (auto _ : state) {
         queue.Collect(*b.camera);
         benchmark::DoNotOptimize(queue.size());
@@ -152,7 +127,7 @@ void BM_AnimatorFrame(benchmark::State& state) {
         a->Play("Idle");
     }
     for (int i = 0; i < 10; ++i) b.backend.RunFrames(1);
-    const std::uint64_t before = g_allocations;
+    const std::uint64_t before = fruitcup::test::AllocationCount();
     for (auto _ : state) b.backend.RunFrames(1);
     ReportAllocations(state, before);
 }

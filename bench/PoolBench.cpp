@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/AllocationCounter.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -32,33 +33,8 @@
 #include "game/foundation/ObjectPool.h"
 #include "game/foundation/ParticleSystemModule.h"
 
-// ---- this program counts every call of the global operator new ----
+// Every heap allocation of this program is counted (tests/common/AllocationCounter.cpp).
 
-namespace {
-std::uint64_t g_news = 0;  // one thread runs the benchmarks
-
-void* CountedNew(std::size_t bytes) {
-    ++g_news;
-    void* p = std::malloc(bytes == 0 ? 1 : bytes);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* CountedNewNoThrow(std::size_t bytes) noexcept {
-    ++g_news;
-    return std::malloc(bytes == 0 ? 1 : bytes);
-}
-}  // namespace
-
-void* operator new(std::size_t bytes) { return CountedNew(bytes); }
-void* operator new[](std::size_t bytes) { return CountedNew(bytes); }
-void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return CountedNewNoThrow(bytes); }
-void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return CountedNewNoThrow(bytes); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -163,7 +139,7 @@ void PlayLevel(Board& b, const std::vector<int>& order, std::vector<engine::Obje
 }
 
 void BM_Level200Allocations(benchmark::State& state) {
-    const std::uint64_t atStart = g_news;
+    const std::uint64_t atStart = fruitcup::test::AllocationCount();
     Board b;
     std::vector<int> order(kPieces);
     for (int i = 0; i < kPieces; ++i) order[static_cast<std::size_t>(i)] = i;
@@ -171,14 +147,14 @@ void BM_Level200Allocations(benchmark::State& state) {
     std::vector<engine::Object*> pieces(kPieces);
     PlayLevel(b, order, pieces);  // warm-up: the pieces, the lists and the container are made
     PlayLevel(b, order, pieces);
-    const std::uint64_t warmUp = g_news - atStart;
-    const std::uint64_t before = g_news;
+    const std::uint64_t warmUp = fruitcup::test::AllocationCount() - atStart;
+    const std::uint64_t before = fruitcup::test::AllocationCount();
     std::uint64_t levels = 0;
     for (auto _ : state) {
         PlayLevel(b, order, pieces);
         ++levels;
     }
-    const std::uint64_t news = g_news - before;
+    const std::uint64_t news = fruitcup::test::AllocationCount() - before;
     state.counters["allocs"] = static_cast<double>(news);
     state.counters["pieces_per_level"] = kPieces;
     if (warmUp < static_cast<std::uint64_t>(kPieces)) {
@@ -200,13 +176,13 @@ void BM_EffectRoundTripAllocations(benchmark::State& state) {
                               PARTICLES);
         for (int f = 0; f < 30; ++f) b.backend.RunFrames(1);  // longer than an impact lives
     };
-    const std::uint64_t atStart = g_news;
+    const std::uint64_t atStart = fruitcup::test::AllocationCount();
     for (int n = 0; n < 4; ++n) wave(n);  // warm-up: six copies made, their particle rooms and lists
-    const std::uint64_t warmUp = g_news - atStart;
-    const std::uint64_t before = g_news;
+    const std::uint64_t warmUp = fruitcup::test::AllocationCount() - atStart;
+    const std::uint64_t before = fruitcup::test::AllocationCount();
     int n = 0;
     for (auto _ : state) wave(++n);
-    const std::uint64_t news = g_news - before;
+    const std::uint64_t news = fruitcup::test::AllocationCount() - before;
     fruitcup::Pool* pool = ObjectPool::Get(b.impact, PARTICLES);
     state.counters["allocs"] = static_cast<double>(news);
     state.counters["effects_out"] = static_cast<double>(pool->ActiveCount());

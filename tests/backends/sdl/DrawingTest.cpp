@@ -17,7 +17,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "tests/engine/physics/AllocationCounter.h"
+#include "tests/common/AllocationCounter.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

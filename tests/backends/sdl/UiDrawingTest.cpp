@@ -21,7 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/engine/physics/AllocationCounter.h"
+#include "tests/common/AllocationCounter.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

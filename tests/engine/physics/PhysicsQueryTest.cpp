@@ -11,7 +11,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "tests/common/TestWorld.h"
-#include "tests/engine/physics/AllocationCounter.h"
+#include "tests/common/AllocationCounter.h"
 
 using namespace engine;
 using fruitcup::test::TestWorld;

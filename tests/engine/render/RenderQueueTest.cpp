@@ -12,7 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/common/TestWorld.h"
-#include "tests/engine/physics/AllocationCounter.h"
+#include "tests/common/AllocationCounter.h"
 
 using namespace engine;
 using fruitcup::test::TestWorld;

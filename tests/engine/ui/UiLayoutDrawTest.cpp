@@ -11,7 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
-#include "tests/engine/physics/AllocationCounter.h"
+#include "tests/common/AllocationCounter.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "tests/engine/physics/AllocationCounter.h"
+#include "tests/common/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
