@@ -1,11 +1,16 @@
-// Driver commands for playing a level (load, taps) and the board's part of `state`.
+// Driver commands for playing a level (load, taps), the boosters and the revive, and the board's
+// part of `state`.
+#include <algorithm>
 #include <charconv>
+#include <functional>
+#include <vector>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "app/driver/Driver.h"
+#include "game/session/LevelFlow.h"
 #include "engine/render/Camera.h"
 #include "game/board/LevelManager.h"
 #include "game/session/GameManager.h"
@@ -61,16 +66,95 @@ engine::Json BoardState(const LevelManager& board) {
         const Fruit* f = slot->IsEmpty() ? nullptr : slot->GetObject<Fruit>();
         queue.push_back({{"kind", f ? engine::Json(f->IdOrder()) : engine::Json(nullptr)}, {"moving", f && f->IsMoving()}});
     }
+    engine::Json locked = engine::Json::array();
+    const auto& points = board.FruitPoints();
+    for (const ObjectPoint* slot : board.GetExtraFruitQueuePoints()) {
+        const auto at = std::find(points.begin(), points.end(), slot);
+        engine::Json j{{"slot", static_cast<int>(at - points.begin())}};
+        j.update(Position(slot->position()));
+        locked.push_back(std::move(j));
+    }
     engine::Json pending = engine::Json::array();
     for (int kind : board.PendingOrders()) pending.push_back(kind);
     return engine::Json{{"fruits", std::move(fruits)},
                         {"orders", std::move(orders)},
                         {"queue", std::move(queue)},
+                        {"lockedSlots", std::move(locked)},
                         {"pending", std::move(pending)},
+                        {"shuffling", board.ShuffleRunning()},
                         {"timePlay", engine::ToJsonValue(board.TimePlay())},
                         {"ended", board.IsGameEnded()},
                         {"hard", board.IsHardLevel()},
                         {"progress", engine::ToJsonValue(board.LastProgress())}};
+}
+
+// The lose offer of the level that ended last, while no lose popup takes it: the driver stands in
+// for the player who accepts it.
+struct LoseOffer {
+    std::function<void()> revived;
+    std::function<void()> hide;
+};
+LoseOffer& PendingOffer() {
+    static LoseOffer offer;
+    return offer;
+}
+
+void TakeLoseOffers(GameManager& session) {
+    LevelFlowSeams& seams = session.levelSeams;
+    if (seams.showLose) return;
+    seams.showLose = [](int, std::function<void()> revived, std::function<void()> hide) {
+        PendingOffer() = {std::move(revived), std::move(hide)};
+    };
+}
+
+Driver::Answer Accepted(bool ok) { return Driver::Answer::Ok({{"result", ok}}); }
+
+Driver::Answer NoArguments(std::string_view name, std::string_view args) {
+    return Driver::Answer::Fail(std::string(name) + " takes no arguments (got \"" + std::string(Trimmed(args)) + "\")");
+}
+
+void RegisterBoosterCommands(Driver& driver) {
+    driver.Register("magnet", [](std::string_view args) {
+        if (!Trimmed(args).empty()) return NoArguments("magnet", args);
+        LevelManager* board = LevelManager::TryInstance();
+        if (!board || !board->CanUseMagnet()) return Accepted(false);
+        board->Magnet();
+        return Accepted(true);
+    });
+    driver.Register("shuffle", [](std::string_view args) {
+        if (!Trimmed(args).empty()) return NoArguments("shuffle", args);
+        LevelManager* board = LevelManager::TryInstance();
+        return Accepted(board && board->Shuffle());
+    });
+    driver.Register("extra-cup", [](std::string_view args) {
+        if (!Trimmed(args).empty()) return NoArguments("extra-cup", args);
+        LevelManager* board = LevelManager::TryInstance();
+        return Accepted(board && board->AddExtraOrderPoint());
+    });
+    driver.Register("extra-dish", [](std::string_view args) {
+        args = Trimmed(args);
+        std::size_t index = 0;
+        auto r = std::from_chars(args.data(), args.data() + args.size(), index);
+        if (args.empty() || r.ec != std::errc() || r.ptr != args.data() + args.size())
+            return Driver::Answer::Fail("extra-dish takes an index into state.board.lockedSlots");
+        LevelManager* board = LevelManager::TryInstance();
+        if (!board) return Accepted(false);
+        const std::vector<ObjectPoint*> locked = board->GetExtraFruitQueuePoints();
+        if (index >= locked.size())
+            return Driver::Answer::Fail("there is no locked dish slot " + std::to_string(index) + " (there are " +
+                                        std::to_string(locked.size()) + ")");
+        return Accepted(board->UnlockFruitQueuePoint(*locked[index]));
+    });
+    driver.Register("revive", [](std::string_view args) {
+        if (!Trimmed(args).empty()) return NoArguments("revive", args);
+        LoseOffer offer = std::move(PendingOffer());
+        PendingOffer() = {};
+        if (!offer.revived) return Accepted(false);
+        // The player takes the offer; the popup then hides, which reports the level's end.
+        offer.revived();
+        if (offer.hide) offer.hide();
+        return Accepted(true);
+    });
 }
 
 }  // namespace
@@ -82,6 +166,8 @@ void RegisterBoardCommands(Driver& driver) {
         const int level = session.gameData().level;
         std::string why;
         if (!LevelManager::Instance().Fits(level, &why)) return Driver::Answer::Fail(why);
+        TakeLoseOffers(session);
+        PendingOffer() = {};
         if (!session.LoadLevel()) return Driver::Answer::Fail("level " + std::to_string(level) + " could not be loaded");
         return Driver::Answer::Ok({{"level", level}});
     });
@@ -118,6 +204,8 @@ void RegisterBoardCommands(Driver& driver) {
         if (!camera) return Driver::Answer::Fail("there is no main camera to turn the point into a pixel");
         return tapAt(camera->WorldToScreenPoint(board->Fruits()[index]->GetTransform().Position()));
     });
+
+    RegisterBoosterCommands(driver);
 
     driver.RegisterStateField("board", [] {
         const LevelManager* board = LevelManager::TryInstance();

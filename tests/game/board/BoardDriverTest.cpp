@@ -146,3 +146,84 @@ TEST(BoardDriver, ASeededLevelPlayedByAFixedListOfTapsEndsInAPinnedState) {
 
 }  // namespace
 }  // namespace fruitcup::test
+
+namespace fruitcup::test {
+namespace {
+
+bool Result(Driver& d, const std::string& line) {
+    Json j = Ok(d, line);
+    EXPECT_TRUE(j["result"].is_boolean()) << line << " -> " << j.dump();
+    return j.value("result", false);
+}
+
+TEST(BoosterDriver, EachCommandSaysWhetherTheBoardTookIt) {
+    Driver d(Options(5));
+    ASSERT_TRUE(d.Ok()) << d.Error();
+    EXPECT_FALSE(Result(d, "magnet"));  // no level yet
+    EXPECT_FALSE(Result(d, "revive"));
+    Ok(d, "patch {\"level\":10}");
+    Ok(d, "load");
+    EXPECT_TRUE(Result(d, "shuffle"));
+    EXPECT_TRUE(Ok(d, "state")["board"]["shuffling"].get<bool>());
+    EXPECT_FALSE(Result(d, "shuffle"));
+    EXPECT_FALSE(Result(d, "magnet"));
+    Ok(d, "step 240");
+    EXPECT_FALSE(Ok(d, "state")["board"]["shuffling"].get<bool>());
+    EXPECT_TRUE(Result(d, "magnet"));
+    EXPECT_TRUE(Result(d, "extra-cup"));
+    EXPECT_FALSE(Result(d, "extra-cup"));
+
+    Json b = Ok(d, "state")["board"];
+    ASSERT_EQ(b["lockedSlots"].size(), 3u);
+    EXPECT_EQ(b["lockedSlots"][0]["slot"], 4);
+    EXPECT_TRUE(Result(d, "extra-dish 1"));
+    b = Ok(d, "state")["board"];
+    EXPECT_EQ(b["queue"].size(), 5u);
+    ASSERT_EQ(b["lockedSlots"].size(), 2u);
+    EXPECT_EQ(b["lockedSlots"][1]["slot"], 6);
+    EXPECT_FALSE(Send(d, "extra-dish 2").value("ok", true));
+    EXPECT_FALSE(Send(d, "extra-dish x").value("ok", true));
+    EXPECT_FALSE(Send(d, "magnet now").value("ok", true));
+    EXPECT_FALSE(Result(d, "revive"));  // not lost
+}
+
+TEST(BoosterDriver, ReviveAcceptsTheLoseOfferOnceAndPlayGoesOn) {
+    Driver d(Options(3));
+    ASSERT_TRUE(d.Ok()) << d.Error();
+    Ok(d, "patch {\"level\":10}");
+    Ok(d, "load");
+    // Feed the dishes fruits that no order wants until the level is lost.
+    for (int i = 0; i < 400 && Ok(d, "state")["lastEnd"].is_null(); ++i) {
+        Json b = Ok(d, "state")["board"];
+        bool dishFree = false;
+        for (auto& q : b["queue"]) dishFree = dishFree || q["kind"].is_null();
+        // While a dish is free an unwanted fruit goes there; once they are full, serve an order.
+        int pick = -1;
+        for (std::size_t f = 0; f < b["fruits"].size() && pick < 0; ++f) {
+            if (!b["fruits"][f]["enabled"].get<bool>()) continue;
+            bool wanted = false;
+            for (auto& o : b["orders"]) wanted = wanted || o["kind"] == b["fruits"][f]["kind"];
+            if (wanted != dishFree) pick = static_cast<int>(f);
+        }
+        if (pick < 0) {
+            Ok(d, "step 20");
+            continue;
+        }
+        Ok(d, "tap-fruit " + std::to_string(pick));
+        Ok(d, "step 20");
+    }
+    ASSERT_EQ(Ok(d, "state")["lastEnd"], false);
+    EXPECT_FALSE(Result(d, "revive"));  // the offer comes a second after the loss
+    Ok(d, "step 70");
+    EXPECT_TRUE(Result(d, "revive"));
+    Json s = Ok(d, "state");
+    EXPECT_TRUE(s["lastEnd"].is_null());
+    EXPECT_FALSE(Result(d, "revive"));
+    Ok(d, "step 120");
+    int queued = 0;
+    for (auto& q : Ok(d, "state")["board"]["queue"]) queued += q["kind"].is_null() ? 0 : 1;
+    EXPECT_LT(queued, 4);
+}
+
+}  // namespace
+}  // namespace fruitcup::test
