@@ -118,6 +118,9 @@ std::uint64_t Hash(const Json& state) {
             for (const char* axis : {"x", "y"}) item[axis] = std::lround(item[axis].get<double>() * 1000);
     board["timePlay"] = std::lround(board["timePlay"].get<double>() * 1000);
     board["progress"] = std::lround(board["progress"].get<double>() * 1000);
+    // The booster fields came later; a play without boosters pins the same hash as before them.
+    board.erase("shuffling");
+    board.erase("lockedSlots");
     pinned["board"] = board;
     std::uint64_t h = 1469598103934665603ull;
     for (unsigned char c : pinned.dump()) {
