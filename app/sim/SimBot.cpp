@@ -1,5 +1,6 @@
 #include "app/sim/SimBot.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,12 @@ SimWorld::SimWorld(const std::string& dataDir) {
     }
     BuildMainScene(*engine_);
     if (!LevelManager::TryInstance()) error_ = "the main scene has no board";
+    // No lose popup runs here: the bot is the player who sees the offer.
+    if (GameManager* session = GameManager::TryInstance(); session && !session->levelSeams.showLose)
+        session->levelSeams.showLose = [this](int, std::function<void()> revived, std::function<void()> hide) {
+            offerRevived_ = std::move(revived);
+            offerHide_ = std::move(hide);
+        };
 }
 
 SimWorld::~SimWorld() {
@@ -74,6 +81,31 @@ Fruit* SimWorld::Choose(const LevelManager& board, BotPolicy policy, std::mt1993
     return best;
 }
 
+bool SimWorld::Stuck(const LevelManager& board) {
+    for (const auto& ref : board.Fruits())
+        if (const Fruit* f = ref.Get(); f && f->IsEnable() && board.GetOrderReadyForFill(f->IdOrder())) return false;
+    int free = 0;
+    for (const ObjectPoint* slot : board.Queue()) free += slot->IsEmpty() ? 1 : 0;
+    return free <= 1;
+}
+
+bool SimWorld::UseBooster(LevelManager& board, PlayResult& result) {
+    if (result.magnets == 0 && board.CanUseMagnet()) {
+        const bool wanted = std::any_of(board.Fruits().begin(), board.Fruits().end(), [&board](const engine::Ref<Fruit>& f) {
+            return f.Get() && board.GetOrderReadyForFill(f->IdOrder());
+        });
+        if (wanted && board.Magnet() > 0) {
+            ++result.magnets;
+            return true;
+        }
+    }
+    if (result.shuffles == 0 && board.Shuffle()) {
+        ++result.shuffles;
+        return true;
+    }
+    return false;
+}
+
 void SimWorld::Press(const Fruit& fruit) {
     const engine::Camera* camera = engine::Camera::Main();
     if (!camera) return;
@@ -95,10 +127,35 @@ PlayResult SimWorld::Play(int level, BotPolicy policy, std::uint32_t seed, float
     const double start = time.time;
     double nextTap = start;
     const std::uint64_t firstFrame = time.frameCount;
-    while (!board.LastResult()) {
+    offerRevived_ = nullptr;
+    offerHide_ = nullptr;
+    double lostAt = -1;
+    for (;;) {
         if (time.time - start > maxSeconds) break;
-        if (time.time >= nextTap && !board.IsGameEnded()) {
-            if (const Fruit* f = Choose(board, policy, random)) {
+        if (auto end = board.LastResult()) {
+            if (*end || !useBoosters || result.revives > 0) break;
+            if (lostAt < 0) lostAt = time.time;
+            if (offerRevived_) {
+                // The player takes the offer; the popup hides after it.
+                auto revived = std::move(offerRevived_);
+                auto hide = std::move(offerHide_);
+                offerRevived_ = nullptr;
+                offerHide_ = nullptr;
+                revived();
+                if (hide) hide();
+                ++result.revives;
+                lostAt = -1;
+                nextTap = time.time + tapInterval;
+            } else if (time.time - lostAt > 3) {
+                break;  // no offer came
+            }
+            backend_->RunFrames(1);
+            continue;
+        }
+        if (time.time >= nextTap && !board.IsGameEnded() && !board.ShuffleRunning()) {
+            if (useBoosters && Stuck(board) && UseBooster(board, result)) {
+                nextTap = time.time + tapInterval;
+            } else if (const Fruit* f = Choose(board, policy, random)) {
                 Press(*f);
                 ++result.taps;
                 nextTap = time.time + tapInterval;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -41,6 +42,9 @@ struct PlayResult {
     std::uint64_t frames = 0;  ///< frames run from the load to the end
     float seconds = 0;         ///< the board's play time
     int taps = 0;              ///< presses made
+    int magnets = 0;           ///< magnets used
+    int shuffles = 0;          ///< shuffles used
+    int revives = 0;           ///< revives accepted
 };
 
 /// The headless game with its designer data and main scene, ready to play levels one after
@@ -67,9 +71,21 @@ public:
     [[nodiscard]] static Fruit* Choose(const LevelManager& board, BotPolicy policy, std::mt19937& random);
     /// Presses the pointer on `fruit` (the next frame sees it).
     void Press(const Fruit& fruit);
+    /// Whether the bot is stuck: no uncovered fruit that a ready order wants, and at most one free
+    /// dish left.
+    [[nodiscard]] static bool Stuck(const LevelManager& board);
+
+    /// With boosters on, a stuck bot uses one magnet (when the board holds a wanted kind), else one
+    /// shuffle, per play, and accepts the revive offer once after its first loss.
+    bool useBoosters = false;
 
 private:
+    /// Takes one help for a stuck bot; true when one was used.
+    bool UseBooster(LevelManager& board, PlayResult& result);
+
     std::string error_;
+    std::function<void()> offerRevived_;
+    std::function<void()> offerHide_;
     std::unique_ptr<engine::ManualClock> clock_;
     std::unique_ptr<engine::MemoryPrefStore> prefs_;
     std::unique_ptr<engine::Engine> engine_;

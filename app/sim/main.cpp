@@ -1,6 +1,9 @@
 // fruitcup-sim: plays levels with a bot, many times over, and reports how often each is won.
 //
-//   fruitcup-sim --levels 1-40 --plays 200 --policy greedy --seed 7 --csv levels.csv
+//   fruitcup-sim --levels 1-40 --plays 200 --policy greedy --seed 7 --csv levels.csv --svg levels.svg
+//
+// --boosters lets a stuck bot use a magnet or a shuffle and revive once; --svg draws the win rate
+// per level (hard levels marked) as a chart for a browser.
 //
 // Every play runs the real game headless on 1/60 s frames: the level is started as the game
 // starts it and the bot only taps. Plays are spread over worker processes; each play's seed
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -22,6 +26,7 @@
 
 #include "app/sim/SimBot.h"
 #include "engine/core/Log.h"
+#include "game/board/LevelManager.h"
 #include "game/session/GameConfig.h"
 
 namespace {
@@ -94,6 +99,7 @@ struct Options {
     float tapInterval = 0.25f;
     float maxSeconds = 600;
     std::string dataDir;
+    bool boosters = false;
 };
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -117,6 +123,7 @@ int Work(const Options& o, const std::vector<Job>& jobs, int worker, int workers
         std::cerr << world.Error() << "\n";
         return 2;
     }
+    world.useBoosters = o.boosters;
     for (std::size_t j = static_cast<std::size_t>(worker); j < jobs.size(); j += static_cast<std::size_t>(workers)) {
         const Job& job = jobs[j];
         const int level = o.levels[static_cast<std::size_t>(job.levelIndex)];
@@ -131,6 +138,56 @@ struct Row {
     int plays = 0, wins = 0, losses = 0, stuck = 0, refused = 0;
     double seconds = 0, taps = 0;
 };
+
+struct ChartPoint {
+    int level;
+    double rate;
+    bool hard;
+};
+
+// The win rate per level as a line over the levels, hard levels as red dots with a band behind.
+std::string Chart(const std::vector<ChartPoint>& points, const std::string& title) {
+    const double w = 960, h = 420, left = 60, right = 20, top = 50, bottom = 50;
+    const double plotW = w - left - right, plotH = h - top - bottom;
+    const std::size_t n = points.size();
+    auto x = [&](std::size_t i) { return left + (n > 1 ? plotW * static_cast<double>(i) / static_cast<double>(n - 1) : plotW / 2); };
+    auto y = [&](double rate) { return top + plotH * (1 - rate); };
+    const double band = n > 1 ? plotW / static_cast<double>(n - 1) : plotW;
+    std::ostringstream o;
+    o.setf(std::ios::fixed);
+    o.precision(1);
+    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h << "\" viewBox=\"0 0 " << w << ' ' << h
+      << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    o << "<text x=\"" << w / 2 << "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">" << title << "</text>\n";
+    for (std::size_t i = 0; i < n; ++i)
+        if (points[i].hard)
+            o << "<rect x=\"" << x(i) - band / 2 << "\" y=\"" << top << "\" width=\"" << band << "\" height=\"" << plotH
+              << "\" fill=\"#fde2e2\"/>\n";
+    for (int t = 0; t <= 4; ++t) {
+        const double r = t / 4.0;
+        o << "<line x1=\"" << left << "\" x2=\"" << left + plotW << "\" y1=\"" << y(r) << "\" y2=\"" << y(r)
+          << "\" stroke=\"#ddd\"/>\n";
+        o << "<text x=\"" << left - 6 << "\" y=\"" << y(r) + 4 << "\" text-anchor=\"end\">" << t * 25 << "%</text>\n";
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (n <= 40 || points[i].level % 5 == 0)
+            o << "<text x=\"" << x(i) << "\" y=\"" << top + plotH + 16 << "\" text-anchor=\"middle\">" << points[i].level << "</text>\n";
+    o << "<text x=\"" << left + plotW / 2 << "\" y=\"" << h - 8 << "\" text-anchor=\"middle\">level</text>\n";
+    o << "<text x=\"16\" y=\"" << top + plotH / 2 << "\" text-anchor=\"middle\" transform=\"rotate(-90 16 " << top + plotH / 2
+      << ")\">win rate</text>\n";
+    o << "<polyline fill=\"none\" stroke=\"#2a6fdb\" stroke-width=\"2\" points=\"";
+    for (std::size_t i = 0; i < n; ++i) o << x(i) << ',' << y(points[i].rate) << ' ';
+    o << "\"/>\n";
+    for (std::size_t i = 0; i < n; ++i)
+        o << "<circle cx=\"" << x(i) << "\" cy=\"" << y(points[i].rate) << "\" r=\"" << (points[i].hard ? 5 : 3) << "\" fill=\""
+          << (points[i].hard ? "#d62728" : "#2a6fdb") << "\"><title>level " << points[i].level << ": "
+          << 100 * points[i].rate << "% won" << (points[i].hard ? " (hard)" : "") << "</title></circle>\n";
+    o << "<circle cx=\"" << left + 10 << "\" cy=\"" << top - 12 << "\" r=\"5\" fill=\"#d62728\"/><text x=\"" << left + 20
+      << "\" y=\"" << top - 8 << "\">hard level</text>\n";
+    o << "</svg>\n";
+    return o.str();
+}
 
 }  // namespace
 
@@ -155,6 +212,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1.0, 100000.0))
         ->capture_default_str();
     app.add_option("--data", o.dataDir, "designer data folder");
+    std::string svg;
+    app.add_option("--svg", svg, "also draw the win rate per level into this SVG file");
+    app.add_flag("--boosters", o.boosters, "a stuck bot uses a magnet or a shuffle, and revives once after a loss");
     CLI11_PARSE(app, argc, argv);
     if (!ParseLevels(levels, o.levels)) {
         std::cerr << "--levels: \"" << levels << "\" is not a list of levels like 1-40, 7 or 1,3,5-9 (levels start at 1)\n";
@@ -257,8 +317,9 @@ int main(int argc, char** argv) {
             std::cerr << "--csv: cannot write " << csv << "\n";
             return 1;
         }
-        out << "level,orders,kinds,plays,wins,win_rate,losses,stuck,refused,mean_seconds,mean_taps\n";
+        out << "level,orders,kinds,hard,plays,wins,win_rate,losses,stuck,refused,mean_seconds,mean_taps\n";
     }
+    std::vector<ChartPoint> chart;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         const int level = o.levels[i];
@@ -269,13 +330,25 @@ int main(int argc, char** argv) {
         std::printf("%6d %7d %6d %6d %6d %8.1f%% %6d %8.1f %7.1f%s\n", level, base.orderNumber, base.colorNumber, r.plays,
                     r.wins, 100.0 * rate, r.stuck, secs, taps, r.refused > 0 ? "  (cannot be built)" : "");
         if (out) {
-            out << level << ',' << base.orderNumber << ',' << base.colorNumber << ',' << r.plays << ',' << r.wins << ','
+            out << level << ',' << base.orderNumber << ',' << base.colorNumber << ','
+                << (base.orderNumber == fruitcup::LevelManager::HARD_LEVEL_ORDERS ? 1 : 0) << ',' << r.plays << ',' << r.wins << ','
                 << rate << ',' << r.losses << ',' << r.stuck << ',' << r.refused << ',' << secs << ',' << taps << '\n';
+        }
+        chart.push_back({level, rate, base.orderNumber == fruitcup::LevelManager::HARD_LEVEL_ORDERS});
+    }
+    if (!svg.empty()) {
+        std::ofstream file(svg);
+        const std::string title = "Win rate per level: " + policy + " bot" + (o.boosters ? " with boosters" : "") + ", " +
+                                  std::to_string(o.plays) + " plays per level";
+        if (!(file << Chart(chart, title))) {
+            std::cerr << "--svg: cannot write " << svg << "\n";
+            return 1;
         }
     }
     std::printf("%zu plays, %llu frames in %.2f s on %d worker(s): %.0f frames/s, %.1f levels/s\n", work.size(),
                 static_cast<unsigned long long>(frames), wall, jobs, static_cast<double>(frames) / wall,
                 static_cast<double>(work.size()) / wall);
     if (!csv.empty()) std::printf("table written to %s\n", csv.c_str());
+    if (!svg.empty()) std::printf("chart written to %s\n", svg.c_str());
     return 0;
 }
