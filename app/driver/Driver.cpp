@@ -39,6 +39,8 @@ constexpr std::uint64_t kMaxFrames = 10'000'000;
 
 }  // namespace
 
+void RegisterScreenshotCommands(Driver& driver);  // ScreenshotCommands.cpp
+
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     double start = options_.now ? *options_.now : engine::SystemClock().UtcSeconds();
     int offset = options_.tzOffset ? *options_.tzOffset : engine::SystemClock().StandardOffsetSeconds();
@@ -185,6 +187,7 @@ void Driver::RegisterCoreCommands() {
     RegisterEconomyCommands(*this);
     RegisterBoardCommands(*this);
     RegisterUiCommands(*this);
+    RegisterScreenshotCommands(*this);
 }
 
 }  // namespace fruitcup
