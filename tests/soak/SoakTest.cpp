@@ -1,0 +1,247 @@
+// Soak: many seeded levels played by random and greedy bots that also use the boosters, revive
+// after a loss and send the app to the background now and then. After every frame the board,
+// the pools and the economy are checked; a breach names the seed that plays it again.
+//
+//   FRUITCUP_SOAK_LEVELS  levels to play (300 unless set, 200 under the sanitizers; 10000 for the
+//                         long run by hand)
+//   FRUITCUP_SOAK_SEED    the run's seed (1 unless set); play i uses a seed made from it and i
+//   FRUITCUP_SOAK_FROM    the first play's number (0 unless set), to replay one play from a report
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/sim/SimBot.h"
+#include "game/board/LevelManager.h"
+#include "game/foundation/GameExtensions.h"
+#include "game/foundation/ObjectPool.h"
+#include "game/foundation/Pool.h"
+#include "game/session/GameAssets.h"
+#include "game/session/GameConfig.h"
+#include "game/session/GameManager.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FRUITCUP_SOAK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FRUITCUP_SOAK_SANITIZED 1
+#endif
+#endif
+
+namespace fruitcup::test {
+namespace {
+
+#ifdef FRUITCUP_SOAK_SANITIZED
+// The leak checker's quarantine keeps freed memory resident and every frame runs slower: fewer
+// levels, and the resident-memory bound is not checked.
+constexpr long DEFAULT_LEVELS = 200;
+constexpr bool CHECK_RESIDENT = false;
+#else
+constexpr long DEFAULT_LEVELS = 300;
+constexpr bool CHECK_RESIDENT = true;
+#endif
+
+long EnvNumber(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return fallback;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    return end && *end == 0 ? n : fallback;
+}
+
+// Resident memory in bytes, from /proc; 0 where it cannot be read.
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::uint32_t PlaySeed(std::uint32_t seed, long play) {
+    std::uint64_t x = (static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint64_t>(play) ^ 0x5EEDull;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    return static_cast<std::uint32_t>(x);
+}
+
+class Checker {
+public:
+    Checker(const LevelManager& board, const GameManager& session) : board_(board), session_(session) {}
+
+    // Empty when everything holds, else what broke.
+    std::string Check(int endsThisEpoch) const {
+        std::ostringstream why;
+        const Pool* fruitPool = ObjectPool::Get(GameAssets::Current().GetObject("Fruit"), ObjectPool::OBJECTS_GROUP);
+        if (!fruitPool) return "there is no fruit pool";
+        // Where each fruit is, by the board's own lists.
+        for (std::size_t i = 0; i < board_.Fruits().size(); ++i) {
+            const Fruit* f = board_.Fruits()[i].Get();
+            if (!f) return "a fruit in the board list is gone";
+            if (!f->Owner().ActiveSelf()) return "a fruit in the board list is back in the pool";
+            for (std::size_t j = i + 1; j < board_.Fruits().size(); ++j)
+                if (board_.Fruits()[j].Get() == f) return "a fruit is twice in the board list";
+        }
+        auto onBoard = [&](const Fruit* f) {
+            return std::any_of(board_.Fruits().begin(), board_.Fruits().end(), [f](const engine::Ref<Fruit>& r) { return r.Get() == f; });
+        };
+        auto inSlots = [&](const Fruit* f) {
+            int n = 0;
+            for (const ObjectPoint* p : board_.FruitPoints())
+                if (!p->IsEmpty() && p->GetObject<Fruit>() == f) ++n;
+            return n;
+        };
+        for (const ObjectPoint* p : board_.FruitPoints()) {
+            if (p->IsEmpty()) continue;
+            const Fruit* f = p->GetObject<Fruit>();
+            if (!f) return "a dish holds something that is not a fruit";
+            if (!f->Owner().ActiveSelf()) return "a dish holds a fruit that is back in the pool";
+            if (std::find(board_.Queue().begin(), board_.Queue().end(), p) == board_.Queue().end()) return "a locked dish holds a fruit";
+        }
+        for (std::size_t i = 0; i < fruitPool->ActiveCount(); ++i) {
+            const engine::Object* o = fruitPool->ActiveAt(i);
+            if (!o) return "a handed-out fruit was destroyed";
+            if (!o->ActiveSelf()) return "a handed-out fruit is switched off";
+            const Fruit* f = o->GetComponent<Fruit>();
+            const int places = (onBoard(f) ? 1 : 0) + inSlots(f);
+            if (places > 1) return "a fruit is in " + std::to_string(places) + " places";
+            if (places == 0 && !f->IsMoving()) return "a fruit is neither on the board, in a dish, nor flying to an order";
+            for (std::size_t j = i + 1; j < fruitPool->ActiveCount(); ++j)
+                if (fruitPool->ActiveAt(j) == o) return "a fruit is handed out twice";
+        }
+        for (std::size_t i = 0; i < fruitPool->InactiveCount(); ++i) {
+            const engine::Object* o = fruitPool->InactiveAt(i);
+            if (!o) return "a parked fruit was destroyed";
+            if (o->ActiveSelf()) return "a parked fruit is switched on";
+            for (std::size_t j = i + 1; j < fruitPool->InactiveCount(); ++j)
+                if (fruitPool->InactiveAt(j) == o) return "a fruit is parked twice";
+            for (std::size_t j = 0; j < fruitPool->ActiveCount(); ++j)
+                if (fruitPool->ActiveAt(j) == o) return "a fruit is both parked and handed out";
+        }
+        for (const auto& ref : board_.Orders()) {
+            const Order* o = ref.Get();
+            if (!o) return "an order on screen is gone";
+            if (o->TotalPieces() > Order::PIECES || o->TotalPieces() < 0) return "an order has " + std::to_string(o->TotalPieces()) + " fruits sent";
+            if (o->FilledPieces() > o->TotalPieces()) return "an order has more fruits landed than sent";
+        }
+        const Currencies& money = session_.gameData().currencies;
+        if (money.coin < 0) return "coins fell to " + std::to_string(money.coin);
+        if (money.lives < 0 || money.lives > GameConfig::Current().MaxLives()) return "lives are " + std::to_string(money.lives);
+        if (endsThisEpoch > 1) return "the level's end was reported " + std::to_string(endsThisEpoch) + " times";
+        return {};
+    }
+
+private:
+    const LevelManager& board_;
+    const GameManager& session_;
+};
+
+TEST(Soak, RandomAndGreedyPlayWithBoostersKeepsEveryFruitInOnePlace) {
+    const long levels = EnvNumber("FRUITCUP_SOAK_LEVELS", DEFAULT_LEVELS);
+    const auto seed = static_cast<std::uint32_t>(EnvNumber("FRUITCUP_SOAK_SEED", 1));
+    const long from = EnvNumber("FRUITCUP_SOAK_FROM", 0);
+    SimWorld world(FRUITCUP_TEST_DATA_DIR);
+    ASSERT_TRUE(world.Ok()) << world.Error();
+    GameManager& session = GameManager::Instance();
+    LevelManager& board = LevelManager::Instance();
+    const int levelCount = static_cast<int>(GameConfig::Current().LevelBases().size());
+    ASSERT_GT(levelCount, 0);
+
+    int ends = 0;  // level ends reported since the last load or revive
+    std::function<void()> offer;
+    std::function<void()> offerHide;
+    session.levelSeams.hideTopUnlessGamePlay = [&ends] { ++ends; };
+    session.levelSeams.showLose = [&](int, std::function<void()> revived, std::function<void()> hide) {
+        offer = std::move(revived);
+        offerHide = std::move(hide);
+    };
+    Checker checker(board, session);
+    engine::Engine& engine = world.GetEngine();
+    const engine::Time& time = engine.time;
+
+    const std::size_t startRss = ResidentBytes();
+    std::size_t rssAfterFirstHundred = 0;
+    int breaches = 0, wins = 0, losses = 0, revives = 0, boosters = 0;
+    for (long play = from; play < from + levels && breaches < 5; ++play) {
+        const std::uint32_t playSeed = PlaySeed(seed, play);
+        std::mt19937 random(playSeed);
+        const int level = 1 + static_cast<int>(play % levelCount);
+        const BotPolicy policy = play % 2 == 0 ? BotPolicy::Random : BotPolicy::Greedy;
+        session.gameData().level = level;
+        GameExtensions::Seed(playSeed);
+        offer = nullptr;
+        offerHide = nullptr;
+        ends = 0;
+        ASSERT_TRUE(session.LoadLevel()) << "level " << level;
+        bool revived = false;
+        const double start = time.time;
+        double nextTap = start;
+        std::string breach;
+        auto chance = [&random](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+        while (breach.empty() && time.time - start < 400) {
+            if (auto end = board.LastResult()) {
+                if (*end || revived) break;
+                if (offer) {
+                    auto r = std::move(offer);
+                    auto h = std::move(offerHide);
+                    offer = nullptr;
+                    offerHide = nullptr;
+                    ends = 0;
+                    r();
+                    if (h) h();
+                    revived = true;
+                    ++revives;
+                }
+            } else if (time.time >= nextTap && !board.IsGameEnded()) {
+                if (chance(0.02)) {
+                    boosters += board.Magnet() > 0 ? 1 : 0;
+                } else if (chance(0.02)) {
+                    boosters += board.Shuffle() ? 1 : 0;
+                } else if (chance(0.01)) {
+                    boosters += board.AddExtraOrderPoint() ? 1 : 0;
+                } else if (chance(0.01)) {
+                    auto locked = board.GetExtraFruitQueuePoints();
+                    if (!locked.empty()) boosters += board.UnlockFruitQueuePoint(*locked[random() % locked.size()]) ? 1 : 0;
+                } else if (const Fruit* f = SimWorld::Choose(board, policy, random)) {
+                    world.Press(*f);  // refused while a shuffle runs, as a finger's would be
+                }
+                nextTap = time.time + 0.1;
+            }
+            if (chance(0.003)) {
+                engine.SetPaused(true);
+                world.Backend().RunFrames(1 + random() % 3);
+                engine.SetPaused(false);
+            }
+            world.Backend().RunFrames(1);
+            breach = checker.Check(ends);
+            if (!breach.empty()) {
+                ++breaches;
+                ADD_FAILURE() << "play " << play << " (level " << level << ", " << (policy == BotPolicy::Random ? "random" : "greedy")
+                              << ") at " << (time.time - start) << " s: " << breach << "\n  replay: FRUITCUP_SOAK_SEED=" << seed
+                              << " FRUITCUP_SOAK_FROM=" << play << " FRUITCUP_SOAK_LEVELS=1 (play seed " << playSeed << ")";
+            }
+        }
+        if (auto end = board.LastResult()) (*end ? wins : losses) += 1;
+        if (play - from == 99) rssAfterFirstHundred = ResidentBytes();
+    }
+    const std::size_t endRss = ResidentBytes();
+    std::printf("soak: %ld levels from play %ld, seed %u: %d won, %d lost, %d revives, %d boosters used; resident %.1f MiB at the start, "
+                "%.1f MiB after 100 levels, %.1f MiB at the end\n",
+                levels, from, seed, wins, losses, revives, boosters, static_cast<double>(startRss) / (1 << 20),
+                static_cast<double>(rssAfterFirstHundred) / (1 << 20), static_cast<double>(endRss) / (1 << 20));
+    EXPECT_GT(wins, 0);
+    EXPECT_GT(revives, 0);
+    EXPECT_GT(boosters, 0);
+    if (CHECK_RESIDENT && levels >= 200 && rssAfterFirstHundred > 0 && endRss > 0)
+        EXPECT_LE(endRss, rssAfterFirstHundred + (std::size_t{1} << 20)) << "resident memory grew between the first and the last hundred levels";
+}
+
+}  // namespace
+}  // namespace fruitcup::test
