@@ -327,5 +327,43 @@ TEST(Revive, TradesQueuedFruitsForWantedBoardFruitsPointTwoSecondsApart) {
     }
 }
 
+
+TEST(Revive, ADishFruitTradedIntoACoveredPlaceUncoversOnlyByTheRule) {
+    // Whether the fruit covering the place is tapped away after the trade's landing or during its
+    // flight (when the traded fruit's collider is off), the traded fruit ends uncovered.
+    for (bool duringFlight : {false, true}) {
+        SCOPED_TRACE(duringFlight ? "tapped during the flight" : "tapped after the landing");
+        BoardWorld w{BoardSpec{{{{-1.8f, -1}, {-0.6f, -1}, {0.6f, -1}, {1.8f, -1}, {0, -3}}, {{0, -3}, {-2, -5}, {0, -5}, {2, -5}}}},
+                     {{3, 1}}};
+        ASSERT_TRUE(w.Load(1));
+        std::vector<Fruit*> queued;
+        for (int i = 0; i < 4; ++i) {
+            queued.push_back(w.FruitAt(1, i));
+            BoardWorld::SetKind(*queued.back(), 2 + i);
+        }
+        Fruit* cover = w.FruitAt(1, 4);
+        BoardWorld::SetKind(*cover, 6);
+        for (Fruit* f : queued) w.Tap(*f);
+        ASSERT_TRUE(w.RunUntil([&] { return !w.results.empty(); }, 3));
+        ASSERT_TRUE(w.board->Revive([](bool) {}));
+        Fruit* traded = queued[0];
+        ASSERT_EQ(traded->Owner().Parent(), w.LayerNode(2)->Child(0));
+        if (duringFlight) {
+            ASSERT_TRUE(traded->IsMoving());
+            w.Tap(*cover);
+            ASSERT_TRUE(cover->IsMoving());
+            ASSERT_TRUE(w.RunUntil([&] { return !traded->IsMoving(); }, 3));
+            EXPECT_TRUE(traded->IsEnable());
+        } else {
+            ASSERT_TRUE(w.RunUntil([&] { return !traded->IsMoving(); }, 3));
+            EXPECT_FALSE(traded->IsEnable());
+            w.Tap(*traded);
+            EXPECT_FALSE(traded->IsMoving());  // covered: the tap does nothing
+            w.Tap(*cover);
+            EXPECT_TRUE(traded->IsEnable());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fruitcup::test

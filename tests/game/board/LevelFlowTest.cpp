@@ -171,5 +171,33 @@ TEST_F(LevelFlow, ALossInFreeLifeTimeTakesNoLifeAndARevivalGivesNone) {
     EXPECT_EQ(w.session->gameData().currencies.lives, 3);
 }
 
+
+TEST_F(LevelFlow, WithoutAStandInTheRevivalResumesTheBoardWithTheSessionsEndCallback) {
+    w.session->levelSeams.reviveBoard = nullptr;
+    ASSERT_TRUE(w.session->LoadLevel());
+    Lose(w);
+    w.Run(1.05);
+    ASSERT_TRUE(screens.revived);
+    EXPECT_EQ(w.session->gameData().currencies.lives, 4);
+    screens.revived();
+    EXPECT_EQ(w.session->gameData().currencies.lives, 5);
+    EXPECT_FALSE(w.board->LastResult().has_value());
+    EXPECT_TRUE(w.board->HasEndEvent());
+    int sent = 0;
+    for (auto& o : w.board->Orders()) sent += o->TotalPieces();
+    EXPECT_EQ(sent, 4);  // one trade per dish
+    for (Fruit* q : w.QueueFruits()) EXPECT_EQ(q, nullptr);
+    EXPECT_EQ(screens.calls.back(), "reopenGamePlay");
+    screens.hide();
+    EXPECT_EQ(Named("level_end").size(), 1u);
+    // The next end goes to the session again: another life, another lose offer.
+    const std::size_t before = screens.calls.size();
+    w.board->OnGameEnd(false);
+    EXPECT_EQ(w.session->gameData().currencies.lives, 4);
+    EXPECT_EQ(screens.calls[before], "hideTop");
+    w.board->OnGameEnd(false);  // once per revive
+    EXPECT_EQ(w.session->gameData().currencies.lives, 4);
+}
+
 }  // namespace
 }  // namespace fruitcup::test
