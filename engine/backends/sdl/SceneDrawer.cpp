@@ -83,6 +83,30 @@ void SceneDrawer::DrawEffect(const ParticleEffect& effect, const Camera& camera,
     }
 }
 
+bool SceneDrawer::DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const Letterbox& box) {
+    // Only the texels that land in the picture are copied: a background larger than the screen
+    // would otherwise be scaled whole every frame (the software renderer scales the full
+    // rectangle before clipping). The part is widened to whole texels and its rectangle placed
+    // where those texels fall in the whole one, so the picture is the same.
+    int texW = 0, texH = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0 || texW <= 0 || texH <= 0) return false;
+    const float right = static_cast<float>(box.width), bottom = static_cast<float>(box.height);
+    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= right && dst.y + dst.h <= bottom)
+        return SDL_RenderCopyF(renderer_, texture, nullptr, &dst) == 0;
+    float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
+    float x1 = std::min(dst.x + dst.w, right), y1 = std::min(dst.y + dst.h, bottom);
+    if (!(x1 > x0 && y1 > y0)) return true;  // wholly outside the picture: nothing to copy
+    const float perTexelX = dst.w / static_cast<float>(texW), perTexelY = dst.h / static_cast<float>(texH);
+    int u0 = std::clamp(static_cast<int>(std::floor((x0 - dst.x) / perTexelX)), 0, texW - 1);
+    int v0 = std::clamp(static_cast<int>(std::floor((y0 - dst.y) / perTexelY)), 0, texH - 1);
+    int u1 = std::clamp(static_cast<int>(std::ceil((x1 - dst.x) / perTexelX)), u0 + 1, texW);
+    int v1 = std::clamp(static_cast<int>(std::ceil((y1 - dst.y) / perTexelY)), v0 + 1, texH);
+    SDL_Rect src{u0, v0, u1 - u0, v1 - v0};
+    SDL_FRect part{dst.x + static_cast<float>(u0) * perTexelX, dst.y + static_cast<float>(v0) * perTexelY,
+                   static_cast<float>(u1 - u0) * perTexelX, static_cast<float>(v1 - v0) * perTexelY};
+    return SDL_RenderCopyF(renderer_, texture, &src, &part) == 0;
+}
+
 bool SceneDrawer::DrawSprite(const Sprite& sprite, const Camera& camera, const Letterbox& box, Vec3 position,
                              Vec2 size, Vec2 pivot, float rotation, Color color, bool flipX, bool flipY) {
     if (!(color.a > 0)) return false;
@@ -119,6 +143,7 @@ bool SceneDrawer::DrawSprite(const Sprite& sprite, const Camera& camera, const L
 
     SDL_SetTextureColorMod(texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
     SDL_SetTextureAlphaMod(texture, ToByte(color.a));
+    if (rotation == 0.0f && flip == 0 && DrawUpright(texture, dst, box)) return true;
     // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -static_cast<double>(rotation), &centre,
                       static_cast<SDL_RendererFlip>(flip));

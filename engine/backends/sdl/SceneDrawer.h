@@ -19,6 +19,8 @@
 #include "engine/render/RenderQueue.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -53,6 +55,10 @@ private:
     /// nothing was drawn (invisible, too small, or no texture).
     bool DrawSprite(const Sprite& sprite, const Camera& camera, const Letterbox& box, Vec3 position, Vec2 size,
                     Vec2 pivot, float rotation, Color color, bool flipX, bool flipY);
+
+    /// Copies an unturned, unmirrored sprite's texture to `dst` (output pixels), only the part
+    /// inside the picture; false when SDL refused (the caller then draws it the general way).
+    bool DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const Letterbox& box);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
