@@ -4,6 +4,8 @@
 #include "engine/physics/Physics2D.h"
 #include "game/board/LevelManager.h"
 #include "game/foundation/GameExtensions.h"
+#include "game/foundation/ObjectPool.h"
+#include "game/foundation/Pool.h"
 
 namespace fruitcup {
 
@@ -168,6 +170,16 @@ bool LevelManager::IsCovered(const Fruit& fruit) {
     return false;
 }
 
+void LevelManager::DespawnTrailOf(const Fruit& fruit) {
+    Pool* pool = ObjectPool::Get(trailParticle.Get(), ObjectPool::PARTICLES_GROUP);
+    if (!pool) return;
+    for (std::size_t i = pool->ActiveCount(); i-- > 0;) {
+        engine::Object* trail = pool->ActiveAt(i);
+        const FruitTrail* follower = trail ? trail->GetComponent<FruitTrail>() : nullptr;
+        if (follower && follower->target.Get() == &fruit.Owner()) ObjectPool::Despawn(trail);
+    }
+}
+
 bool LevelManager::Revive(EndEvent endEvent) {
     if (lastResult != false || fruits.empty()) return false;
     onEndEvent = std::move(endEvent);
@@ -195,6 +207,8 @@ bool LevelManager::Revive(EndEvent endEvent) {
             const FruitState place(boardFruit);
             const engine::Vec3 target = boardFruit.GetTransform().Position();
 
+            // A fruit still on its way to the dish drops that flight, and with it its trail.
+            if (queued.IsMoving()) DespawnTrailOf(queued);
             fruits.emplace_back(&queued);
             queued.Owner().SetParent(place.parent.Get(), true);
             // The layer is the place's from now on, so the covering test sees it while it flies.

@@ -256,6 +256,8 @@ private:
     /// Re-deals `fruits` when no uncovered place of `places` holds a kind wanted on screen.
     void AimShuffle(const std::vector<FruitState>& places);
     [[nodiscard]] bool IsWantedOnScreen(int kind) const;
+    /// Puts away the trail effect that follows `fruit`, if any.
+    void DespawnTrailOf(const Fruit& fruit);
     /// Whether a fruit of a higher layer overlaps `fruit` (whose collider must be on).
     [[nodiscard]] bool IsCovered(const Fruit& fruit);
     [[nodiscard]] static Fruit* FruitOf(const engine::Collider2D* collider);

@@ -7,6 +7,8 @@
 #include <set>
 #include <tuple>
 
+#include "game/foundation/ObjectPool.h"
+#include "game/foundation/Pool.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace fruitcup::test {
@@ -363,6 +365,25 @@ TEST(Revive, ADishFruitTradedIntoACoveredPlaceUncoversOnlyByTheRule) {
             EXPECT_TRUE(traded->IsEnable());
         }
     }
+}
+
+
+TEST(Revive, ADishFruitStillFlyingToItsDishLeavesNoTrailBehind) {
+    BoardWorld w{BoardSpec{{Grid(4, 1, 1.2f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
+    ASSERT_TRUE(w.Load(1));
+    std::vector<Fruit*> queued;
+    for (int i = 0; i < 4; ++i) {
+        queued.push_back(w.FruitAt(1, i));
+        BoardWorld::SetKind(*queued.back(), 2 + i);
+        w.Tap(*queued.back());  // one a frame: the first lands while others still fly
+    }
+    ASSERT_TRUE(w.RunUntil([&] { return !w.results.empty(); }, 3));
+    ASSERT_TRUE(std::any_of(queued.begin(), queued.end(), [](Fruit* f) { return f->IsMoving(); }));
+    ASSERT_TRUE(w.board->Revive([](bool) {}));
+    w.Run(3);
+    const Pool* trails = ObjectPool::Get(w.board->trailParticle.Get(), ObjectPool::PARTICLES_GROUP);
+    ASSERT_NE(trails, nullptr);
+    EXPECT_EQ(trails->ActiveCount(), 0u);
 }
 
 }  // namespace
