@@ -152,7 +152,7 @@ TEST_F(DesktopAppTest, ScreenshotIsAPngOfTheWindowSize) {
     };
     for (const auto& c : cases) {
         fs::path png = dir / "shot.png";
-        std::vector<std::string> args{"--screenshot", png.string(), "--frames", "120"};
+        std::vector<std::string> args{"--screenshot", png.string(), "--frames", "300"};
         args.insert(args.end(), c.size.begin(), c.size.end());
         Finished f = Run(args);
         ASSERT_EQ(f.exitCode, 0) << f.err;
