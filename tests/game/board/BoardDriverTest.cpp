@@ -224,7 +224,8 @@ TEST(BoosterDriver, ReviveAcceptsTheLoseOfferOnceAndPlayGoesOn) {
     EXPECT_FALSE(Result(d, "revive"));
     Ok(d, "step 120");
     int queued = 0;
-    for (auto& q : Ok(d, "state")["board"]["queue"]) queued += q["kind"].is_null() ? 0 : 1;
+    const Json board = Ok(d, "state")["board"];
+    for (auto& q : board["queue"]) queued += q["kind"].is_null() ? 0 : 1;
     EXPECT_LT(queued, 4);
 }
 
