@@ -66,7 +66,7 @@ bool ParseLevels(const std::string& text, std::vector<int>& out) {
     return !out.empty();
 }
 
-// The seed of one play, from the run's seed, the level and the play's number.
+// One play's seed, from the run's seed, the level and the play's number.
 std::uint32_t PlaySeed(std::uint32_t seed, int level, int play) {
     std::uint64_t x = (static_cast<std::uint64_t>(seed) << 32) ^ (static_cast<std::uint64_t>(level) << 20) ^
                       static_cast<std::uint64_t>(play);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/LiveSet.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Object.h"
@@ -12,10 +13,7 @@ namespace {
 
 std::uint64_t g_nextCreationOrder = 1;
 
-std::vector<Camera*>& LiveList() {
-    static std::vector<Camera*> list;
-    return list;
-}
+std::vector<Camera*>& LiveList() { return LiveSet<Camera>::Items(); }
 
 Screen CurrentScreen() {
     Engine* engine = Engine::TryCurrent();
@@ -55,21 +53,12 @@ Camera::Camera(const Camera& other)
 Camera::~Camera() { Unlist(); }
 
 void Camera::OnEnable() {
-    if (liveIndex_ != kNotListed) return;
-    liveIndex_ = LiveList().size();
-    LiveList().push_back(this);
+    LiveSet<Camera>::Add(this, &Camera::liveIndex_);
 }
 
 void Camera::OnDisable() { Unlist(); }
 
-void Camera::Unlist() {
-    if (liveIndex_ == kNotListed) return;
-    auto& list = LiveList();
-    list[liveIndex_] = list.back();
-    list[liveIndex_]->liveIndex_ = liveIndex_;
-    list.pop_back();
-    liveIndex_ = kNotListed;
-}
+void Camera::Unlist() { LiveSet<Camera>::Remove(this, &Camera::liveIndex_); }
 
 float Camera::Aspect() const {
     Screen s = CurrentScreen();

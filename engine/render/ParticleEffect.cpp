@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/LiveSet.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Template.h"
@@ -19,10 +20,7 @@ constexpr float kMinLifetime = 1e-4f;
 
 std::uint32_t g_nextSeed = 0x2545F491u;
 
-std::vector<ParticleEffect*>& LiveList() {
-    static std::vector<ParticleEffect*> list;
-    return list;
-}
+std::vector<ParticleEffect*>& LiveList() { return LiveSet<ParticleEffect>::Items(); }
 
 bool ByTime(const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; }
 bool KeyByTime(const ParticleColorKey& a, const ParticleColorKey& b) { return a.time < b.time; }
@@ -277,10 +275,7 @@ void ParticleEffect::Update() {
 }
 
 void ParticleEffect::OnEnable() {
-    if (liveIndex_ == kNotListed) {
-        liveIndex_ = LiveList().size();
-        LiveList().push_back(this);
-    }
+    LiveSet<ParticleEffect>::Add(this, &ParticleEffect::liveIndex_);
     if (settings.playOnEnable) Play();
 }
 
@@ -294,14 +289,7 @@ void ParticleEffect::OnDisable() {
     elapsed_ = 0;
 }
 
-void ParticleEffect::Unlist() {
-    if (liveIndex_ == kNotListed) return;
-    auto& list = LiveList();
-    list[liveIndex_] = list.back();
-    list[liveIndex_]->liveIndex_ = liveIndex_;
-    list.pop_back();
-    liveIndex_ = kNotListed;
-}
+void ParticleEffect::Unlist() { LiveSet<ParticleEffect>::Remove(this, &ParticleEffect::liveIndex_); }
 
 void ParticleEffect::ReadFields(FieldReader& reader) {
     ParticleSettings& s = settings;

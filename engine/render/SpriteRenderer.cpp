@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/LiveSet.h"
 #include "engine/core/Object.h"
 #include "engine/data/Template.h"
 #include "engine/render/Sprite.h"
@@ -13,10 +14,7 @@ namespace {
 std::uint64_t g_nextCreationOrder = 1;
 
 // Live renderers, unordered (removal swaps the last one in); the render queue sorts.
-std::vector<SpriteRenderer*>& LiveList() {
-    static std::vector<SpriteRenderer*> list;
-    return list;
-}
+std::vector<SpriteRenderer*>& LiveList() { return LiveSet<SpriteRenderer>::Items(); }
 
 }  // namespace
 
@@ -35,21 +33,12 @@ SpriteRenderer::~SpriteRenderer() { Unlist(); }
 const std::vector<SpriteRenderer*>& SpriteRenderer::Live() { return LiveList(); }
 
 void SpriteRenderer::OnEnable() {
-    if (liveIndex_ != kNotListed) return;
-    liveIndex_ = LiveList().size();
-    LiveList().push_back(this);
+    LiveSet<SpriteRenderer>::Add(this, &SpriteRenderer::liveIndex_);
 }
 
 void SpriteRenderer::OnDisable() { Unlist(); }
 
-void SpriteRenderer::Unlist() {
-    if (liveIndex_ == kNotListed) return;
-    auto& list = LiveList();
-    list[liveIndex_] = list.back();
-    list[liveIndex_]->liveIndex_ = liveIndex_;
-    list.pop_back();
-    liveIndex_ = kNotListed;
-}
+void SpriteRenderer::Unlist() { LiveSet<SpriteRenderer>::Remove(this, &SpriteRenderer::liveIndex_); }
 
 bool SpriteRenderer::SetSprite(std::string_view name) {
     if (spriteName_ != name) {

@@ -1,6 +1,6 @@
 // Soak: many seeded levels played by random and greedy bots that also use the boosters, revive
 // after a loss and send the app to the background now and then. After every frame the board,
-// the pools and the economy are checked; a breach names the seed that plays it again.
+// the pools and the economy are checked; a breach names the random seed that plays it again.
 //
 //   FRUITCUP_SOAK_LEVELS  levels to play (300 unless set, 20 under the sanitizers; 10000 for the
 //                         long run by hand)

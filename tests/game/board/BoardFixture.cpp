@@ -32,7 +32,7 @@ std::string TestConfigText(const std::vector<TestLevel>& levels) {
     return j.dump();
 }
 
-BoardWorld::BoardWorld(BoardSpec spec, std::vector<TestLevel> levels) {
+BoardWorld::BoardWorld(BoardShape shape, std::vector<TestLevel> levels) {
     RegisterBoardTypes();
     DataReport report = LoadDesignerData(FRUITCUP_TEST_DATA_DIR);
     EXPECT_TRUE(report.Ok()) << report.Text();
@@ -53,17 +53,17 @@ BoardWorld::BoardWorld(BoardSpec spec, std::vector<TestLevel> levels) {
     root_->SetActive(false);  // the controller wakes once its fields are set
     engine::Object* graphic = scene.CreateObject("Graphic", root_);
     engine::Object* layout = scene.CreateObject("Layout", graphic);
-    for (std::size_t i = 0; i < spec.layers.size(); ++i) {
+    for (std::size_t i = 0; i < shape.layers.size(); ++i) {
         engine::Object* layer = scene.CreateObject("Layer " + std::to_string(i + 1), layout);
         layer->GetTransform().localPosition = {0, 0, -0.4f + 0.1f * static_cast<float>(i)};
         layer->AddComponent<CircleLayout>();
-        for (std::size_t s = 0; s < spec.layers[i].size(); ++s)
-            scene.CreateObject("Slot " + std::to_string(s + 1), layer)->GetTransform().localPosition = spec.layers[i][s];
+        for (std::size_t s = 0; s < shape.layers[i].size(); ++s)
+            scene.CreateObject("Slot " + std::to_string(s + 1), layer)->GetTransform().localPosition = shape.layers[i][s];
     }
     engine::Object* orders = scene.CreateObject("Orders", graphic);
-    for (std::size_t i = 0; i < spec.orderPoints.size(); ++i) {
+    for (std::size_t i = 0; i < shape.orderPoints.size(); ++i) {
         engine::Object* p = scene.CreateObject("Point " + std::to_string(i + 1), orders);
-        p->GetTransform().localPosition = spec.orderPoints[i];
+        p->GetTransform().localPosition = shape.orderPoints[i];
         p->AddComponent<ObjectPoint>();
     }
     engine::Object* extra = scene.CreateObject("ExtraOrder", graphic);
@@ -71,11 +71,11 @@ BoardWorld::BoardWorld(BoardSpec spec, std::vector<TestLevel> levels) {
     engine::Object* queue = scene.CreateObject("Queue", graphic);
     engine::Object* dishes = scene.CreateObject("Dishes", graphic);
     LevelManager* lm = root_->AddComponent<LevelManager>();
-    for (int i = 0; i < spec.queueSlots; ++i) {
+    for (int i = 0; i < shape.queueSlots; ++i) {
         engine::Object* s = scene.CreateObject("Slot " + std::to_string(i + 1), queue);
         s->GetTransform().localPosition = {(static_cast<float>(i) - 3) * 0.92f, 2.05f, 0};
         s->AddComponent<ObjectPoint>();
-        if (i < spec.dishes) lm->dishes.emplace_back(scene.CreateObject("Dish " + std::to_string(i + 1), dishes));
+        if (i < shape.dishes) lm->dishes.emplace_back(scene.CreateObject("Dish " + std::to_string(i + 1), dishes));
     }
     auto point = [&](const char* name, engine::Vec2 at) {
         engine::Object* o = scene.CreateObject(name, graphic);
@@ -91,7 +91,7 @@ BoardWorld::BoardWorld(BoardSpec spec, std::vector<TestLevel> levels) {
     lm->orderOutPoint = point("OrderOut", {-5, 3.75f});
     lm->pinTopPoint = point("PinTop", {0, 1.45f});
     lm->respawnPoint = point("Respawn", {2, -5.5f});
-    if (spec.effects) {
+    if (shape.effects) {
         lm->trailParticle = const_cast<engine::Object*>(engine::Resources::LoadTemplate("Objects/Trail"));
         lm->impactParticle = const_cast<engine::Object*>(engine::Resources::LoadTemplate("Objects/Impact"));
     }

@@ -15,7 +15,7 @@
 namespace fruitcup::test {
 
 /// Where the board's slots and points lie (world units, the camera looks at the origin).
-struct BoardSpec {
+struct BoardShape {
     /// One list of slot positions per layer container; an empty list makes an empty container.
     std::vector<std::vector<engine::Vec2>> layers;
     std::vector<engine::Vec2> orderPoints{{-2.4f, 3.75f}, {-0.8f, 3.75f}, {0.8f, 3.75f}};
@@ -33,9 +33,9 @@ struct TestLevel {
 
 class BoardWorld {
 public:
-    /// Builds the board of `spec` with a configuration whose levels are `levels` (level i + 1 is
+    /// Builds the board of `shape` with a configuration whose levels are `levels` (level i + 1 is
     /// entry i) and whose fruit kinds are the repository's twelve.
-    explicit BoardWorld(BoardSpec spec, std::vector<TestLevel> levels = {{3, 1}});
+    explicit BoardWorld(BoardShape shape, std::vector<TestLevel> levels = {{3, 1}});
     ~BoardWorld();
 
     TestWorld world;

@@ -48,9 +48,9 @@ TEST(Magnet, BudgetOfThreeAcrossOrdersInBoardOrderCoveredIncludedQueueUntouched)
     };
     for (const MagnetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        BoardSpec spec{{Grid(6, 1, 0.9f, {0, -1}), Grid(6, 1, 0.9f, {0, -4.5f})}};
-        spec.orderPoints = {{-1.6f, 3.75f}, {0, 3.75f}};
-        BoardWorld w{spec, {{4, 2}}};
+        BoardShape shape{{Grid(6, 1, 0.9f, {0, -1}), Grid(6, 1, 0.9f, {0, -4.5f})}};
+        shape.orderPoints = {{-1.6f, 3.75f}, {0, 3.75f}};
+        BoardWorld w{shape, {{4, 2}}};
         ASSERT_TRUE(w.Load(1));
         const int layer1[6] = {5, 8, 2, 2, 8, 8};
         const int layer2[6] = {5, 2, 5, 5, 2, 8};
@@ -90,7 +90,7 @@ TEST(Magnet, BudgetOfThreeAcrossOrdersInBoardOrderCoveredIncludedQueueUntouched)
 }
 
 TEST(Magnet, RefusedOnAnEmptyBoard) {
-    BoardWorld w{BoardSpec{{Grid(3, 1, 1.2f, {0, -1})}}, {{3, 1}}};
+    BoardWorld w{BoardShape{{Grid(3, 1, 1.2f, {0, -1})}}, {{3, 1}}};
     EXPECT_FALSE(w.board->CanUseMagnet());  // nothing loaded
     EXPECT_EQ(w.board->Magnet(), 0);
 }
@@ -100,7 +100,7 @@ TEST(Magnet, RefusedOnAnEmptyBoard) {
 // 14 orders of 4 kinds on a 6 × 3 top layer over a 6 × 4 covered one; two fruits are tapped
 // away first, leaving 40.
 struct ShuffleBoard {
-    BoardWorld w{BoardSpec{{Grid(6, 3, 0.9f, {0, -1}), Grid(6, 4, 0.9f, {0, -1.4f})}}, {{14, 4}, {3, 1}}};
+    BoardWorld w{BoardShape{{Grid(6, 3, 0.9f, {0, -1}), Grid(6, 4, 0.9f, {0, -1.4f})}}, {{14, 4}, {3, 1}}};
     ShuffleBoard() {
         EXPECT_TRUE(w.Load(1));
         for (int i = 0; i < 2; ++i) {
@@ -192,9 +192,9 @@ TEST(Shuffle, ALevelClearMidwayLeavesTheNextLevelFullyPlayable) {
 }
 
 TEST(Shuffle, RefusedWithNothingCovered) {
-    BoardSpec spec{{Grid(3, 1, 1.2f, {0, -1})}};
-    spec.orderPoints = {{0, 3.75f}};
-    BoardWorld w{spec, {{1, 1}}};
+    BoardShape shape{{Grid(3, 1, 1.2f, {0, -1})}};
+    shape.orderPoints = {{0, 3.75f}};
+    BoardWorld w{shape, {{1, 1}}};
     ASSERT_TRUE(w.Load(1));
     EXPECT_FALSE(w.board->CanShuffle());
     EXPECT_FALSE(w.board->Shuffle());
@@ -206,7 +206,7 @@ TEST(Shuffle, RefusedWithNothingCovered) {
 TEST(ExtraCup, BringsThePendingOrderOrOnlyThePointAndLeavesWithTheClear) {
     for (int orders : {3, 4}) {
         SCOPED_TRACE(orders);
-        BoardWorld w{BoardSpec{{Grid(6, 2, 1.0f, {0, -2})}}, {{orders, 1}}};
+        BoardWorld w{BoardShape{{Grid(6, 2, 1.0f, {0, -2})}}, {{orders, 1}}};
         ASSERT_TRUE(w.Load(1));
         const bool pending = orders > 3;
         EXPECT_EQ(w.board->GetExtraOrderPosition(), w.board->extraOrderPoint->position());
@@ -228,7 +228,7 @@ TEST(ExtraCup, BringsThePendingOrderOrOnlyThePointAndLeavesWithTheClear) {
 }
 
 TEST(ExtraDish, TakenOnlyWhenEveryBaseSlotIsFullAndLockedAgainByTheClear) {
-    BoardWorld w{BoardSpec{{Grid(6, 1, 0.9f, {0, -1}), Grid(3, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
+    BoardWorld w{BoardShape{{Grid(6, 1, 0.9f, {0, -1}), Grid(3, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
     ASSERT_TRUE(w.Load(1));
     std::vector<ObjectPoint*> extra = w.board->GetExtraFruitQueuePoints();
     ASSERT_EQ(extra.size(), 3u);
@@ -272,7 +272,7 @@ TEST(Revive, TradesQueuedFruitsForWantedBoardFruitsPointTwoSecondsApart) {
         SCOPED_TRACE(c.name);
         // Three orders of kind 1; four other kinds on top fill the dishes; layer 2 holds the five
         // remaining kind-1 fruits, covered.
-        BoardWorld w{BoardSpec{{Grid(4, 1, 1.2f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
+        BoardWorld w{BoardShape{{Grid(4, 1, 1.2f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
         ASSERT_TRUE(w.Load(1));
         EXPECT_FALSE(w.board->Revive([](bool) {}));  // nothing lost yet
         std::vector<Fruit*> queued;
@@ -335,7 +335,7 @@ TEST(Revive, ADishFruitTradedIntoACoveredPlaceUncoversOnlyByTheRule) {
     // flight (when the traded fruit's collider is off), the traded fruit ends uncovered.
     for (bool duringFlight : {false, true}) {
         SCOPED_TRACE(duringFlight ? "tapped during the flight" : "tapped after the landing");
-        BoardWorld w{BoardSpec{{{{-1.8f, -1}, {-0.6f, -1}, {0.6f, -1}, {1.8f, -1}, {0, -3}}, {{0, -3}, {-2, -5}, {0, -5}, {2, -5}}}},
+        BoardWorld w{BoardShape{{{{-1.8f, -1}, {-0.6f, -1}, {0.6f, -1}, {1.8f, -1}, {0, -3}}, {{0, -3}, {-2, -5}, {0, -5}, {2, -5}}}},
                      {{3, 1}}};
         ASSERT_TRUE(w.Load(1));
         std::vector<Fruit*> queued;
@@ -369,7 +369,7 @@ TEST(Revive, ADishFruitTradedIntoACoveredPlaceUncoversOnlyByTheRule) {
 
 
 TEST(Revive, ADishFruitStillFlyingToItsDishLeavesNoTrailBehind) {
-    BoardWorld w{BoardSpec{{Grid(4, 1, 1.2f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
+    BoardWorld w{BoardShape{{Grid(4, 1, 1.2f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
     ASSERT_TRUE(w.Load(1));
     std::vector<Fruit*> queued;
     for (int i = 0; i < 4; ++i) {

@@ -28,7 +28,7 @@ struct OrdersCase {
 };
 
 TEST(LevelBuild, PendingKindsGoRoundTheLevelsKindsAndAreShuffled) {
-    BoardWorld w{BoardSpec{{Grid(12, 9, 0.5f, {0, -1})}}};
+    BoardWorld w{BoardShape{{Grid(12, 9, 0.5f, {0, -1})}}};
     const OrdersCase cases[] = {
         {5, 10, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, false},
         {4, 1, {{1, 4}}, false},
@@ -57,7 +57,7 @@ TEST(LevelBuild, PendingKindsGoRoundTheLevelsKindsAndAreShuffled) {
 }
 
 TEST(LevelBuild, LoadedLevelHasEveryFruitOneOrderPerPointAndFullProgress) {
-    BoardWorld w{BoardSpec{{Grid(6, 5, 0.9f, {0, -2})}}, {{10, 4}}};
+    BoardWorld w{BoardShape{{Grid(6, 5, 0.9f, {0, -2})}}, {{10, 4}}};
     ASSERT_TRUE(w.Load(1));
     const LevelManager& b = *w.board;
     EXPECT_TRUE(b.graphic->ActiveSelf());
@@ -105,11 +105,11 @@ TEST(LevelBuild, DealFillsLayerOneFirstAndCoversEverythingBelow) {
     };
     for (const DealCase& c : cases) {
         SCOPED_TRACE(c.name);
-        BoardSpec spec;
-        spec.orderPoints = {{-1, 3.75f}};
+        BoardShape shape;
+        shape.orderPoints = {{-1, 3.75f}};
         for (std::size_t i = 0; i < c.slotsPerLayer.size(); ++i)
-            spec.layers.push_back(Grid(c.slotsPerLayer[i], 1, 0.1f, {0, -1.0f - static_cast<float>(i)}));
-        BoardWorld w{spec, {{c.orders, 3}}};
+            shape.layers.push_back(Grid(c.slotsPerLayer[i], 1, 0.1f, {0, -1.0f - static_cast<float>(i)}));
+        BoardWorld w{shape, {{c.orders, 3}}};
         ASSERT_TRUE(w.Load(1));
         std::map<int, int> perLayer;
         for (std::size_t i = 0; i < w.board->Fruits().size(); ++i) {
@@ -127,7 +127,7 @@ TEST(LevelBuild, DealFillsLayerOneFirstAndCoversEverythingBelow) {
 }
 
 TEST(LevelBuild, ClearEmptiesAndHidesTheBoardAndPutsEverythingAway) {
-    BoardWorld w{BoardSpec{{Grid(6, 2, 0.9f, {0, -2})}}, {{4, 1}}};
+    BoardWorld w{BoardShape{{Grid(6, 2, 0.9f, {0, -2})}}, {{4, 1}}};
     ASSERT_TRUE(w.Load(1));
     // Something in the queue, something flying, the extra point in use.
     w.board->MoveFruitToQueue(*w.board->Fruits()[0], *w.board->Queue()[0], 0);
@@ -146,7 +146,7 @@ TEST(LevelBuild, ClearEmptiesAndHidesTheBoardAndPutsEverythingAway) {
 }
 
 TEST(LevelBuild, LoadingTwiceLeavesNothingOfTheFirstBuild) {
-    BoardWorld w{BoardSpec{{Grid(6, 3, 0.9f, {0, -2})}}, {{6, 2}}};
+    BoardWorld w{BoardShape{{Grid(6, 3, 0.9f, {0, -2})}}, {{6, 2}}};
     ASSERT_TRUE(w.Load(1));
     // Mid play: a fruit in the queue, one flying to an order, one flying to the queue.
     LevelManager& b = *w.board;
@@ -181,7 +181,7 @@ TEST(LevelBuild, LoadingTwiceLeavesNothingOfTheFirstBuild) {
 
 struct RefusalCase {
     const char* name;
-    BoardSpec spec;
+    BoardShape shape;
     TestLevel level;
     int cup = 1;
     const char* says;
@@ -190,25 +190,25 @@ struct RefusalCase {
 
 TEST(LevelBuild, RefusesALevelThatDoesNotFitAndLeavesTheBoardCleared) {
     const auto slots = Grid(6, 2, 0.9f, {0, -2});
-    BoardSpec noDish{{slots}};
+    BoardShape noDish{{slots}};
     noDish.dishes = 6;
-    BoardSpec fewSlots{{slots}};
+    BoardShape fewSlots{{slots}};
     fewSlots.queueSlots = 3;
     fewSlots.dishes = 3;
-    BoardSpec noEffects{{slots}};
+    BoardShape noEffects{{slots}};
     noEffects.effects = false;
     const RefusalCase cases[] = {
-        {"fewer slots than fruits", BoardSpec{{slots}}, {5, 2}, 1, "need 15 fruit slots"},
-        {"fewer orders than order points", BoardSpec{{slots}}, {2, 2}, 1, "fewer than the 3 order points"},
+        {"fewer slots than fruits", BoardShape{{slots}}, {5, 2}, 1, "need 15 fruit slots"},
+        {"fewer orders than order points", BoardShape{{slots}}, {2, 2}, 1, "fewer than the 3 order points"},
         {"a queue slot without a dish", noDish, {3, 2}, 1, "only 6 dishes", false},
         {"fewer than four queue slots", fewSlots, {3, 2}, 1, "at least 4", false},
-        {"no template for the cup in use", BoardSpec{{slots}}, {3, 2}, 9, "Order_9"},
-        {"more kinds than the configuration has", BoardSpec{{Grid(12, 4, 0.5f, {0, -2})}}, {14, 13}, 1, "uses 13 fruit kinds"},
+        {"no template for the cup in use", BoardShape{{slots}}, {3, 2}, 9, "Order_9"},
+        {"more kinds than the configuration has", BoardShape{{Grid(12, 4, 0.5f, {0, -2})}}, {14, 13}, 1, "uses 13 fruit kinds"},
         {"no effect templates", noEffects, {3, 2}, 1, "effect template", false},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        BoardWorld w{c.spec, {{3, 1}, c.level}};
+        BoardWorld w{c.shape, {{3, 1}, c.level}};
         std::string logged;
         if (c.sceneFits) {
             ASSERT_TRUE(w.Load(1));

@@ -64,7 +64,7 @@ T Param(const AnalyticsEvent& e, const char* name) {
 
 class LevelFlow : public ::testing::Test {
 protected:
-    BoardWorld w{BoardSpec{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}, {3, 2}, {20, 3}}};
+    BoardWorld w{BoardShape{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}, {3, 2}, {20, 3}}};
     Screens screens;
     void SetUp() override {
         screens.Install(*w.session);

@@ -70,7 +70,7 @@ TEST(FruitSlerp, KeepsTheDistanceToTheCentreLinear) {
 // A fruit and an order from the repository's templates, on a board with nothing loaded.
 class PiecesTest : public ::testing::Test {
 protected:
-    BoardWorld w{BoardSpec{{Grid(3, 1, 1, {0, -2})}}};
+    BoardWorld w{BoardShape{{Grid(3, 1, 1, {0, -2})}}};
 
     Fruit* MakeFruit(int kind = 2) {
         engine::Object* o = w.world.scene().Instantiate(*GameAssets::Current().GetObject("Fruit"));

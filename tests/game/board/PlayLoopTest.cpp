@@ -14,8 +14,8 @@ namespace {
 
 using engine::Vec2;
 
-BoardSpec OnePoint(std::vector<std::vector<Vec2>> layers) {
-    BoardSpec s{std::move(layers)};
+BoardShape OnePoint(std::vector<std::vector<Vec2>> layers) {
+    BoardShape s{std::move(layers)};
     s.orderPoints = {{-0.8f, 3.75f}};
     return s;
 }
@@ -64,7 +64,7 @@ TEST(Uncovering, ALayerTwoFruitUnderTwoLayerOneFruitsWaitsForBoth) {
 
 TEST(Taps, GoToTheFirstReadyOrderOfTheKindThenTheNext) {
     // Three orders all of kind 1, nine fruits far apart.
-    BoardWorld w{BoardSpec{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}}};
+    BoardWorld w{BoardShape{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}}};
     ASSERT_TRUE(w.Load(1));
     Order* first = w.OrderAt(0);
     Order* second = w.OrderAt(1);
@@ -78,7 +78,7 @@ TEST(Taps, GoToTheFirstReadyOrderOfTheKindThenTheNext) {
 }
 
 TEST(Taps, AFruitNoReadyOrderWantsGoesToTheFirstFreeDish) {
-    BoardWorld w{BoardSpec{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}}};
+    BoardWorld w{BoardShape{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}}};
     ASSERT_TRUE(w.Load(1));
     w.Run(1);
     (void)w.TakeSounds();
@@ -97,7 +97,7 @@ TEST(Taps, AFruitNoReadyOrderWantsGoesToTheFirstFreeDish) {
 }
 
 TEST(Taps, ATapThatNothingTakesDoesNothingAndPlaysNoSound) {
-    BoardWorld w{BoardSpec{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}}};
+    BoardWorld w{BoardShape{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}}};
     ASSERT_TRUE(w.Load(1));
     // The queue is full of kind 2 and the tapped fruit is kind 3.
     for (int i = 0; i < 4; ++i) {
@@ -119,7 +119,7 @@ TEST(Taps, ATapThatNothingTakesDoesNothingAndPlaysNoSound) {
 }
 
 TEST(Taps, PointerOverTheUiIsIgnored) {
-    BoardWorld w{BoardSpec{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}}};
+    BoardWorld w{BoardShape{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}}};
     ASSERT_TRUE(w.Load(1));
     struct Everywhere : engine::UiHitSource {
         engine::Object* hit;
@@ -220,7 +220,7 @@ TEST_F(ArrivingOrder, QueuedFruitsArePulledInQueueOrderThreeAtMost03sApart) {
 // Four base dishes, three orders of kind 1; the tapped fruits are of other kinds.
 TEST(Loss, TheFourthQueuedFruitEndsTheLevelWhenItLands) {
     // Layer 1: four fruits to tap; layer 2: five covered fruits that overlap nothing.
-    BoardWorld w{BoardSpec{{Grid(4, 1, 1.2f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
+    BoardWorld w{BoardShape{{Grid(4, 1, 1.2f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
     ASSERT_TRUE(w.Load(1));
     std::vector<Fruit*> top;
     for (int i = 0; i < 4; ++i) {
@@ -245,7 +245,7 @@ TEST(Loss, TheFourthQueuedFruitEndsTheLevelWhenItLands) {
 }
 
 TEST(Loss, NoneWhileAnUncoveredFruitOrAQueuedFruitFitsAnOrder) {
-    BoardWorld w{BoardSpec{{Grid(5, 1, 1.2f, {0, -1}), Grid(4, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
+    BoardWorld w{BoardShape{{Grid(5, 1, 1.2f, {0, -1}), Grid(4, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
     ASSERT_TRUE(w.Load(1));
     for (int i = 0; i < 4; ++i) BoardWorld::SetKind(*w.FruitAt(1, i), 2 + i);
     // The fifth uncovered fruit is of kind 1, which every order wants.
@@ -257,7 +257,7 @@ TEST(Loss, NoneWhileAnUncoveredFruitOrAQueuedFruitFitsAnOrder) {
 TEST(Loss, NoneWhileAnOrderSlidesThenDeclaredWhenItArrives) {
     // Four orders of kind 1 on three points. Layer 1: three fruits of kind 1 and four others;
     // layer 2: five covered fruits.
-    BoardWorld w{BoardSpec{{Grid(7, 1, 0.95f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{4, 1}}};
+    BoardWorld w{BoardShape{{Grid(7, 1, 0.95f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{4, 1}}};
     ASSERT_TRUE(w.Load(1));
     for (int i = 3; i < 7; ++i) BoardWorld::SetKind(*w.FruitAt(1, i), i - 1);
     Order* served = w.OrderAt(0);
@@ -279,7 +279,7 @@ TEST(Loss, NoneWhileAnOrderSlidesThenDeclaredWhenItArrives) {
 }
 
 TEST(Progress, StartsAtOneAndFallsByOneOrderInTen) {
-    BoardWorld w{BoardSpec{{Grid(6, 5, 0.9f, {0, -2})}}, {{10, 1}}};
+    BoardWorld w{BoardShape{{Grid(6, 5, 0.9f, {0, -2})}}, {{10, 1}}};
     std::vector<float> seen;
     auto sub = w.board->onProgressChanged.Subscribe([&](float p) { seen.push_back(p); });
     ASSERT_TRUE(w.Load(1));
@@ -292,7 +292,7 @@ TEST(Progress, StartsAtOneAndFallsByOneOrderInTen) {
 }
 
 TEST(Win, IsReportedOnlyAfterTheLastOrderHasSlidOut) {
-    BoardWorld w{BoardSpec{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}}};
+    BoardWorld w{BoardShape{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}}};
     ASSERT_TRUE(w.Load(1));
     std::vector<Order*> orders;
     for (auto& o : w.board->Orders()) orders.push_back(o.Get());
@@ -322,7 +322,7 @@ TEST(Win, IsReportedOnlyAfterTheLastOrderHasSlidOut) {
 
 TEST(Win, OnceTheBoardIsEmptyTapsAndTheTimerStopButQueuedFruitsStillGoToTheirOrders) {
     // Four orders of kind 1 on three points: the last three fruits wait in the queue.
-    BoardWorld w{BoardSpec{{Grid(6, 2, 1.0f, {0, -2})}}, {{4, 1}}};
+    BoardWorld w{BoardShape{{Grid(6, 2, 1.0f, {0, -2})}}, {{4, 1}}};
     ASSERT_TRUE(w.Load(1));
     while (!w.board->Fruits().empty()) w.Tap(*w.board->Fruits()[0]);
     EXPECT_EQ(std::count_if(w.board->Queue().begin(), w.board->Queue().end(), [](ObjectPoint* p) { return !p->IsEmpty(); }), 3);
