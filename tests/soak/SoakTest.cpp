@@ -2,7 +2,7 @@
 // after a loss and send the app to the background now and then. After every frame the board,
 // the pools and the economy are checked; a breach names the random seed that plays it again.
 //
-//   FRUITCUP_SOAK_LEVELS  levels to play (300 unless set, 20 under the sanitizers; 10000 for the
+//   FRUITCUP_SOAK_LEVELS  levels to play (300 unless set, 50 under the sanitizers; 10000 for the
 //                         long run by hand)
 //   FRUITCUP_SOAK_SEED    the run's seed (1 unless set); play i uses a seed made from it and i
 //   FRUITCUP_SOAK_FROM    the first play's number (0 unless set), to replay one play from a report
@@ -41,7 +41,7 @@ namespace {
 #ifdef FRUITCUP_SOAK_SANITIZED
 // The leak checker's quarantine keeps freed memory resident and every frame runs slower: fewer
 // levels, and the resident-memory bound is not checked.
-constexpr long DEFAULT_LEVELS = 20;
+constexpr long DEFAULT_LEVELS = 50;
 constexpr bool CHECK_RESIDENT = false;
 #else
 constexpr long DEFAULT_LEVELS = 300;
