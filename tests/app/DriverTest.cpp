@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/StoredRecords.h"
+#include "tests/common/TempDir.h"
 #include "app/driver/Driver.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
@@ -24,32 +26,16 @@ using engine::Json;
 using fruitcup::Driver;
 using fruitcup::DriverOptions;
 
+using fruitcup::test::TempDir;
+
 namespace {
 
 constexpr double kStart = 1700000000.0;
 constexpr double kStep = 1.0 / 60.0;
 
-// A new player's record as stored by a first session that started at kStart in UTC and quit
-// before any frame ran.
-const std::string kFirstSessionRecord =
-    R"({"level":1,"lastUpdateDaily":0,)"
-    R"("guide":{"intro":false,"magnet":false,"shuffle":false,"collection":false},)"
-    R"("settings":{"music":false,"sound":true,"vibrate":true},)"
-    R"("currencies":{"coin":0,"lives":5,"magnet":1,"shuffle":1,"cooldownTime":0,"freeLiveTime":0},)"
-    R"("collection":{"id":1,"unlocked":[1]},)"
-    R"("statistics":{"day":1,"today":1699920000,"session":1,"timePlay":0.0,"userState":0},)"
-    R"("dailyQuest":{"tasks":[]},)"
-    R"("dailyRewards":{"day":0,"received":false}})";
+// A first session that started at kStart in UTC and quit before any frame ran stores this.
+const std::string& kFirstSessionRecord = fruitcup::test::kNewRecordStored;
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fruitcup-driver-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    [[nodiscard]] std::string File(const char* name) const { return (path / name).string(); }
-};
 
 DriverOptions Options() {
     DriverOptions o;

@@ -18,21 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/TempDir.h"
 #include "engine/data/Record.h"
 
 using engine::Json;
 namespace fs = std::filesystem;
 
+using fruitcup::test::TempDir;
+
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "fruitcup-shot-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 // The driver program with its standard input and output on pipes. No video driver is named in
 // its environment: the command has to choose the offscreen one itself.

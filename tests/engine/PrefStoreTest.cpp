@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
 
@@ -14,16 +15,10 @@
 
 namespace fs = std::filesystem;
 
+using fruitcup::test::TempDir;
+
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/fruitcup-prefs-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 void ExerciseStore(engine::PrefStore& s) {
     EXPECT_FALSE(s.GetString("k").has_value());

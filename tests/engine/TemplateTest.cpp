@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/data/Template.h"
+#include "tests/common/TempDir.h"
 #include "tests/common/TestWorld.h"
 
 using namespace engine;
@@ -37,18 +38,16 @@ struct Marker : CloneableComponent<Marker> {
 
 struct TemplateTest : ::testing::Test {
     TestWorld w;
-    std::filesystem::path dir;
+    fruitcup::test::TempDir tmp;
+    std::filesystem::path dir = tmp.path;
     void SetUp() override {
         g_awakes = 0;
         ComponentRegistry::Register<Marker>();
-        char tmpl[] = "/tmp/fruitcup-data-XXXXXX";
-        dir = mkdtemp(tmpl);
         std::filesystem::create_directories(dir / "Objects");
         Resources::SetRoot(dir.string());
     }
     void TearDown() override {
         Resources::SetRoot("data");
-        std::filesystem::remove_all(dir);
     }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 };

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/StoredRecords.h"
+#include "tests/common/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
@@ -28,6 +30,8 @@ using fruitcup::GameManager;
 using fruitcup::Statistics;
 using fruitcup::test::TestWorld;
 
+using fruitcup::test::TempDir;
+
 namespace {
 
 // 1700000000 UTC is 22:13:20 on a Tuesday; 1699920000 is that day's midnight (UTC).
@@ -37,15 +41,7 @@ constexpr int kDay = 86400;
 
 // What a new player's record looks like once stored, when the first load ran at kUtc in a zone
 // five hours west of UTC (local 17:13:20, local midnight still kMidnightUtc).
-const std::string kNewRecordStored =
-    R"({"level":1,"lastUpdateDaily":0,)"
-    R"("guide":{"intro":false,"magnet":false,"shuffle":false,"collection":false},)"
-    R"("settings":{"music":false,"sound":true,"vibrate":true},)"
-    R"("currencies":{"coin":0,"lives":5,"magnet":1,"shuffle":1,"cooldownTime":0,"freeLiveTime":0},)"
-    R"("collection":{"id":1,"unlocked":[1]},)"
-    R"("statistics":{"day":1,"today":1699920000,"session":1,"timePlay":0.0,"userState":0},)"
-    R"("dailyQuest":{"tasks":[]},)"
-    R"("dailyRewards":{"day":0,"received":false}})";
+const std::string& kNewRecordStored = fruitcup::test::kNewRecordStored;
 
 // Keeps log lines of expected warnings out of the test output, and counts them.
 struct QuietLog {
@@ -327,14 +323,6 @@ TEST(GameData, TheFirstSaveAfterADamagedLoadWritesAGoodRecordAndKeepsTheOldText)
 
 namespace {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fruitcup-kill-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
 
 // Every field follows from `n`, so a stored record names the write it came from; the lists
 // change length, so torn writes of any size would show.
