@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t period = frequency / kTargetRate;
     const std::uint64_t start = SDL_GetPerformanceCounter();
+    const std::clock_t cpuStart = std::clock();
     std::uint64_t nextFrameAt = start;
     std::uint64_t frames = 0;
     bool quit = false;
@@ -78,8 +80,9 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(static_cast<double>(nextFrameAt - now) / static_cast<double>(frequency)));
     }
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
-    std::printf("%llu frames in %.1f s: %.1f a second\n", static_cast<unsigned long long>(frames), elapsed,
-                elapsed > 0 ? static_cast<double>(frames) / elapsed : 0.0);
+    double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    std::printf("%llu frames in %.1f s: %.1f a second, %.3f CPU s\n", static_cast<unsigned long long>(frames), elapsed,
+                elapsed > 0 ? static_cast<double>(frames) / elapsed : 0.0, cpu);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -131,14 +132,19 @@ int RunDesktop(const DesktopOptions& options) {
 
     if (backend.Step()) reportFirstFrame();
     const Clock::time_point loopStarted = Clock::now();
+    const std::clock_t loopCpuStarted = std::clock();
     const std::uint64_t firstFrames = backend.FramesRun();
+    const std::uint64_t firstDrawn = backend.FramesDrawn();
     backend.Run();
     double seconds = std::chrono::duration<double>(Clock::now() - loopStarted).count();
+    double cpu = static_cast<double>(std::clock() - loopCpuStarted) / CLOCKS_PER_SEC;
     std::uint64_t frames = backend.FramesRun() - firstFrames;
     if (seconds > 0) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%llu frames in %.1f s: %.1f a second", static_cast<unsigned long long>(frames),
-                      seconds, static_cast<double>(frames) / seconds);
+        // The frame loop's own figures (start-up left out), for docs/performance.md.
+        char line[160];
+        std::snprintf(line, sizeof line, "%llu frames in %.1f s: %.1f a second, %llu of them drawn, %.3f CPU s",
+                      static_cast<unsigned long long>(frames), seconds, static_cast<double>(frames) / seconds,
+                      static_cast<unsigned long long>(backend.FramesDrawn() - firstDrawn), cpu);
         engine::LogInfo(line);
     }
     return EXIT_OK;

@@ -29,21 +29,28 @@ float RasterScale(float scale) {
 }
 
 void SceneDrawer::Draw(const Letterbox& box) {
+    own_.Clear();
+    Record(box, own_);
+    own_.Replay(renderer_);
+}
+
+void SceneDrawer::Record(const Letterbox& box, DrawCommands& out) {
     sprites_ = particles_ = 0;
     if (box.width <= 0 || box.height <= 0) return;
+    out_ = &out;
     if (const Camera* main = Camera::Main()) {
         Color c = main->backgroundColor;
-        SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
         SDL_Rect all{0, 0, box.width, box.height};
-        SDL_RenderFillRect(renderer_, &all);
+        out.Fill(all, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
     }
     Camera::AllCameras(cameras_);
     ui_.Collect();
     for (const Camera* camera : cameras_) {
         DrawCamera(*camera, box);
-        ui_.Draw(camera, cameras_, box);
+        ui_.Draw(camera, cameras_, box, out);
     }
-    ui_.Draw(nullptr, cameras_, box);
+    ui_.Draw(nullptr, cameras_, box, out);
+    out_ = nullptr;
 }
 
 void SceneDrawer::DrawCamera(const Camera& camera, const Letterbox& box) {
@@ -83,7 +90,8 @@ void SceneDrawer::DrawEffect(const ParticleEffect& effect, const Camera& camera,
     }
 }
 
-bool SceneDrawer::DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const Letterbox& box) {
+bool SceneDrawer::DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const Letterbox& box,
+                              const SDL_Color& tint) {
     // Only the texels that land in the picture are copied: a background larger than the screen
     // would otherwise be scaled whole every frame (the software renderer scales the full
     // rectangle before clipping). The part is widened to whole texels and its rectangle placed
@@ -91,8 +99,10 @@ bool SceneDrawer::DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const 
     int texW = 0, texH = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0 || texW <= 0 || texH <= 0) return false;
     const float right = static_cast<float>(box.width), bottom = static_cast<float>(box.height);
-    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= right && dst.y + dst.h <= bottom)
-        return SDL_RenderCopyF(renderer_, texture, nullptr, &dst) == 0;
+    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= right && dst.y + dst.h <= bottom) {
+        out_->Copy(texture, nullptr, dst, tint.r, tint.g, tint.b, tint.a);
+        return true;
+    }
     float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
     float x1 = std::min(dst.x + dst.w, right), y1 = std::min(dst.y + dst.h, bottom);
     if (!(x1 > x0 && y1 > y0)) return true;  // wholly outside the picture: nothing to copy
@@ -104,7 +114,8 @@ bool SceneDrawer::DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const 
     SDL_Rect src{u0, v0, u1 - u0, v1 - v0};
     SDL_FRect part{dst.x + static_cast<float>(u0) * perTexelX, dst.y + static_cast<float>(v0) * perTexelY,
                    static_cast<float>(u1 - u0) * perTexelX, static_cast<float>(v1 - v0) * perTexelY};
-    return SDL_RenderCopyF(renderer_, texture, &src, &part) == 0;
+    out_->Copy(texture, &src, part, tint.r, tint.g, tint.b, tint.a);
+    return true;
 }
 
 bool SceneDrawer::DrawSprite(const Sprite& sprite, const Camera& camera, const Letterbox& box, Vec3 position,
@@ -141,12 +152,11 @@ bool SceneDrawer::DrawSprite(const Sprite& sprite, const Camera& camera, const L
     SDL_FPoint centre{px, py};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
 
-    SDL_SetTextureColorMod(texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
-    SDL_SetTextureAlphaMod(texture, ToByte(color.a));
-    if (rotation == 0.0f && flip == 0 && DrawUpright(texture, dst, box)) return true;
+    SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (rotation == 0.0f && flip == 0 && DrawUpright(texture, dst, box, tint)) return true;
     // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -static_cast<double>(rotation), &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    out_->CopyEx(texture, nullptr, dst, -static_cast<double>(rotation), &centre, flip, tint.r, tint.g, tint.b,
+                 tint.a);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/backends/sdl/DrawCommands.h"
 #include "engine/backends/sdl/Letterbox.h"
 #include "engine/backends/sdl/TextureCache.h"
 #include "engine/backends/sdl/UiDrawer.h"
@@ -21,6 +22,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -41,6 +43,8 @@ public:
     /// Draws the current engine's scene into the renderer's viewport, which shows the picture
     /// `box` (output pixels).
     void Draw(const Letterbox& box);
+    /// Records into `out` (after what it holds) the calls that Draw would make.
+    void Record(const Letterbox& box, DrawCommands& out);
 
     /// Sprites, particles and UI items drawn by the last Draw.
     [[nodiscard]] std::size_t SpritesDrawn() const { return sprites_; }
@@ -57,13 +61,16 @@ private:
                     Vec2 pivot, float rotation, Color color, bool flipX, bool flipY);
 
     /// Copies an unturned, unmirrored sprite's texture to `dst` (output pixels), only the part
-    /// inside the picture; false when SDL refused (the caller then draws it the general way).
-    bool DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const Letterbox& box);
+    /// inside the picture, tinted by `tint`; false when the texture's size cannot be had (the
+    /// caller then draws it the general way).
+    bool DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const Letterbox& box, const SDL_Color& tint);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     UiDrawer ui_;
     RenderQueue queue_;
+    DrawCommands own_;             // what Draw records and replays
+    DrawCommands* out_ = nullptr;  // where the current recording goes
     std::vector<Camera*> cameras_;
     std::vector<const ParticleEffect*> effects_;
     std::size_t sprites_ = 0;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/backends/sdl/DesktopPlatform.h"
+#include "engine/backends/sdl/DrawCommands.h"
 #include "engine/backends/sdl/SceneDrawer.h"
 #include "engine/backends/sdl/TextureCache.h"
 #include "engine/core/Log.h"
@@ -27,6 +28,16 @@ struct SdlBackend::Impl {
     bool vsync = false;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<SceneDrawer> drawer;
+
+    // The picture: this frame's calls and the last frame's. When they are the same, and no
+    // texture was made or dropped since, the picture on screen is left as it is.
+    DrawCommands frame;
+    DrawCommands last;
+    bool haveLast = false;
+    bool redrawNeeded = true;     // the window may have lost the picture (uncovered, restored)
+    bool pictureChanged = false;  // drawn since the last present
+    std::uint64_t lastTextureChanges = 0;
+    std::uint64_t framesDrawn = 0;
 
     Letterbox windowBox;
     Letterbox outputBox;
@@ -63,9 +74,9 @@ struct SdlBackend::Impl {
     void PointerUpAt(float wx, float wy, PointerSource source);
     void PointerMoveTo(float wx, float wy, PointerSource source);
     void ApplyPlatform();
-    void Draw();
+    void Draw(bool force);
     void Present();
-    void Pace();
+    void Pace(bool presented);
     [[nodiscard]] bool WantsQuit() const {
         return closeRequested || QuitSignal() != 0 || engine.QuitRequested();
     }
@@ -266,6 +277,7 @@ void SdlBackend::Impl::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
         minimised = false;
+        redrawNeeded = true;
         UpdatePaused();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -273,11 +285,12 @@ void SdlBackend::Impl::HandleWindowEvent(const SDL_WindowEvent& event) {
         UpdateBoxes();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        // No frames run in the background, so a window uncovered then shows the last picture
-        // drawn anew.
+        // The window system may have lost the picture: the next frame draws it whole. No
+        // frames run in the background, so there the last picture is drawn anew at once.
+        redrawNeeded = true;
         if (engine.Paused()) {
             UpdateBoxes();
-            Draw();
+            Draw(true);
             Present();
         }
         break;
@@ -305,36 +318,57 @@ void SdlBackend::Impl::ApplyPlatform() {
     else SDL_EnableScreenSaver();
 }
 
-void SdlBackend::Impl::Draw() {
-    SDL_RenderSetViewport(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+void SdlBackend::Impl::Draw(bool force) {
+    frame.Clear();
+    frame.SetViewport(nullptr);
+    frame.ClearTo(0, 0, 0, 255);
     SDL_Rect picture{outputBox.x, outputBox.y, outputBox.width, outputBox.height};
-    SDL_RenderSetViewport(renderer, &picture);
+    frame.SetViewport(&picture);
     SDL_Rect clip{0, 0, outputBox.width, outputBox.height};
-    SDL_RenderSetClipRect(renderer, &clip);
-    drawer->Draw(outputBox);
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderSetViewport(renderer, nullptr);
+    frame.SetClip(&clip);
+    drawer->Record(outputBox, frame);
+    frame.SetClip(nullptr);
+    frame.SetViewport(nullptr);
+
+    std::uint64_t textureChanges = TexturesMadeOrDropped();
+    bool same = !force && !redrawNeeded && haveLast && textureChanges == lastTextureChanges && frame == last;
+    if (!same) {
+        frame.Replay(renderer);
+        pictureChanged = true;
+        ++framesDrawn;
+    }
+    std::swap(frame, last);
+    haveLast = true;
+    lastTextureChanges = textureChanges;
+    redrawNeeded = false;
 }
 
-void SdlBackend::Impl::Present() { SDL_RenderPresent(renderer); }
+void SdlBackend::Impl::Present() {
+    SDL_RenderPresent(renderer);
+    pictureChanged = false;
+}
 
-void SdlBackend::Impl::Pace() {
+void SdlBackend::Impl::Pace(bool presented) {
     if (options.fixedStep > 0) return;
     int target = engine.platform.targetFrameRate;
     if (target <= 0) return;
-    // With vsync on a display that refreshes at about the target, presenting already waits.
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    // With vsync on a display that refreshes at about the target, presenting already waited; a
+    // frame that left the picture as it was presented nothing, so it waits here instead.
     if (vsync) {
         SDL_DisplayMode mode{};
         int display = SDL_GetWindowDisplayIndex(window);
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 &&
-            mode.refresh_rate <= target + 5)
-            return;
+            mode.refresh_rate <= target + 5) {
+            if (presented) {
+                nextFrameAt = now;
+                return;
+            }
+            target = mode.refresh_rate;
+        }
     }
     auto period = static_cast<std::uint64_t>(static_cast<double>(SDL_GetPerformanceFrequency()) / target);
     nextFrameAt += period;
-    std::uint64_t now = SDL_GetPerformanceCounter();
     if (now >= nextFrameAt) {
         // Behind by more than a frame: start counting again from now instead of hurrying.
         if (now - nextFrameAt > period) nextFrameAt = now;
@@ -350,7 +384,7 @@ SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
         impl_->Stop();
         return;
     }
-    engine.onDraw = [impl = impl_.get()] { impl->Draw(); };
+    engine.onDraw = [impl = impl_.get()] { impl->Draw(false); };
 }
 
 SdlBackend::~SdlBackend() {
@@ -396,8 +430,9 @@ bool SdlBackend::Step() {
     if (s.options.fixedStep > 0) real = s.options.fixedStep;
     s.engine.RunFrame(step, real);
     ++s.frames;
-    s.Present();
-    s.Pace();
+    bool presented = s.pictureChanged;
+    if (presented) s.Present();
+    s.Pace(presented);
     return true;
 }
 
@@ -411,7 +446,7 @@ void SdlBackend::Run(std::uint64_t maxFrames) {
 }
 
 void SdlBackend::Draw() {
-    if (Ok()) impl_->Draw();
+    if (Ok()) impl_->Draw(true);
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
@@ -421,7 +456,7 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
     }
     SDL_Renderer* r = impl_->renderer;
     impl_->UpdateBoxes();
-    impl_->Draw();
+    impl_->Draw(true);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) {
         error = std::string("cannot read the picture's size: ") + SDL_GetError();
@@ -450,6 +485,7 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
 }
 
 std::uint64_t SdlBackend::FramesRun() const { return impl_->frames; }
+std::uint64_t SdlBackend::FramesDrawn() const { return impl_->framesDrawn; }
 TextureCache* SdlBackend::Textures() const { return impl_->textures.get(); }
 SceneDrawer* SdlBackend::Drawer() const { return impl_->drawer.get(); }
 std::size_t SdlBackend::SpritesDrawn() const { return impl_->drawer ? impl_->drawer->SpritesDrawn() : 0; }

@@ -7,7 +7,9 @@
 //   logical one, whatever the window's size;
 // - the frame loop: events, one engine frame (Engine::RunFrame) standing for the real time
 //   since the last (at most kMaxFrameStep), drawing in the engine's draw step, presenting with
-//   vsync, and waiting for Platform::targetFrameRate when vsync does not hold it;
+//   vsync, and waiting for Platform::targetFrameRate when vsync does not hold it; the drawing
+//   is recorded first (DrawCommands.h) and, when it is the same as the last frame's, neither
+//   made nor presented: the picture on screen is already right;
 // - drawing (SceneDrawer.h): the main camera's background colour, then every camera's sprites
 //   and particles and the UI canvases it renders, then the overlay UI (UiDrawer.h), from
 //   textures loaded once per file and size (TextureCache.h) and texts made once (TextCache.h);
@@ -79,7 +81,8 @@ public:
     /// has run when it returns either way.
     void Run(std::uint64_t maxFrames = 0);
 
-    /// Draws the scene as it stands into the renderer without running a frame or presenting.
+    /// Draws the scene as it stands into the renderer without running a frame or presenting
+    /// (always, even when it looks as the last frame did).
     void Draw();
     /// Draws the scene as it stands and writes the window's pixels to a PNG file; false with the
     /// reason in `error` when that fails (nothing is half-written under `path`).
@@ -87,6 +90,9 @@ public:
 
     /// Frames run so far by this backend.
     [[nodiscard]] std::uint64_t FramesRun() const;
+    /// Pictures drawn so far: by frames whose picture differed from the last one's (the others
+    /// leave it on screen and present nothing), by Draw, SaveScreenshot and uncovering.
+    [[nodiscard]] std::uint64_t FramesDrawn() const;
     /// The sprite textures and the drawing (none when the backend did not start).
     [[nodiscard]] TextureCache* Textures() const;
     [[nodiscard]] SceneDrawer* Drawer() const;

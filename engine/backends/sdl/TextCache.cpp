@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/backends/sdl/DrawCommands.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -21,8 +22,12 @@ FontStyle StyleForFontName(std::string_view font) {
 TextCache::~TextCache() { Clear(); }
 
 void TextCache::Destroy(Block& block) {
-    for (Line& line : block.lines)
-        if (line.texture) SDL_DestroyTexture(line.texture);
+    for (Line& line : block.lines) {
+        if (line.texture) {
+            SDL_DestroyTexture(line.texture);
+            NoteTextureMadeOrDropped();
+        }
+    }
     block.lines.clear();
 }
 
@@ -76,6 +81,7 @@ void TextCache::Render(Block& block, FontStyle style, int pixelSize, int wrapWid
             SDL_Surface* surface = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
             if (surface) {
                 line.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+                NoteTextureMadeOrDropped();
                 line.width = surface->w;
                 line.height = surface->h;
                 SDL_FreeSurface(surface);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/backends/sdl/DrawCommands.h"
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
 
@@ -20,8 +21,12 @@ bool IsSvgFile(std::string_view file) {
 TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear() {
-    for (auto& [key, texture] : entries_)
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [key, texture] : entries_) {
+        if (texture) {
+            SDL_DestroyTexture(texture);
+            NoteTextureMadeOrDropped();
+        }
+    }
     entries_.clear();
     failed_.clear();
 }
@@ -62,6 +67,7 @@ SDL_Texture* TextureCache::Load(std::string_view file, int width, int height) {
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
+    NoteTextureMadeOrDropped();
     if (!texture) {
         LogError("cannot make a texture of " + name + ": " + SDL_GetError());
         return nullptr;

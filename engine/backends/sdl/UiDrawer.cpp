@@ -55,7 +55,10 @@ SDL_Rect ToClip(const UiRect& r, const UiFrame& f) {
 }  // namespace
 
 UiDrawer::~UiDrawer() {
-    if (white_) SDL_DestroyTexture(white_);
+    if (white_) {
+        SDL_DestroyTexture(white_);
+        NoteTextureMadeOrDropped();
+    }
 }
 
 void UiDrawer::Quad(SDL_Texture* texture, const UiFrame& f, float x0, float y0, float x1, float y1, float s0, float t0,
@@ -65,6 +68,7 @@ void UiDrawer::Quad(SDL_Texture* texture, const UiFrame& f, float x0, float y0, 
     if (!texture) {
         if (!white_) {
             white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+            NoteTextureMadeOrDropped();
             const Uint32 pixel = 0xFFFFFFFFu;
             if (white_) {
                 SDL_UpdateTexture(white_, nullptr, &pixel, 4);
@@ -96,10 +100,8 @@ void UiDrawer::Quad(SDL_Texture* texture, const UiFrame& f, float x0, float y0, 
     SDL_Rect src{left, top, right - left, bottom - top};
     SDL_FRect dst{x0 * f.sx, (f.height - y1) * f.sy, (x1 - x0) * f.sx, (y1 - y0) * f.sy};
     SDL_FPoint centre{f.pivot.x * f.sx - dst.x, (f.height - f.pivot.y) * f.sy - dst.y};
-    SDL_SetTextureColorMod(texture, f.color.r, f.color.g, f.color.b);
-    SDL_SetTextureAlphaMod(texture, f.color.a);
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, -static_cast<double>(f.degrees), &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    out_->CopyEx(texture, &src, dst, -static_cast<double>(f.degrees), &centre, flip, f.color.r, f.color.g,
+                 f.color.b, f.color.a);
 }
 
 int TextRasterSize(float pixels) {
@@ -128,13 +130,16 @@ void UiDrawer::Collect() {
     if (texts_) texts_->NextFrame();
 }
 
-void UiDrawer::Draw(const Camera* camera, const std::vector<Camera*>& liveCameras, const Letterbox& box) {
+void UiDrawer::Draw(const Camera* camera, const std::vector<Camera*>& liveCameras, const Letterbox& box,
+                    DrawCommands& out) {
+    out_ = &out;
     for (std::size_t i = 0; i < list_.size(); ++i) {
         const Camera* c = list_[i].camera;
         bool mine = camera ? c == camera
                            : !c || std::find(liveCameras.begin(), liveCameras.end(), c) == liveCameras.end();
         if (mine) DrawItem(i, box);
     }
+    out_ = nullptr;
 }
 
 void UiDrawer::DrawItem(std::size_t index, const Letterbox& box) {
@@ -165,7 +170,7 @@ void UiDrawer::DrawItem(std::size_t index, const Letterbox& box) {
         SDL_Rect all{0, 0, box.width, box.height};
         SDL_Rect both;
         if (!SDL_IntersectRect(&r, &all, &both)) return;
-        SDL_RenderSetClipRect(renderer_, &both);
+        out_->SetClip(&both);
     }
     bool drawn = false;
     switch (item.kind) {
@@ -175,7 +180,7 @@ void UiDrawer::DrawItem(std::size_t index, const Letterbox& box) {
     }
     if (clipped) {
         SDL_Rect all{0, 0, box.width, box.height};
-        SDL_RenderSetClipRect(renderer_, &all);
+        out_->SetClip(&all);
     }
     if (drawn) ++drawn_;
 }
@@ -220,7 +225,7 @@ bool UiDrawer::DrawImage(const UiDrawItem& item, const Letterbox& box, const UiR
             indices[(i - 1) * 3 + 1] = static_cast<int>(i);
             indices[(i - 1) * 3 + 2] = static_cast<int>(i + 1);
         }
-        SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(n), indices.data(), static_cast<int>((n - 2) * 3));
+        out_->Geometry(texture, v.data(), static_cast<int>(n), indices.data(), static_cast<int>((n - 2) * 3));
         return true;
     }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/backends/sdl/DrawCommands.h"
 #include "engine/backends/sdl/Letterbox.h"
 #include "engine/backends/sdl/TextCache.h"
 #include "engine/backends/sdl/TextureCache.h"
@@ -42,9 +43,10 @@ public:
     void SetFonts(Fonts* fonts);
     /// Lays the UI out for this frame; call once before the Draw calls of a frame.
     void Collect();
-    /// Draws the items whose canvas renders through `camera`; with none, the overlay items and
-    /// those whose camera is not among `liveCameras`.
-    void Draw(const Camera* camera, const std::vector<Camera*>& liveCameras, const Letterbox& box);
+    /// Records into `out` the drawing of the items whose canvas renders through `camera`; with
+    /// none, the overlay items and those whose camera is not among `liveCameras`.
+    void Draw(const Camera* camera, const std::vector<Camera*>& liveCameras, const Letterbox& box,
+              DrawCommands& out);
 
     /// Items drawn since the last Collect.
     [[nodiscard]] std::size_t ItemsDrawn() const { return drawn_; }
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<TextCache> texts_;
     UiDrawList list_;
     SDL_Texture* white_ = nullptr;  // one white pixel: plain rectangles are it tinted
+    DrawCommands* out_ = nullptr;   // where the current Draw records
     std::size_t drawn_ = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/backends/sdl/SceneDrawer.h"
@@ -299,4 +300,77 @@ TEST_F(DrawingTest, ASteadySceneDrawsWithoutAllocating) {
     EXPECT_EQ(fruitcup::test::AllocationCount(), before);
     EXPECT_EQ(backend->SpritesDrawn(), 20u);
     EXPECT_GT(backend->ParticlesDrawn(), 0u);
+}
+
+// The picture a frame ends with is on screen; a frame that would draw it again as it stands
+// leaves it there. These read the window as the frames left it, without drawing anew.
+struct FrameSkipTest : DrawingTest {
+    Rgb Shown(int x, int y) {
+        Uint8 px[4] = {};
+        SDL_Rect one{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(backend->Renderer(), &one, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
+        return {px[0], px[1], px[2]};
+    }
+};
+
+TEST_F(FrameSkipTest, OnlyFramesThatChangeThePictureDrawItAndWhatTheyDrawIsShown) {
+    SpriteRenderer* sprite = Add("White", {0, 0, 0}, {1, 0, 0, 1});
+    ASSERT_TRUE(backend->Step());
+    EXPECT_TRUE(Near(Shown(225, 400), kRed));
+    std::uint64_t drawn = backend->FramesDrawn();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(backend->Step());
+    EXPECT_EQ(backend->FramesDrawn(), drawn) << "nothing changed";
+    EXPECT_TRUE(Near(Shown(225, 400), kRed));
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        Rgb centre;  // what the picture's middle then shows
+    };
+    const Change changes[] = {
+        {"tinted", [&] { sprite->color = {0, 0, 1, 1}; }, kBlue},
+        {"moved a unit right", [&] { sprite->Owner().GetTransform().localPosition.x = 1; }, kBackground},
+        {"moved back a little short", [&] { sprite->Owner().GetTransform().localPosition.x = 0.01f; }, kBlue},
+        {"another sprite", [&] { ASSERT_TRUE(sprite->SetSprite("Halves")); sprite->color = Color::White(); }, kBlue},
+        {"hidden", [&] { sprite->Owner().SetActive(false); }, kBackground},
+        {"background colour", [&] { camera->backgroundColor = {1, 1, 1, 1}; }, kWhite},
+        {"shown again", [&] { sprite->Owner().SetActive(true); }, kBlue},
+        // Same calls, but every texture made anew: one may reuse a dropped one's address.
+        {"textures dropped", [&] { backend->Textures()->Clear(); }, kBlue},
+    };
+    for (const Change& c : changes) {
+        std::uint64_t before = backend->FramesDrawn();
+        c.apply();
+        ASSERT_TRUE(backend->Step());
+        EXPECT_EQ(backend->FramesDrawn(), before + 1) << c.what;
+        ASSERT_TRUE(backend->Step());
+        EXPECT_EQ(backend->FramesDrawn(), before + 1) << c.what << ", then steady";
+        EXPECT_TRUE(Near(Shown(227, 400), c.centre)) << c.what;
+    }
+}
+
+TEST_F(FrameSkipTest, UncoveringOrResizingTheWindowAndAskingForAPictureDrawItAgain) {
+    Add("White", {0, 0, 0});
+    ASSERT_TRUE(backend->Step());
+    ASSERT_TRUE(backend->Step());
+    std::uint64_t drawn = backend->FramesDrawn();
+
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(backend->Window());
+    ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+    ASSERT_TRUE(backend->Step());
+    EXPECT_EQ(backend->FramesDrawn(), ++drawn) << "uncovered";
+
+    SDL_SetWindowSize(backend->Window(), 900, 1600);
+    ASSERT_TRUE(backend->Step());
+    EXPECT_EQ(backend->FramesDrawn(), ++drawn) << "resized";
+    EXPECT_TRUE(Near(Shown(450, 800), kWhite));
+
+    backend->Draw();
+    EXPECT_EQ(backend->FramesDrawn(), ++drawn) << "asked for";
+    ASSERT_TRUE(backend->Step());
+    ASSERT_TRUE(backend->Step());
+    EXPECT_EQ(backend->FramesDrawn(), drawn);
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/backends/sdl/Fonts.h"
@@ -343,4 +344,37 @@ TEST_F(UiDrawingTest, ASteadyUiDrawsWithoutAllocatingOrRenderingTextsAgain) {
     for (int i = 0; i < 400; ++i) ASSERT_TRUE(backend->Step());
     EXPECT_EQ(texts->Renders(), renders + 1);
     EXPECT_EQ(texts->size(), 1u);
+}
+
+TEST_F(UiDrawingTest, AChangedFillTextOrPlaceDrawsTheFrameAgainAndASteadyOneDoesNot) {
+    Object* dial = Ui("Dial", {160, 160});
+    Image* image = AddImage(dial, Color::White());
+    image->type = ImageType::Filled;
+    image->fillMethod = FillMethod::Radial360;
+    image->fillOrigin = 2;
+    image->SetFillAmount(0.25f);
+    Object* label = Ui("Label", {320, 80}, {0, -200});
+    auto* text = label->AddComponent<Text>();
+    text->text = "10";
+    text->fontSize = 48;
+    ASSERT_TRUE(backend->Step());
+    ASSERT_TRUE(backend->Step());
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the dial fills on", [&] { image->SetFillAmount(0.3f); }},
+        {"the text counts down", [&] { text->text = "9"; }},
+        {"the label moves", [&] { label->GetComponent<RectTransform>()->SetAnchoredPosition({0, -190}); }},
+    };
+    for (const Change& c : changes) {
+        std::uint64_t before = backend->FramesDrawn();
+        c.apply();
+        ASSERT_TRUE(backend->Step());
+        EXPECT_EQ(backend->FramesDrawn(), before + 1) << c.what;
+        ASSERT_TRUE(backend->Step());
+        EXPECT_EQ(backend->FramesDrawn(), before + 1) << c.what << ", then steady";
+    }
 }

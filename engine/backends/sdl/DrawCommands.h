@@ -1,0 +1,97 @@
+// One frame's drawing as a list of renderer calls, recorded first and replayed after.
+//
+// The drawers (SceneDrawer, UiDrawer) record what they would draw; the backend compares the
+// frame's list with the last one and, when they are the same and no texture was made or dropped
+// in between, leaves the picture on screen as it is instead of drawing it again. A board where
+// nothing moves then costs no drawing at all, which matters most with the software renderer.
+//
+// Every call's parameters are stored by value (colour and alpha modulation included), so a
+// replay draws exactly what the recording asked for, whatever state the textures were left in.
+// The lists keep their storage between frames: recording a frame no larger than an earlier one
+// allocates nothing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_FPoint;
+struct SDL_Vertex;
+
+namespace engine {
+
+/// Counts the textures the drawers' caches made or destroyed in this process. Recorded calls
+/// name textures by address, and a texture destroyed and another made may share one, so a frame
+/// recorded the same as the last is only the same picture when this did not move in between.
+void NoteTextureMadeOrDropped();
+[[nodiscard]] std::uint64_t TexturesMadeOrDropped();
+
+class DrawCommands {
+  public:
+    /// Forgets the recorded calls (keeping the storage).
+    void Clear();
+    [[nodiscard]] std::size_t size() const { return commands_.size(); }
+    [[nodiscard]] bool empty() const { return commands_.empty(); }
+
+    /// SDL_RenderSetViewport; none: the whole output.
+    void SetViewport(const SDL_Rect* rect);
+    /// SDL_RenderSetClipRect; none: no clipping.
+    void SetClip(const SDL_Rect* rect);
+    /// SDL_RenderClear with this colour.
+    void ClearTo(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    /// SDL_RenderFillRect with this colour (blended).
+    void Fill(const SDL_Rect& rect, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    /// SDL_RenderCopyF of `src` (none: the whole texture) to `dst`, with the texture modulated
+    /// by the colour (r, g, b) and `alpha`.
+    void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, std::uint8_t r, std::uint8_t g,
+              std::uint8_t b, std::uint8_t alpha);
+    /// SDL_RenderCopyExF: as Copy, turned `degrees` clockwise about `centre` (none: the middle of
+    /// `dst`) and mirrored by `flip` (SDL_RendererFlip bits).
+    void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double degrees,
+                const SDL_FPoint* centre, int flip, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                std::uint8_t alpha);
+    /// SDL_RenderGeometry of triangles (the texture unmodulated: the vertices carry the colour).
+    void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                  int indexCount);
+
+    /// Makes the recorded calls on `renderer`, in order.
+    void Replay(SDL_Renderer* renderer) const;
+
+    /// The same calls with the same parameters (textures by identity).
+    [[nodiscard]] bool operator==(const DrawCommands& other) const;
+
+  private:
+    enum class Op : std::uint8_t { Viewport, Clip, Clear, Fill, Copy, CopyEx, Geometry };
+    struct Command {
+        Op op = Op::Fill;
+        bool hasRect = false;    // viewport, clip: a rectangle was given; copy: a source one
+        bool hasCentre = false;  // copy: a centre was given
+        std::uint8_t flip = 0;
+        std::array<std::uint8_t, 4> color{};  // r, g, b, a (modulation for copies)
+        SDL_Texture* texture = nullptr;
+        std::array<int, 4> rect{};   // x, y, w, h
+        std::array<float, 4> dst{};  // x, y, w, h
+        std::array<float, 2> centre{};
+        double degrees = 0;
+        std::uint32_t first = 0, count = 0;            // geometry: vertices
+        std::uint32_t firstIndex = 0, indexCount = 0;  // geometry: indices
+        bool operator==(const Command&) const = default;
+    };
+    struct Vertex {
+        std::array<float, 2> position{};
+        std::array<std::uint8_t, 4> color{};
+        std::array<float, 2> texCoord{};
+        bool operator==(const Vertex&) const = default;
+    };
+
+    std::vector<Command> commands_;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace engine
