@@ -13,6 +13,14 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
+Transform::Pose Transform::WorldPose() const {
+    Transform* p = Parent();
+    if (!p) return {localPosition, localRotation, localScale};
+    Pose up = p->WorldPose();
+    return {up.position + up.rotation.Rotate(Vec3::Scale(up.scale, localPosition)), up.rotation * localRotation,
+            Vec3::Scale(up.scale, localScale)};
+}
+
 Vec3 Transform::Position() const {
     Transform* p = Parent();
     return p ? p->TransformPoint(localPosition) : localPosition;
@@ -39,12 +47,14 @@ Vec3 Transform::LossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    return Position() + Rotation().Rotate(Vec3::Scale(LossyScale(), local));
+    Pose w = WorldPose();
+    return w.position + w.rotation.Rotate(Vec3::Scale(w.scale, local));
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Vec3 v = Rotation().Inverse().Rotate(world - Position());
-    Vec3 s = LossyScale();
+    Pose w = WorldPose();
+    Vec3 v = w.rotation.Inverse().Rotate(world - w.position);
+    Vec3 s = w.scale;
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }

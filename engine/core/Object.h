@@ -40,6 +40,15 @@ public:
     /// World point → local point.
     [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const;
 
+    /// Position, rotation and lossy scale in the world, found in one walk up the parents (each
+    /// of the three alone walks up as well; this is for callers that need more than one).
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    [[nodiscard]] Pose WorldPose() const;
+
 private:
     Object* owner_;
 };

@@ -19,13 +19,13 @@ void RenderQueue::Collect(const Camera& camera) {
         if (&r->GetScene() != scene || !camera.SeesLayer(r->Owner().Layer()) || !r->IsShown()) continue;
         const Sprite* sprite = r->GetSprite();
         if (!sprite) continue;
-        const Transform& t = r->GetTransform();
-        Vec3 scale = t.LossyScale();
+        const Transform::Pose pose = r->GetTransform().WorldPose();
+        const Vec3 scale = pose.scale;
         RenderItem item;
         item.renderer = r;
         item.sprite = sprite;
-        item.position = t.Position();
-        item.rotation = t.Rotation().ZDegrees();
+        item.position = pose.position;
+        item.rotation = pose.rotation.ZDegrees();
         item.size = {sprite->width / sprite->pixelsPerUnit * std::fabs(scale.x),
                      sprite->height / sprite->pixelsPerUnit * std::fabs(scale.y)};
         item.pivot = sprite->pivot;

@@ -11,9 +11,16 @@ double SystemClock::UtcSeconds() const {
 }
 
 int SystemClock::StandardOffsetSeconds() const {
-    // POSIX keeps the standard-time offset in `timezone` (seconds west of UTC) after tzset().
-    tzset();
-    return static_cast<int>(-timezone);
+    using namespace std::chrono;
+    double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+    if (!offsetRead_ || now - offsetReadAt_ >= kZoneCheckSeconds) {
+        // POSIX keeps the standard-time offset in `timezone` (seconds west of UTC) after tzset().
+        tzset();
+        offset_ = static_cast<int>(-timezone);
+        offsetReadAt_ = now;
+        offsetRead_ = true;
+    }
+    return offset_;
 }
 
 }  // namespace engine

@@ -12,11 +12,20 @@ public:
     [[nodiscard]] virtual int StandardOffsetSeconds() const = 0;
 };
 
-/// The machine's clock and time zone.
+/// The machine's clock and time zone. The zone's offset is read from the system (which may
+/// look at the zone file) on first use and then at most once every kZoneCheckSeconds, so that
+/// asking for the local time every frame costs no I/O; a zone changed while the game runs (a
+/// player who travels) shows within that time.
 class SystemClock final : public WallClock {
 public:
+    static constexpr double kZoneCheckSeconds = 60;
     [[nodiscard]] double UtcSeconds() const override;
     [[nodiscard]] int StandardOffsetSeconds() const override;
+
+private:
+    mutable int offset_ = 0;
+    mutable double offsetReadAt_ = 0;  // steady-clock seconds
+    mutable bool offsetRead_ = false;
 };
 
 /// A clock that only moves when told; tests and the headless driver use it.

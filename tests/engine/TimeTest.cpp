@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "engine/time/WallClock.h"
 #include "tests/common/TestWorld.h"
 
@@ -17,4 +21,20 @@ TEST(ManualClock, SetRestartsFromTheNewTime) {
     c.Advance(1.25);
     EXPECT_DOUBLE_EQ(c.UtcSeconds(), 2001.25);
     EXPECT_EQ(c.StandardOffsetSeconds(), 3600);
+}
+
+// The zone is read once and kept, so asking every frame does not read the zone file every frame;
+// a clock made later reads it afresh.
+TEST(SystemClock, TheZoneOffsetIsReadOnceAndKeptForAWhile) {
+    const char* before = std::getenv("TZ");
+    std::string saved = before ? before : "";
+    setenv("TZ", "XYZ-3", 1);  // three hours east of UTC, no daylight saving
+    engine::SystemClock clock;
+    EXPECT_EQ(clock.StandardOffsetSeconds(), 3 * 3600);
+    setenv("TZ", "XYZ+5", 1);
+    EXPECT_EQ(clock.StandardOffsetSeconds(), 3 * 3600) << "kept, not read again at once";
+    EXPECT_EQ(engine::SystemClock().StandardOffsetSeconds(), -5 * 3600);
+    if (before) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }

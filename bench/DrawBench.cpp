@@ -1,0 +1,89 @@
+// Drawing the board with the desktop backend, offscreen (SDL's software renderer, no display):
+// what a frame costs when its picture is the same as the last one's, and when it is drawn whole.
+//
+//   build/default/bench/fruitcup_bench_draw
+//
+// Levels 1 and 10 (the argument) are built as the desktop game builds them, in a 450 × 800
+// window, and left to settle
+// (the cups' entrance done). BM_SteadyLevelFrame: one whole frame of the game (events, the
+// engine's frame, the drawing recorded and found the same as the last); the counter drawn_frames
+// says how many of them drew, which should be none. BM_LevelDrawnWhole: the same picture recorded
+// and drawn whole, as every frame is while something on the board moves.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/backends/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
+#include "game/session/Boot.h"
+#include "game/session/GameManager.h"
+
+namespace {
+
+struct DrawnLevel {
+    engine::Engine engine;
+    std::unique_ptr<engine::SdlBackend> backend;
+
+    explicit DrawnLevel(int level) {
+        if (fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_BENCH_DATA_DIR); !data.Ok()) std::abort();
+        engine::SdlOptions options;
+        options.offscreen = true;
+        options.fixedStep = 1.0f / 60.0f;
+        options.handleSignals = false;
+        backend = std::make_unique<engine::SdlBackend>(engine, options);
+        if (!backend->Ok()) std::abort();
+        fruitcup::BuildMainScene(engine);
+        fruitcup::GameManager::Instance().gameData().level = level;
+        if (!fruitcup::GameManager::Instance().LoadLevel()) std::abort();
+        for (int i = 0; i < 180; ++i) backend->Step();  // the cups come in and stand
+    }
+    ~DrawnLevel() {
+        engine.Quit();
+        backend.reset();
+    }
+};
+
+// One world at a time: the game's singletons belong to the engine that made them. It goes
+// before the program ends (main below), while the engine's registries still stand.
+std::unique_ptr<DrawnLevel> current;
+int built = 0;
+
+DrawnLevel& Level(int level) {
+    if (!current || built != level) {
+        current.reset();
+        current = std::make_unique<DrawnLevel>(level);
+        built = level;
+    }
+    return *current;
+}
+
+void BM_SteadyLevelFrame(benchmark::State& state) {
+    engine::SdlBackend& backend = *Level(static_cast<int>(state.range(0))).backend;
+    std::uint64_t drawn = backend.FramesDrawn();
+    for (auto _ : state) backend.Step();
+    state.counters["drawn_frames"] = static_cast<double>(backend.FramesDrawn() - drawn);
+}
+BENCHMARK(BM_SteadyLevelFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelDrawnWhole(benchmark::State& state) {
+    engine::SdlBackend& backend = *Level(static_cast<int>(state.range(0))).backend;
+    for (auto _ : state) {
+        backend.Draw();
+        SDL_RenderFlush(backend.Renderer());  // SDL holds drawing calls back until asked
+    }
+    state.counters["sprites"] = static_cast<double>(backend.SpritesDrawn());
+}
+BENCHMARK(BM_LevelDrawnWhole)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    current.reset();
+    benchmark::Shutdown();
+    return 0;
+}
