@@ -58,9 +58,10 @@ void DrawCommands::Fill(const SDL_Rect& rect, std::uint8_t r, std::uint8_t g, st
 }
 
 void DrawCommands::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, std::uint8_t r,
-                        std::uint8_t g, std::uint8_t b, std::uint8_t alpha) {
+                        std::uint8_t g, std::uint8_t b, std::uint8_t alpha, bool opaque) {
     CopyEx(texture, src, dst, 0, nullptr, 0, r, g, b, alpha);
     commands_.back().op = Op::Copy;
+    commands_.back().opaque = opaque && alpha == 255;
 }
 
 void DrawCommands::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double degrees,
@@ -118,7 +119,11 @@ void DrawCommands::Replay(SDL_Renderer* renderer) const {
             case Op::Fill: {
                 SDL_Rect r = ToRect(c.rect);
                 SDL_SetRenderDrawColor(renderer, c.color[0], c.color[1], c.color[2], c.color[3]);
+                SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+                SDL_GetRenderDrawBlendMode(renderer, &blend);
+                if (c.color[3] == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
                 SDL_RenderFillRect(renderer, &r);
+                if (c.color[3] == 255) SDL_SetRenderDrawBlendMode(renderer, blend);
                 break;
             }
             case Op::Copy:
@@ -129,7 +134,13 @@ void DrawCommands::Replay(SDL_Renderer* renderer) const {
                 SDL_SetTextureColorMod(c.texture, c.color[0], c.color[1], c.color[2]);
                 SDL_SetTextureAlphaMod(c.texture, c.color[3]);
                 if (c.op == Op::Copy) {
+                    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+                    if (c.opaque) {
+                        SDL_GetTextureBlendMode(c.texture, &blend);
+                        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+                    }
                     SDL_RenderCopyF(renderer, c.texture, c.hasRect ? &src : nullptr, &dst);
+                    if (c.opaque) SDL_SetTextureBlendMode(c.texture, blend);
                 } else {
                     SDL_RenderCopyExF(renderer, c.texture, c.hasRect ? &src : nullptr, &dst, c.degrees,
                                       c.hasCentre ? &centre : nullptr, static_cast<SDL_RendererFlip>(c.flip));

@@ -44,12 +44,14 @@ class DrawCommands {
     void SetClip(const SDL_Rect* rect);
     /// SDL_RenderClear with this colour.
     void ClearTo(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
-    /// SDL_RenderFillRect with this colour (blended).
+    /// SDL_RenderFillRect with this colour: blended, or written as it is when opaque (the same
+    /// picture, without the software renderer blending every pixel).
     void Fill(const SDL_Rect& rect, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
     /// SDL_RenderCopyF of `src` (none: the whole texture) to `dst`, with the texture modulated
-    /// by the colour (r, g, b) and `alpha`.
+    /// by the colour (r, g, b) and `alpha`. A texture known to be `opaque` drawn at full alpha
+    /// is copied without blending (the same picture, much cheaper in software).
     void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, std::uint8_t r, std::uint8_t g,
-              std::uint8_t b, std::uint8_t alpha);
+              std::uint8_t b, std::uint8_t alpha, bool opaque = false);
     /// SDL_RenderCopyExF: as Copy, turned `degrees` clockwise about `centre` (none: the middle of
     /// `dst`) and mirrored by `flip` (SDL_RendererFlip bits).
     void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double degrees,
@@ -71,6 +73,7 @@ class DrawCommands {
         Op op = Op::Fill;
         bool hasRect = false;    // viewport, clip: a rectangle was given; copy: a source one
         bool hasCentre = false;  // copy: a centre was given
+        bool opaque = false;     // copy: written over what is below, not blended
         std::uint8_t flip = 0;
         std::array<std::uint8_t, 4> color{};  // r, g, b, a (modulation for copies)
         SDL_Texture* texture = nullptr;

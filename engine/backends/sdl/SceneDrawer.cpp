@@ -90,7 +90,7 @@ void SceneDrawer::DrawEffect(const ParticleEffect& effect, const Camera& camera,
     }
 }
 
-bool SceneDrawer::DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const Letterbox& box,
+bool SceneDrawer::DrawUpright(SDL_Texture* texture, bool opaque, const SDL_FRect& dst, const Letterbox& box,
                               const SDL_Color& tint) {
     // Only the texels that land in the picture are copied: a background larger than the screen
     // would otherwise be scaled whole every frame (the software renderer scales the full
@@ -100,7 +100,7 @@ bool SceneDrawer::DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const 
     if (SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0 || texW <= 0 || texH <= 0) return false;
     const float right = static_cast<float>(box.width), bottom = static_cast<float>(box.height);
     if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= right && dst.y + dst.h <= bottom) {
-        out_->Copy(texture, nullptr, dst, tint.r, tint.g, tint.b, tint.a);
+        out_->Copy(texture, nullptr, dst, tint.r, tint.g, tint.b, tint.a, opaque);
         return true;
     }
     float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
@@ -114,7 +114,7 @@ bool SceneDrawer::DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const 
     SDL_Rect src{u0, v0, u1 - u0, v1 - v0};
     SDL_FRect part{dst.x + static_cast<float>(u0) * perTexelX, dst.y + static_cast<float>(v0) * perTexelY,
                    static_cast<float>(u1 - u0) * perTexelX, static_cast<float>(v1 - v0) * perTexelY};
-    out_->Copy(texture, &src, part, tint.r, tint.g, tint.b, tint.a);
+    out_->Copy(texture, &src, part, tint.r, tint.g, tint.b, tint.a, opaque);
     return true;
 }
 
@@ -138,7 +138,8 @@ bool SceneDrawer::DrawSprite(const Sprite& sprite, const Camera& camera, const L
         texW = std::max(1, static_cast<int>(std::lround(w)));
         texH = std::max(1, static_cast<int>(std::lround(h)));
     }
-    SDL_Texture* texture = textures_.Get(sprite.file, texW, texH);
+    bool opaque = false;
+    SDL_Texture* texture = textures_.Get(sprite.file, texW, texH, &opaque);
     if (!texture) return false;
 
     // The pivot's place in the picture (y down), then the rectangle around it. A flip mirrors the
@@ -153,7 +154,7 @@ bool SceneDrawer::DrawSprite(const Sprite& sprite, const Camera& camera, const L
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
 
     SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    if (rotation == 0.0f && flip == 0 && DrawUpright(texture, dst, box, tint)) return true;
+    if (rotation == 0.0f && flip == 0 && DrawUpright(texture, opaque, dst, box, tint)) return true;
     // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
     out_->CopyEx(texture, nullptr, dst, -static_cast<double>(rotation), &centre, flip, tint.r, tint.g, tint.b,
                  tint.a);

@@ -63,7 +63,8 @@ private:
     /// Copies an unturned, unmirrored sprite's texture to `dst` (output pixels), only the part
     /// inside the picture, tinted by `tint`; false when the texture's size cannot be had (the
     /// caller then draws it the general way).
-    bool DrawUpright(SDL_Texture* texture, const SDL_FRect& dst, const Letterbox& box, const SDL_Color& tint);
+    bool DrawUpright(SDL_Texture* texture, bool opaque, const SDL_FRect& dst, const Letterbox& box,
+                     const SDL_Color& tint);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;

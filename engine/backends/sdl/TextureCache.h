@@ -30,8 +30,9 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     /// The texture of `file` (relative to Resources::Root()) at `width` × `height` pixels, or
-    /// none when it cannot be loaded. Paths that leave the data folder are refused.
-    SDL_Texture* Get(std::string_view file, int width, int height);
+    /// none when it cannot be loaded. Paths that leave the data folder are refused. `opaque`,
+    /// when given, is set to whether every pixel of the image is fully opaque.
+    SDL_Texture* Get(std::string_view file, int width, int height, bool* opaque = nullptr);
     /// Textures held.
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
     /// Image files read so far, failures included.
@@ -55,10 +56,14 @@ private:
             return std::tie(a.width, a.height, a.file) < std::tie(b.width, b.height, b.file);
         }
     };
-    SDL_Texture* Load(std::string_view file, int width, int height);
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+    };
+    Entry Load(std::string_view file, int width, int height);
 
     SDL_Renderer* renderer_;
-    std::map<Key, SDL_Texture*, Less> entries_;
+    std::map<Key, Entry, Less> entries_;
     std::set<std::string, std::less<>> failed_;  // files that could not be loaded, at any size
     std::size_t loads_ = 0;
 };

@@ -277,6 +277,25 @@ TEST_F(DrawingTest, TexturesLoadOncePerFileAndSizeAndMissingFilesAreNotRetried) 
     EXPECT_EQ(backend->Textures()->Loads(), loads + 2);
 }
 
+// An image with no see-through pixel is copied over what is below without blending; one with
+// any (a round shape's corners) is blended. Drawn at less than full alpha, both blend.
+TEST_F(DrawingTest, ImagesWithoutSeeThroughPixelsAreKnownAsOpaque) {
+    Write("sprites/Dot.svg", R"(<circle cx="50" cy="50" r="40" fill="#ffffff"/>)");
+    TextureCache& cache = *backend->Textures();
+    bool opaque = false;
+    ASSERT_NE(cache.Get("sprites/White.svg", 100, 100, &opaque), nullptr);
+    EXPECT_TRUE(opaque);
+    ASSERT_NE(cache.Get("sprites/Dot.svg", 100, 100, &opaque), nullptr);
+    EXPECT_FALSE(opaque);
+    opaque = true;
+    EXPECT_EQ(cache.Get("sprites/Missing.svg", 100, 100, &opaque), nullptr);
+    EXPECT_FALSE(opaque);
+
+    Add("White", {0, 0, 0}, {1, 0, 0, 0.5f});
+    Rgb half{(255 + kBackground.r) / 2, kBackground.g / 2, kBackground.b / 2};
+    EXPECT_TRUE(Near(At(225, 400), half));
+}
+
 TEST_F(DrawingTest, PathsOutsideTheDataFolderAreRefused) {
     TextureCache& cache = *backend->Textures();
     EXPECT_EQ(cache.Get("../sprites/White.svg", 10, 10), nullptr);
