@@ -16,9 +16,7 @@ Transform* Transform::Parent() const {
 Transform::Pose Transform::WorldPose() const {
     Transform* p = Parent();
     if (!p) return {localPosition, localRotation, localScale};
-    Pose up = p->WorldPose();
-    return {up.position + up.rotation.Rotate(Vec3::Scale(up.scale, localPosition)), up.rotation * localRotation,
-            Vec3::Scale(up.scale, localScale)};
+    return PoseUnder(p->WorldPose());
 }
 
 Vec3 Transform::Position() const {

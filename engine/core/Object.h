@@ -48,6 +48,12 @@ public:
         Vec3 scale;
     };
     [[nodiscard]] Pose WorldPose() const;
+    /// This transform's world pose when its parent's is `parent` (WorldPose is this applied up
+    /// the chain; a caller that keeps parents' poses uses it to skip the walk).
+    [[nodiscard]] Pose PoseUnder(const Pose& parent) const {
+        return {parent.position + parent.rotation.Rotate(Vec3::Scale(parent.scale, localPosition)),
+                parent.rotation * localRotation, Vec3::Scale(parent.scale, localScale)};
+    }
 
 private:
     Object* owner_;

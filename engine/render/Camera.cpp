@@ -76,17 +76,17 @@ Vec2 Camera::ScreenToWorldPoint(Vec2 pixels) const {
     return {center.x + (2.0f * pixels.x / w - 1.0f) * half.x, center.y + (2.0f * pixels.y / h - 1.0f) * half.y};
 }
 
-Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
+Camera::ScreenMap Camera::ScreenMapping() const {
     Screen s = CurrentScreen();
-    float w = s.width > 0 ? static_cast<float>(s.width) : 1.0f;
-    float h = s.height > 0 ? static_cast<float>(s.height) : 1.0f;
-    Vec2 half = HalfExtents();
-    Vec2 center = GetTransform().Position().xy();
-    // A zero-sized view shows everything at the centre of the screen.
-    float nx = half.x != 0 ? (world.x - center.x) / half.x : 0.0f;
-    float ny = half.y != 0 ? (world.y - center.y) / half.y : 0.0f;
-    return {(nx + 1.0f) * 0.5f * w, (ny + 1.0f) * 0.5f * h};
+    ScreenMap map;
+    map.width = s.width > 0 ? static_cast<float>(s.width) : 1.0f;
+    map.height = s.height > 0 ? static_cast<float>(s.height) : 1.0f;
+    map.half = HalfExtents();
+    map.centre = GetTransform().Position().xy();
+    return map;
 }
+
+Vec2 Camera::WorldToScreenPoint(Vec3 world) const { return ScreenMapping().ToScreen(world); }
 
 bool Camera::SeesLayer(int layer) const {
     return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(cullingMask) >> layer) & 1u) != 0;

@@ -46,6 +46,21 @@ public:
     [[nodiscard]] Vec2 ScreenToWorldPoint(Vec2 pixels) const;
     /// The screen pixel where `world` is shown (its z is ignored); may lie off the screen.
     [[nodiscard]] Vec2 WorldToScreenPoint(Vec3 world) const;
+
+    /// What WorldToScreenPoint maps with, found once for a caller that maps many points in a
+    /// frame (the drawing): the view's centre and half extents and the screen's size.
+    struct ScreenMap {
+        Vec2 centre;
+        Vec2 half;
+        float width = 1, height = 1;
+        [[nodiscard]] Vec2 ToScreen(Vec3 world) const {
+            // A zero-sized view shows everything at the centre of the screen.
+            float nx = half.x != 0 ? (world.x - centre.x) / half.x : 0.0f;
+            float ny = half.y != 0 ? (world.y - centre.y) / half.y : 0.0f;
+            return {(nx + 1.0f) * 0.5f * width, (ny + 1.0f) * 0.5f * height};
+        }
+    };
+    [[nodiscard]] ScreenMap ScreenMapping() const;
     /// True when objects on engine layer `layer` are drawn by this camera.
     [[nodiscard]] bool SeesLayer(int layer) const;
     /// Rank among all cameras ever made in this process; a copy gets a new one.

@@ -12,14 +12,31 @@
 
 namespace engine {
 
+Transform::Pose RenderQueue::PoseOf(const Transform& t) {
+    const Transform* parent = t.Parent();
+    if (!parent) return {t.localPosition, t.localRotation, t.localScale};
+    // Parents by address into a small table; a parent that another one pushed out is found again.
+    std::size_t slot = (reinterpret_cast<std::uintptr_t>(parent) >> 4) % kept_.size();
+    KeptPose& k = kept_[slot];
+    if (k.transform != parent || k.collect != collect_) {
+        Transform::Pose up = PoseOf(*parent);
+        k = {parent, collect_, up};
+    }
+    return t.PoseUnder(k.pose);
+}
+
 void RenderQueue::Collect(const Camera& camera) {
     items_.clear();
+    if (++collect_ == 0) {  // wrapped round: forget every kept pose
+        kept_.fill({});
+        collect_ = 1;
+    }
     const Scene* scene = &camera.GetScene();
     for (const SpriteRenderer* r : SpriteRenderer::Live()) {
         if (&r->GetScene() != scene || !camera.SeesLayer(r->Owner().Layer()) || !r->IsShown()) continue;
         const Sprite* sprite = r->GetSprite();
         if (!sprite) continue;
-        const Transform::Pose pose = r->GetTransform().WorldPose();
+        const Transform::Pose pose = PoseOf(r->GetTransform());
         const Vec3 scale = pose.scale;
         RenderItem item;
         item.renderer = r;

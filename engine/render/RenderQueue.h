@@ -13,11 +13,13 @@
 // largest frame.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -51,7 +53,18 @@ public:
     [[nodiscard]] auto end() const { return items_.end(); }
 
 private:
+    /// The world pose of `t`, with its parents' poses kept for the rest of this Collect: the
+    /// sprites of a board share their layers and layout, which are then walked once.
+    Transform::Pose PoseOf(const Transform& t);
+
+    struct KeptPose {
+        const Transform* transform = nullptr;
+        std::uint32_t collect = 0;  // the Collect it was found in
+        Transform::Pose pose;
+    };
     std::vector<RenderItem> items_;
+    std::array<KeptPose, 256> kept_{};
+    std::uint32_t collect_ = 0;
 };
 
 /// Registers the render components (Camera, SpriteRenderer, Animator) with the ComponentRegistry.

@@ -239,8 +239,9 @@ TEST(Soak, RandomAndGreedyPlayWithBoostersKeepsEveryFruitInOnePlace) {
     EXPECT_GT(wins, 0);
     EXPECT_GT(revives, 0);
     EXPECT_GT(boosters, 0);
-    if (CHECK_RESIDENT && levels >= 200 && rssAfterFirstHundred > 0 && endRss > 0)
+    if (CHECK_RESIDENT && levels >= 200 && rssAfterFirstHundred > 0 && endRss > 0) {
         EXPECT_LE(endRss, rssAfterFirstHundred + (std::size_t{1} << 20)) << "resident memory grew between the first and the last hundred levels";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace engine {
 namespace {
 
@@ -175,8 +177,18 @@ void DrawCommands::Replay(SDL_Renderer* renderer) const {
     }
 }
 
+namespace {
+
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
 bool DrawCommands::operator==(const DrawCommands& other) const {
-    return commands_ == other.commands_ && vertices_ == other.vertices_ && indices_ == other.indices_;
+    return SameBytes(commands_, other.commands_) && SameBytes(vertices_, other.vertices_) &&
+           SameBytes(indices_, other.indices_);
 }
 
 }  // namespace engine

@@ -64,33 +64,36 @@ class DrawCommands {
     /// Makes the recorded calls on `renderer`, in order.
     void Replay(SDL_Renderer* renderer) const;
 
-    /// The same calls with the same parameters (textures by identity).
+    /// The same calls with the same parameters, bit for bit (textures by identity).
     [[nodiscard]] bool operator==(const DrawCommands& other) const;
 
   private:
     enum class Op : std::uint8_t { Viewport, Clip, Clear, Fill, Copy, CopyEx, Geometry };
+    // Lists are compared byte for byte (a call is the same when its parameters have the same
+    // bits), so these have no padding: every byte is a field.
     struct Command {
+        SDL_Texture* texture = nullptr;
+        double degrees = 0;
+        std::array<int, 4> rect{};   // x, y, w, h
+        std::array<float, 4> dst{};  // x, y, w, h
+        std::array<float, 2> centre{};
+        std::uint32_t first = 0, count = 0;            // geometry: vertices
+        std::uint32_t firstIndex = 0, indexCount = 0;  // geometry: indices
+        std::array<std::uint8_t, 4> color{};           // r, g, b, a (modulation for copies)
         Op op = Op::Fill;
         bool hasRect = false;    // viewport, clip: a rectangle was given; copy: a source one
         bool hasCentre = false;  // copy: a centre was given
         bool opaque = false;     // copy: written over what is below, not blended
         std::uint8_t flip = 0;
-        std::array<std::uint8_t, 4> color{};  // r, g, b, a (modulation for copies)
-        SDL_Texture* texture = nullptr;
-        std::array<int, 4> rect{};   // x, y, w, h
-        std::array<float, 4> dst{};  // x, y, w, h
-        std::array<float, 2> centre{};
-        double degrees = 0;
-        std::uint32_t first = 0, count = 0;            // geometry: vertices
-        std::uint32_t firstIndex = 0, indexCount = 0;  // geometry: indices
-        bool operator==(const Command&) const = default;
+        std::array<std::uint8_t, 7> unused{};
     };
+    static_assert(sizeof(Command) == 8 + 8 + 16 + 16 + 8 + 16 + 4 + 5 + 7, "Command has padding");
     struct Vertex {
         std::array<float, 2> position{};
         std::array<std::uint8_t, 4> color{};
         std::array<float, 2> texCoord{};
-        bool operator==(const Vertex&) const = default;
     };
+    static_assert(sizeof(Vertex) == 20, "Vertex has padding");
 
     std::vector<Command> commands_;
     std::vector<Vertex> vertices_;

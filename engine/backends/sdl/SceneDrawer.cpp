@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -20,12 +21,25 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0
 }  // namespace
 
 float RasterScale(float scale) {
-    constexpr float kMin = 0.125f, kMax = 8.0f;
-    if (!(scale > kMin)) return kMin;  // also for not-a-number
-    if (scale >= kMax) return kMax;
-    // Half-octave steps; the small slack keeps exact steps (1, √2, 2, …) from rounding up.
-    float steps = std::ceil(2.0f * std::log2(scale) - 1e-4f);
-    return std::clamp(std::exp2(steps / 2.0f), kMin, kMax);
+    // Half-octave steps from 1/8 to 8; a scale takes the first step it does not pass by more
+    // than a small slack, which keeps exact steps (1, √2, 2, …) from rounding up. Asked for every
+    // sprite of every frame, so the steps and their limits are worked out once.
+    constexpr int kSteps = 13;  // 2^(-3) … 2^3 by 2^(1/2)
+    struct Table {
+        std::array<float, kSteps> step{}, limit{};
+        Table() {
+            for (int i = 0; i < kSteps; ++i) {
+                float k = static_cast<float>(i - 6);
+                step[i] = std::exp2(k / 2.0f);
+                limit[i] = std::exp2((k + 1e-4f) / 2.0f);
+            }
+        }
+    };
+    static const Table table;
+    if (!(scale > table.step.front())) return table.step.front();  // also for not-a-number
+    for (int i = 1; i < kSteps; ++i)
+        if (scale <= table.limit[i]) return table.step[i];
+    return table.step.back();
 }
 
 void SceneDrawer::Draw(const Letterbox& box) {
@@ -55,6 +69,7 @@ void SceneDrawer::Record(const Letterbox& box, DrawCommands& out) {
 
 void SceneDrawer::DrawCamera(const Camera& camera, const Letterbox& box) {
     queue_.Collect(camera);
+    view_ = camera.ScreenMapping();
 
     // The effects this camera sees, by sorting order; insertion sort keeps equal orders in list
     // order without the buffer std::stable_sort would allocate.
@@ -70,21 +85,21 @@ void SceneDrawer::DrawCamera(const Camera& camera, const Letterbox& box) {
     std::size_t nextEffect = 0;
     for (const RenderItem& item : queue_) {
         while (nextEffect < effects_.size() && effects_[nextEffect]->settings.sortingOrder < item.sortingOrder)
-            DrawEffect(*effects_[nextEffect++], camera, box);
-        if (DrawSprite(*item.sprite, camera, box, item.position, item.size, item.pivot, item.rotation, item.color,
+            DrawEffect(*effects_[nextEffect++], box);
+        if (DrawSprite(*item.sprite, box, item.position, item.size, item.pivot, item.rotation, item.color,
                        item.flipX, item.flipY))
             ++sprites_;
     }
-    while (nextEffect < effects_.size()) DrawEffect(*effects_[nextEffect++], camera, box);
+    while (nextEffect < effects_.size()) DrawEffect(*effects_[nextEffect++], box);
 }
 
-void SceneDrawer::DrawEffect(const ParticleEffect& effect, const Camera& camera, const Letterbox& box) {
+void SceneDrawer::DrawEffect(const ParticleEffect& effect, const Letterbox& box) {
     const Sprite* sprite = SpriteLibrary::Find(effect.settings.sprite);
     if (!sprite) return;
     // A particle's size is its width; the sprite's own proportions give the height.
     float aspect = sprite->width > 0 ? sprite->height / sprite->width : 1.0f;
     for (const Particle& p : effect.Particles()) {
-        if (DrawSprite(*sprite, camera, box, effect.WorldPosition(p), {p.size, p.size * aspect}, {0.5f, 0.5f},
+        if (DrawSprite(*sprite, box, effect.WorldPosition(p), {p.size, p.size * aspect}, {0.5f, 0.5f},
                        p.rotation, p.color, false, false))
             ++particles_;
     }
@@ -118,10 +133,10 @@ bool SceneDrawer::DrawUpright(SDL_Texture* texture, bool opaque, const SDL_FRect
     return true;
 }
 
-bool SceneDrawer::DrawSprite(const Sprite& sprite, const Camera& camera, const Letterbox& box, Vec3 position,
+bool SceneDrawer::DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 position,
                              Vec2 size, Vec2 pivot, float rotation, Color color, bool flipX, bool flipY) {
     if (!(color.a > 0)) return false;
-    Vec2 half = camera.HalfExtents();
+    const Vec2 half = view_.half;
     if (!(half.x > 0 && half.y > 0)) return false;
     float pixelsPerUnitX = static_cast<float>(box.width) / (2.0f * half.x);
     float pixelsPerUnitY = static_cast<float>(box.height) / (2.0f * half.y);
@@ -144,7 +159,7 @@ bool SceneDrawer::DrawSprite(const Sprite& sprite, const Camera& camera, const L
 
     // The pivot's place in the picture (y down), then the rectangle around it. A flip mirrors the
     // image about its pivot, so the pivot's place in the rectangle is mirrored too.
-    Vec2 screen = camera.WorldToScreenPoint(position);
+    Vec2 screen = view_.ToScreen(position);
     float px = (flipX ? 1.0f - pivot.x : pivot.x) * w;
     float py = (1.0f - (flipY ? 1.0f - pivot.y : pivot.y)) * h;
     float sx = static_cast<float>(box.width) / static_cast<float>(box.logicalWidth);

@@ -17,6 +17,7 @@
 #include "engine/backends/sdl/Letterbox.h"
 #include "engine/backends/sdl/TextureCache.h"
 #include "engine/backends/sdl/UiDrawer.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderQueue.h"
 
 struct SDL_Renderer;
@@ -26,7 +27,6 @@ struct SDL_Color;
 
 namespace engine {
 
-class Camera;
 class ParticleEffect;
 struct Sprite;
 
@@ -54,10 +54,10 @@ public:
 
 private:
     void DrawCamera(const Camera& camera, const Letterbox& box);
-    void DrawEffect(const ParticleEffect& effect, const Camera& camera, const Letterbox& box);
-    /// Draws `sprite` with its pivot at world `position`, `size` world units large; false when
-    /// nothing was drawn (invisible, too small, or no texture).
-    bool DrawSprite(const Sprite& sprite, const Camera& camera, const Letterbox& box, Vec3 position, Vec2 size,
+    void DrawEffect(const ParticleEffect& effect, const Letterbox& box);
+    /// Draws `sprite` with its pivot at world `position`, `size` world units large, as the camera
+    /// being drawn sees it; false when nothing was drawn (invisible, too small, or no texture).
+    bool DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 position, Vec2 size,
                     Vec2 pivot, float rotation, Color color, bool flipX, bool flipY);
 
     /// Copies an unturned, unmirrored sprite's texture to `dst` (output pixels), only the part
@@ -70,6 +70,7 @@ private:
     TextureCache& textures_;
     UiDrawer ui_;
     RenderQueue queue_;
+    Camera::ScreenMap view_;  // the camera being drawn
     DrawCommands own_;             // what Draw records and replays
     DrawCommands* out_ = nullptr;  // where the current recording goes
     std::vector<Camera*> cameras_;

@@ -18,6 +18,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/backends/sdl/DrawnOnce.h"
 #include "tests/common/AllocationCounter.h"
 
 using namespace engine;
@@ -358,12 +359,7 @@ TEST_F(FrameSkipTest, OnlyFramesThatChangeThePictureDrawItAndWhatTheyDrawIsShown
         {"textures dropped", [&] { backend->Textures()->Clear(); }, kBlue},
     };
     for (const Change& c : changes) {
-        std::uint64_t before = backend->FramesDrawn();
-        c.apply();
-        ASSERT_TRUE(backend->Step());
-        EXPECT_EQ(backend->FramesDrawn(), before + 1) << c.what;
-        ASSERT_TRUE(backend->Step());
-        EXPECT_EQ(backend->FramesDrawn(), before + 1) << c.what << ", then steady";
+        EXPECT_TRUE(DrawnOnceThenLeft(*backend, c.apply)) << c.what;
         EXPECT_TRUE(Near(Shown(227, 400), c.centre)) << c.what;
     }
 }

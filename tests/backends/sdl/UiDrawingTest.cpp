@@ -22,6 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/backends/sdl/DrawnOnce.h"
 #include "tests/common/AllocationCounter.h"
 
 using namespace engine;
@@ -369,12 +370,5 @@ TEST_F(UiDrawingTest, AChangedFillTextOrPlaceDrawsTheFrameAgainAndASteadyOneDoes
         {"the text counts down", [&] { text->text = "9"; }},
         {"the label moves", [&] { label->GetComponent<RectTransform>()->SetAnchoredPosition({0, -190}); }},
     };
-    for (const Change& c : changes) {
-        std::uint64_t before = backend->FramesDrawn();
-        c.apply();
-        ASSERT_TRUE(backend->Step());
-        EXPECT_EQ(backend->FramesDrawn(), before + 1) << c.what;
-        ASSERT_TRUE(backend->Step());
-        EXPECT_EQ(backend->FramesDrawn(), before + 1) << c.what << ", then steady";
-    }
+    for (const Change& c : changes) EXPECT_TRUE(DrawnOnceThenLeft(*backend, c.apply)) << c.what;
 }

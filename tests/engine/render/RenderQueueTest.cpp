@@ -154,6 +154,44 @@ TEST_F(RenderQueueTest, ItemsCarryWorldPlacementSizeTintAndFlips) {
     EXPECT_FALSE(queue.Items()[0].flipX);
 }
 
+// Sprites that share parents (a board's layers and slots) are placed from their parents' poses,
+// found once per collection: a parent moved, turned or scaled between two collections moves
+// every sprite below it, and each lands exactly where its own transform says.
+TEST_F(RenderQueueTest, SpritesUnderSharedParentsFollowTheirParentsFromOneCollectionToTheNext) {
+    Object* board = w.scene().CreateObject("board");
+    std::vector<Object*> layers;
+    std::vector<SpriteRenderer*> pieces;
+    for (int l = 0; l < 3; ++l) {
+        Object* layer = w.scene().CreateObject("layer", board);
+        layer->GetTransform().localPosition = {0.5f * static_cast<float>(l), 0.25f, -0.1f * static_cast<float>(l)};
+        layers.push_back(layer);
+        for (int s = 0; s < 40; ++s) {
+            Object* slot = w.scene().CreateObject("slot", layer);
+            slot->GetTransform().localPosition = {0.3f * static_cast<float>(s % 8), 0.4f * static_cast<float>(s / 8), 0};
+            pieces.push_back(Sprite("piece", {0, 0.1f, 0}, 0, "Fruit_1", 0, slot));
+        }
+    }
+    auto expectPlaced = [&](const char* when) {
+        queue.Collect(*camera);
+        ASSERT_EQ(queue.size(), pieces.size()) << when;
+        for (const RenderItem& item : queue) {
+            const Transform& t = item.renderer->GetTransform();
+            EXPECT_EQ(item.position, t.Position()) << when;
+            EXPECT_FLOAT_EQ(item.rotation, t.Rotation().ZDegrees()) << when;
+            Vec3 scale = t.LossyScale();
+            EXPECT_FLOAT_EQ(item.size.x, 1.2f * std::fabs(scale.x)) << when;
+        }
+    };
+    expectPlaced("at first");
+    board->GetTransform().localPosition = {-1, 2, 0};
+    expectPlaced("board moved");
+    layers[1]->GetTransform().localRotation = Quat::FromZDegrees(30);
+    layers[2]->GetTransform().localScale = {0.5f, 0.5f, 1};
+    expectPlaced("layers turned and scaled");
+    board->GetTransform().localRotation = Quat::FromZDegrees(-45);
+    expectPlaced("board turned");
+}
+
 TEST_F(RenderQueueTest, CollectingAllocatesNothingOnceWarm) {
     for (int i = 0; i < 120; ++i)
         Sprite("piece", {0.1f * static_cast<float>(i), 0, static_cast<float>(i % 3)}, i % 4, i % 2 ? "Fruit_1" : "Dish");
