@@ -18,7 +18,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "tests/backends/sdl/DrawnOnce.h"
+#include "tests/backends/sdl/PictureChecks.h"
 #include "tests/common/AllocationCounter.h"
 
 using namespace engine;
@@ -26,27 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-// Colours a little off because of filtering and blending still count.
-::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 12) {
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual << " is not near " << expected;
-}
-
-constexpr Rgb kBackground{51, 102, 153};  // the camera's colour below
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kBlack{0, 0, 0};
 
 // A 450 × 800 window shows 720 × 1280 logical pixels; a camera of orthographic size 5 puts
@@ -113,10 +92,7 @@ struct DrawingTest : ::testing::Test {
     // The colour at window pixel (x, y) of what the scene looks like now.
     Rgb At(int x, int y) {
         backend->Draw();
-        Uint8 px[4] = {};
-        SDL_Rect one{x, y, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(backend->Renderer(), &one, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
-        return {px[0], px[1], px[2]};
+        return PixelAt(backend->Renderer(), x, y);
     }
 };
 
@@ -325,12 +301,7 @@ TEST_F(DrawingTest, ASteadySceneDrawsWithoutAllocating) {
 // The picture a frame ends with is on screen; a frame that would draw it again as it stands
 // leaves it there. These read the window as the frames left it, without drawing anew.
 struct FrameSkipTest : DrawingTest {
-    Rgb Shown(int x, int y) {
-        Uint8 px[4] = {};
-        SDL_Rect one{x, y, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(backend->Renderer(), &one, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
-        return {px[0], px[1], px[2]};
-    }
+    Rgb Shown(int x, int y) { return PixelAt(backend->Renderer(), x, y); }
 };
 
 TEST_F(FrameSkipTest, OnlyFramesThatChangeThePictureDrawItAndWhatTheyDrawIsShown) {

@@ -22,7 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/backends/sdl/DrawnOnce.h"
+#include "tests/backends/sdl/PictureChecks.h"
 #include "tests/common/AllocationCounter.h"
 
 using namespace engine;
@@ -30,23 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
-
-::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 12) {
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual << " is not near " << expected;
-}
-
-constexpr Rgb kBackground{51, 102, 153};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kGreen{0, 255, 0};
-constexpr Rgb kWhite{255, 255, 255};
 
 // An image that shows only outside its mask, as a dimming layer with a hole does.
 struct CutoutImage : CloneableComponent<CutoutImage, Image> {
@@ -123,10 +107,7 @@ struct UiDrawingTest : ::testing::Test {
     }
     Rgb At(int x, int y) {
         backend->Draw();
-        Uint8 px[4] = {};
-        SDL_Rect one{x, y, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(backend->Renderer(), &one, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
-        return {px[0], px[1], px[2]};
+        return PixelAt(backend->Renderer(), x, y);
     }
     // How many pixels of the window rectangle are near `color` (after one drawing).
     int Count(SDL_Rect area, Rgb color, int tolerance = 60) {
