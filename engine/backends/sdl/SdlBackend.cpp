@@ -33,8 +33,7 @@ struct SdlBackend::Impl {
     // texture was made or dropped since, the picture on screen is left as it is.
     DrawCommands frame;
     DrawCommands last;
-    bool haveLast = false;
-    bool redrawNeeded = true;     // the window may have lost the picture (uncovered, restored)
+    bool redrawNeeded = true;     // no picture yet, or the window may have lost it (uncovered, restored)
     bool pictureChanged = false;  // drawn since the last present
     std::uint64_t lastTextureChanges = 0;
     std::uint64_t framesDrawn = 0;
@@ -331,14 +330,13 @@ void SdlBackend::Impl::Draw(bool force) {
     frame.SetViewport(nullptr);
 
     std::uint64_t textureChanges = TexturesMadeOrDropped();
-    bool same = !force && !redrawNeeded && haveLast && textureChanges == lastTextureChanges && frame == last;
+    bool same = !force && !redrawNeeded && textureChanges == lastTextureChanges && frame == last;
     if (!same) {
         frame.Replay(renderer);
         pictureChanged = true;
         ++framesDrawn;
     }
     std::swap(frame, last);
-    haveLast = true;
     lastTextureChanges = textureChanges;
     redrawNeeded = false;
 }
