@@ -6,31 +6,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/SlotTable.h"
+
 namespace engine {
 
 class Entity;
 
 /// Slot table shared by everything that can be referenced weakly. A slot's generation changes when
 /// its entity is destroyed, so old references stop matching.
-class EntityTable {
-public:
-    struct Slot {
-        Entity* ptr = nullptr;
-        std::uint32_t gen = 1;
-    };
-    std::uint32_t Register(Entity* e, std::uint32_t& genOut);
-    void Release(std::uint32_t index);
-    [[nodiscard]] Entity* Get(std::uint32_t index, std::uint32_t gen) const {
-        if (index >= slots_.size()) return nullptr;
-        const Slot& s = slots_[index];
-        return s.gen == gen ? s.ptr : nullptr;
-    }
-    [[nodiscard]] std::size_t LiveCount() const { return slots_.size() - free_.size(); }
-
-private:
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
-};
+class EntityTable : public SlotTable<Entity> {};
 
 /// Base of scene objects and components: registers itself in the scene's slot table.
 class Entity {

@@ -116,19 +116,7 @@ RoutineScheduler::~RoutineScheduler() {
     }
 }
 
-void RoutineScheduler::Register(detail::RoutinePromise& p) {
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    slots_[index].p = &p;
-    p.index = index;
-    p.gen = slots_[index].gen;
-}
+void RoutineScheduler::Register(detail::RoutinePromise& p) { p.index = slots_.Register(&p, p.gen); }
 
 RoutineHandle RoutineScheduler::Start(Component* host, Routine r) {
     detail::RoutineCoro h = r.Release();
@@ -146,9 +134,7 @@ RoutineHandle RoutineScheduler::Start(Component* host, Routine r) {
 }
 
 detail::RoutinePromise* RoutineScheduler::Lookup(const RoutineHandle& h) const {
-    if (h.sched_ != this || h.index_ >= slots_.size()) return nullptr;
-    const Slot& s = slots_[h.index_];
-    return s.gen == h.gen_ ? s.p : nullptr;
+    return h.sched_ == this ? slots_.Get(h.index_, h.gen_) : nullptr;
 }
 
 bool RoutineScheduler::Running(const RoutineHandle& h) const {
@@ -218,10 +204,7 @@ void RoutineScheduler::Sweep() {
             active_[out++] = p;
             continue;
         }
-        Slot& s = slots_[p->index];
-        s.p = nullptr;
-        if (++s.gen == 0) s.gen = 1;
-        free_.push_back(p->index);
+        slots_.Release(p->index);
         if (p->host) --p->host->routineCount_;
         detail::RoutineCoro::from_promise(*p).destroy();
     }

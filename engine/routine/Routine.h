@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/SlotTable.h"
+
 namespace engine {
 
 class Component;
@@ -203,14 +205,9 @@ private:
     bool Ready(const detail::RoutinePromise& p) const;
     void Sweep();
 
-    struct Slot {
-        detail::RoutinePromise* p = nullptr;
-        std::uint32_t gen = 1;
-    };
     const Time& time_;
     std::vector<detail::RoutinePromise*> active_;
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
+    SlotTable<detail::RoutinePromise> slots_;
     bool needsSweep_ = false;
 };
 
