@@ -172,15 +172,8 @@ void EventSystem::PointerUp(Vec2 position) {
     event_.delta = position - event_.position;
     event_.position = position;
     pressing_ = false;
-    Ref<Component> press = pressHandler_;
-    Ref<Component> click = clickHandler_;
-    Ref<Component> drag = dragHandler_;
     bool dragging = event_.dragging;
-    pressHandler_.Reset();
-    clickHandler_.Reset();
-    dragHandler_.Reset();
-    if (Component* p = press.Get())
-        if (auto* up = dynamic_cast<IPointerUpHandler*>(p)) up->OnPointerUp(event_);
+    auto [click, drag] = ReleaseHandlers();
     if (eligibleForClick_ && !dragging) {
         Object* hit = TopHit(position);
         event_.hit = hit;
@@ -194,18 +187,23 @@ void EventSystem::PointerUp(Vec2 position) {
     eligibleForClick_ = false;
 }
 
-void EventSystem::CancelPress() {
-    if (!pressing_) return;
-    pressing_ = false;
-    eligibleForClick_ = false;
+EventSystem::Released EventSystem::ReleaseHandlers() {
     Ref<Component> press = pressHandler_;
-    Ref<Component> drag = dragHandler_;
-    bool dragging = event_.dragging;
+    Released released{clickHandler_, dragHandler_};
     pressHandler_.Reset();
     clickHandler_.Reset();
     dragHandler_.Reset();
     if (Component* p = press.Get())
         if (auto* up = dynamic_cast<IPointerUpHandler*>(p)) up->OnPointerUp(event_);
+    return released;
+}
+
+void EventSystem::CancelPress() {
+    if (!pressing_) return;
+    pressing_ = false;
+    eligibleForClick_ = false;
+    bool dragging = event_.dragging;
+    Ref<Component> drag = ReleaseHandlers().drag;
     if (dragging)
         if (Component* d = drag.Get())
             if (auto* e = dynamic_cast<IEndDragHandler*>(d)) e->OnEndDrag(event_);

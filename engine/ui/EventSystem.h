@@ -85,6 +85,13 @@ private:
     void PointerMoved(Vec2 position);
     void PointerUp(Vec2 position);
     void CancelPress();
+    /// Ends the press's hold on its handlers (taken out first, so a handler that starts a new
+    /// press keeps it) and tells the pressed one the pointer is up; returns the click and drag
+    /// handlers it had.
+    struct Released {
+        Ref<Component> click, drag;
+    };
+    Released ReleaseHandlers();
     Object* TopHit(Vec2 position);
 
     std::vector<UiHitSource*> sources_;
