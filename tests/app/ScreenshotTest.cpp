@@ -2,14 +2,8 @@
 // stands, written where asked, and clear failures that leave the driver running.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/DriverProcess.h"
 #include "tests/common/TempDir.h"
 #include "engine/data/Record.h"
 
@@ -29,62 +24,22 @@ using fruitcup::test::TempDir;
 namespace {
 
 
-// The driver program with its standard input and output on pipes. No video driver is named in
-// its environment: the command has to choose the offscreen one itself.
+// The driver program. No video driver is named in its environment: the command has to choose
+// the offscreen one itself.
 class Driver {
 public:
-    Driver() {
-        int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            const char* argv[] = {FRUITCUP_DRIVER_EXE, "--now", "1700000000", "--tz-offset", "0", "--seed", "7", nullptr};
-            execv(FRUITCUP_DRIVER_EXE, const_cast<char**>(argv));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        toChild_ = in[1];
-        fromChild_ = out[0];
-    }
-    ~Driver() {
-        if (toChild_ >= 0) close(toChild_);
-        if (fromChild_ >= 0) close(fromChild_);
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
     /// Sends one line and parses the one answer (a null JSON when there was none).
     Json Send(const std::string& line) {
-        std::string data = line + "\n";
-        if (write(toChild_, data.data(), data.size()) != static_cast<ssize_t>(data.size())) return nullptr;
-        for (;;) {
-            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
-                std::string answer = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                Json j = Json::parse(answer, nullptr, false);
-                return j.is_discarded() ? Json(nullptr) : j;
-            }
-            pollfd p{fromChild_, POLLIN, 0};
-            if (poll(&p, 1, 30000) <= 0) return nullptr;
-            char chunk[4096];
-            ssize_t n = read(fromChild_, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return nullptr;
-            buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
+        std::optional<std::string> answer = process_.Send(line);
+        if (!answer) return nullptr;
+        Json j = Json::parse(*answer, nullptr, false);
+        return j.is_discarded() ? Json(nullptr) : j;
     }
 
 private:
-    pid_t pid_ = -1;
-    int toChild_ = -1, fromChild_ = -1;
-    std::string buffer_;
+    DriverProcess process_{{"--now", "1700000000", "--tz-offset", "0", "--seed", "7"},
+                           "",
+                           {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}};
 };
 
 // The width and height a PNG file's header gives, or none when it is not a PNG.
