@@ -22,14 +22,13 @@
 #include <random>
 #include <vector>
 
-#include "tests/common/AllocationCounter.h"
 #include "app/sim/SimBot.h"
 #include "game/board/LevelManager.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/session/GameManager.h"
+#include "tests/common/AllocationCounter.h"
 
 // Every heap allocation of this program is counted (tests/common/AllocationCounter.cpp).
-
 
 namespace {
 
@@ -43,7 +42,7 @@ fruitcup::SimWorld& World() {
 
 // Plays level after level of kHardLevel with the greedy bot, one frame per Step.
 class Player {
-public:
+  public:
     explicit Player(fruitcup::SimWorld& world) : world_(world), random_(7) { Begin(); }
 
     /// Starts the next play when the last one has ended (not timed by callers).
@@ -56,7 +55,8 @@ public:
     void Think() {
         const auto& time = world_.GetEngine().time;
         if (time.time < nextTap_ || board().IsGameEnded()) return;
-        if (const fruitcup::Fruit* f = fruitcup::SimWorld::Choose(board(), fruitcup::BotPolicy::Greedy, random_)) {
+        if (const fruitcup::Fruit* f =
+                fruitcup::SimWorld::Choose(board(), fruitcup::BotPolicy::Greedy, random_)) {
             world_.Press(*f);
             nextTap_ = time.time + kTapInterval;
         }
@@ -64,7 +64,7 @@ public:
     void Frame() { world_.Backend().RunFrames(1); }
     int plays = 0;
 
-private:
+  private:
     static fruitcup::LevelManager& board() { return fruitcup::LevelManager::Instance(); }
     void Begin() {
         fruitcup::GameManager::Instance().gameData().level = kHardLevel;
@@ -109,11 +109,15 @@ void BM_FrameDuringHardLevel(benchmark::State& state) {
         frames.push_back(seconds);
     }
     std::sort(frames.begin(), frames.end());
-    auto at = [&](double q) { return frames.empty() ? 0.0 : frames[static_cast<std::size_t>(q * static_cast<double>(frames.size() - 1))]; };
+    auto at = [&](double q) {
+        return frames.empty() ? 0.0
+                              : frames[static_cast<std::size_t>(q * static_cast<double>(frames.size() - 1))];
+    };
     state.counters["median_us"] = at(0.5) * 1e6;
     state.counters["p99_us"] = at(0.99) * 1e6;
     state.counters["max_us"] = at(1.0) * 1e6;
-    state.counters["allocs_per_frame"] = frames.empty() ? 0.0 : static_cast<double>(allocations) / static_cast<double>(frames.size());
+    state.counters["allocs_per_frame"] =
+        frames.empty() ? 0.0 : static_cast<double>(allocations) / static_cast<double>(frames.size());
     state.counters["alloc_frames"] = static_cast<double>(allocatingFrames);
     state.counters["levels"] = player.plays;
 }

@@ -3,10 +3,10 @@
 // the same time whatever the table size; the complexity fit printed after each family shows it.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -21,11 +21,14 @@ using fruitcup::GameConfig;
 
 GameConfig MakeConfig(int levels, int fruits) {
     engine::Json levelList = engine::Json::array();
-    for (int i = 0; i < levels; ++i) levelList.push_back({{"orderNumber", 3 + i % 30}, {"colorNumber", 1 + i % 12}});
+    for (int i = 0; i < levels; ++i)
+        levelList.push_back({{"orderNumber", 3 + i % 30}, {"colorNumber", 1 + i % 12}});
     engine::Json fruitList = engine::Json::array();
-    for (int i = 0; i < fruits; ++i) fruitList.push_back({{"id", i + 1}, {"color", {{"r", 1}, {"g", 0}, {"b", 0}, {"a", 1}}}});
+    for (int i = 0; i < fruits; ++i)
+        fruitList.push_back({{"id", i + 1}, {"color", {{"r", 1}, {"g", 0}, {"b", 0}, {"a", 1}}}});
     const int loopStart = levels / 2;
-    engine::Json json = {{"loopRange", {{"x", loopStart}, {"y", levels}}}, {"levelBases", levelList},
+    engine::Json json = {{"loopRange", {{"x", loopStart}, {"y", levels}}},
+                         {"levelBases", levelList},
                          {"fruitProperties", fruitList}};
     GameConfig config;
     (void)GameConfig::Read(json.dump(), config);
@@ -37,7 +40,8 @@ GameConfig MakeConfig(int levels, int fruits) {
 // measure is then the lookup itself, not how much of a huge table misses the cache.
 std::vector<std::string> NamesToAsk(const std::string& prefix, int count) {
     std::vector<std::string> names;
-    for (int i = 0; i < 16; ++i) names.push_back(prefix + std::to_string((static_cast<long long>(i) * count / 16 + i) % count));
+    for (int i = 0; i < 16; ++i)
+        names.push_back(prefix + std::to_string((static_cast<long long>(i) * count / 16 + i) % count));
     return names;
 }
 
@@ -88,14 +92,15 @@ BENCHMARK(BM_GetSprite)->RangeMultiplier(10)->Range(10, 100000)->Complexity();
 // Template files in a scratch data folder, one per name, loaded once before timing as the game
 // does at start-up.
 class TemplateFolder {
-public:
+  public:
     explicit TemplateFolder(int count) {
         dir_ = std::filesystem::temp_directory_path() /
                ("fruitcup-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count));
         std::filesystem::create_directories(dir_ / "Objects");
         for (int i = 0; i < count; ++i) {
             const std::string name = "Template_" + std::to_string(i);
-            std::ofstream(dir_ / "Objects" / (name + ".json")) << R"({"name": ")" << name << R"(", "components": []})";
+            std::ofstream(dir_ / "Objects" / (name + ".json"))
+                << R"({"name": ")" << name << R"(", "components": []})";
         }
         previousRoot_ = engine::Resources::Root();
         engine::Resources::SetRoot(dir_.string());
@@ -106,7 +111,7 @@ public:
         std::filesystem::remove_all(dir_, ignored);
     }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::string previousRoot_;
 };

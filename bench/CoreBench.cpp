@@ -15,16 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/AllocationCounter.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
 #include "game/session/GameManager.h"
+#include "tests/common/AllocationCounter.h"
 
 // Every heap allocation of this program is counted (tests/common/AllocationCounter.cpp).
-
 
 namespace {
 
@@ -96,8 +95,8 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     auto sub = gm.onUpdateEvent.Subscribe([&updates] { ++updates; });
     auto schedule = [&] {
         // A short delayed step every frame, as effects and popups do; about 30 are waiting at once.
-        (void)fruitcup::GameExtensions::Schedule(*w.spinners[static_cast<std::size_t>(tasks % kObjects)], 0.5f,
-                                                 [&tasks] { ++tasks; });
+        (void)fruitcup::GameExtensions::Schedule(*w.spinners[static_cast<std::size_t>(tasks % kObjects)],
+                                                 0.5f, [&tasks] { ++tasks; });
     };
     // Warm-up: routine frames, slot tables and the wait cache reach their steady size.
     for (int i = 0; i < 600; ++i) {

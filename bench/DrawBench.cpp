@@ -27,7 +27,8 @@ struct DrawnLevel {
     std::unique_ptr<engine::SdlBackend> backend;
 
     explicit DrawnLevel(int level) {
-        if (fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_BENCH_DATA_DIR); !data.Ok()) std::abort();
+        if (fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_BENCH_DATA_DIR); !data.Ok())
+            std::abort();
         engine::SdlOptions options;
         options.offscreen = true;
         options.fixedStep = 1.0f / 60.0f;

@@ -6,16 +6,18 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <ctime>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 constexpr int kTargetRate = 60;
 
@@ -27,7 +29,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    bool software = driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+    bool software =
+        driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
     if (software) {
         SDL_SetHint(SDL_HINT_VIDEO_EXTERNAL_CONTEXT, "1");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -36,10 +39,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fruitcup-empty-loop: cannot start SDL video: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Empty loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("Empty loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450,
+                                          800, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = nullptr;
-    if (window && !software) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (window && !software)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         std::fprintf(stderr, "fruitcup-empty-loop: cannot open a window and renderer: %s\n", SDL_GetError());
@@ -50,8 +54,8 @@ int main(int argc, char** argv) {
     bool vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_DisplayMode mode{};
     int display = SDL_GetWindowDisplayIndex(window);
-    bool vsyncHolds = vsync && display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 &&
-                      mode.refresh_rate <= kTargetRate + 5;
+    bool vsyncHolds = vsync && display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                      mode.refresh_rate > 0 && mode.refresh_rate <= kTargetRate + 5;
 
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t period = frequency / kTargetRate;
@@ -69,20 +73,22 @@ int main(int argc, char** argv) {
         SDL_RenderPresent(renderer);
         ++frames;
         std::uint64_t now = SDL_GetPerformanceCounter();
-        if (seconds > 0 && static_cast<double>(now - start) / static_cast<double>(frequency) >= seconds) break;
+        if (seconds > 0 && static_cast<double>(now - start) / static_cast<double>(frequency) >= seconds)
+            break;
         if (vsyncHolds) continue;
         nextFrameAt += period;
         if (now >= nextFrameAt) {
             if (now - nextFrameAt > period) nextFrameAt = now;
             continue;
         }
-        std::this_thread::sleep_for(
-            std::chrono::duration<double>(static_cast<double>(nextFrameAt - now) / static_cast<double>(frequency)));
+        std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(nextFrameAt - now) /
+                                                                  static_cast<double>(frequency)));
     }
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+    double elapsed =
+        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
     double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    std::printf("%llu frames in %.1f s: %.1f a second, %.3f CPU s\n", static_cast<unsigned long long>(frames), elapsed,
-                elapsed > 0 ? static_cast<double>(frames) / elapsed : 0.0, cpu);
+    std::printf("%llu frames in %.1f s: %.1f a second, %.3f CPU s\n", static_cast<unsigned long long>(frames),
+                elapsed, elapsed > 0 ? static_cast<double>(frames) / elapsed : 0.0, cpu);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

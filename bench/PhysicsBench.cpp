@@ -14,7 +14,6 @@
 #include <new>
 #include <vector>
 
-#include "tests/common/AllocationCounter.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -26,9 +25,9 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/common/AllocationCounter.h"
 
 // Every heap allocation of this program is counted (tests/common/AllocationCounter.cpp).
-
 
 namespace {
 
@@ -48,11 +47,13 @@ struct Board {
         for (int layer = 0; layer < 3; ++layer) {
             engine::Object* container = engine.scene.CreateObject("Layer", layout);
             // Deeper layers sit farther away and half a cell aside, so each fruit covers several.
-            container->GetTransform().localPosition = {0.25f * static_cast<float>(layer), 0, static_cast<float>(layer)};
+            container->GetTransform().localPosition = {0.25f * static_cast<float>(layer), 0,
+                                                       static_cast<float>(layer)};
             for (int i = 0; i < 34; ++i) {
                 engine::Object* slot = engine.scene.CreateObject("Fruit", container);
                 slot->SetLayer(engine::NameToLayer("Fruit"));
-                slot->GetTransform().localPosition = {0.5f * static_cast<float>(i % 6), 0.5f * static_cast<float>(i / 6), 0};
+                slot->GetTransform().localPosition = {0.5f * static_cast<float>(i % 6),
+                                                      0.5f * static_cast<float>(i / 6), 0};
                 auto* c = slot->AddComponent<engine::CircleCollider2D>();
                 c->radius = 0.45f;
                 slot->AddComponent<engine::SpriteRenderer>()->SetSprite("Fruit_1");
@@ -63,8 +64,8 @@ struct Board {
 };
 
 void ReportAllocations(benchmark::State& state, std::uint64_t before) {
-    state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(fruitcup::test::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/iter"] = benchmark::Counter(
+        static_cast<double>(fruitcup::test::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_TapQuery(benchmark::State& state) {
@@ -121,9 +122,12 @@ void BM_AnimatorFrame(benchmark::State& state) {
         engine::Object* bubble = b.engine.scene.CreateObject("Bubble");
         bubble->AddComponent<engine::SpriteRenderer>()->SetSprite("Fruit_1");
         auto* a = bubble->AddComponent<engine::Animator>();
-        a->states = {{"Idle", 1.0f, true,
-                      {{"", engine::AnimatedProperty::ScaleX, engine::AnimationCurve::EaseInOut(0, 1, 1, 1.1f)},
-                       {"", engine::AnimatedProperty::Alpha, engine::AnimationCurve::Linear(0, 1, 1, 0.5f)}}}};
+        a->states = {
+            {"Idle",
+             1.0f,
+             true,
+             {{"", engine::AnimatedProperty::ScaleX, engine::AnimationCurve::EaseInOut(0, 1, 1, 1.1f)},
+              {"", engine::AnimatedProperty::Alpha, engine::AnimationCurve::Linear(0, 1, 1, 0.5f)}}}};
         a->Play("Idle");
     }
     for (int i = 0; i < 10; ++i) b.backend.RunFrames(1);

@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/AllocationCounter.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -32,9 +31,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/foundation/ObjectPool.h"
 #include "game/foundation/ParticleSystemModule.h"
+#include "tests/common/AllocationCounter.h"
 
 // Every heap allocation of this program is counted (tests/common/AllocationCounter.cpp).
-
 
 namespace {
 
@@ -83,7 +82,8 @@ struct Board {
     ~Board() { ObjectPool::DestroyAll(); }
 
     engine::Object* SpawnPiece(int i) {
-        return ObjectPool::Spawn(fruit, &slots[static_cast<std::size_t>(i % kPieces)]->GetTransform(), OBJECTS);
+        return ObjectPool::Spawn(fruit, &slots[static_cast<std::size_t>(i % kPieces)]->GetTransform(),
+                                 OBJECTS);
     }
 };
 
@@ -134,7 +134,8 @@ BENCHMARK(BM_SpawnDespawnAny)->Unit(benchmark::kNanosecond)->Repetitions(15)->Re
 // Spawns a level's pieces, puts half back one by one in `order`, the rest with their group.
 void PlayLevel(Board& b, const std::vector<int>& order, std::vector<engine::Object*>& pieces) {
     for (int i = 0; i < kPieces; ++i) pieces[static_cast<std::size_t>(i)] = b.SpawnPiece(i);
-    for (std::size_t k = 0; k < order.size() / 2; ++k) ObjectPool::Despawn(pieces[static_cast<std::size_t>(order[k])]);
+    for (std::size_t k = 0; k < order.size() / 2; ++k)
+        ObjectPool::Despawn(pieces[static_cast<std::size_t>(order[k])]);
     ObjectPool::DespawnPoolGroup(OBJECTS);
 }
 
@@ -172,8 +173,8 @@ void BM_EffectRoundTripAllocations(benchmark::State& state) {
     auto wave = [&b](int n) {
         // A handful of impacts at once, as when several fruits land close together.
         for (int k = 0; k < 6; ++k)
-            ObjectPool::Spawn(b.impact, {static_cast<float>(k), static_cast<float>(n % 5), 0}, engine::Quat::Identity(),
-                              PARTICLES);
+            ObjectPool::Spawn(b.impact, {static_cast<float>(k), static_cast<float>(n % 5), 0},
+                              engine::Quat::Identity(), PARTICLES);
         for (int f = 0; f < 30; ++f) b.backend.RunFrames(1);  // longer than an impact lives
     };
     const std::uint64_t atStart = fruitcup::test::AllocationCount();

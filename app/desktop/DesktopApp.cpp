@@ -25,7 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void Fail(const std::string& message) { std::cerr << "fruitcup: " << message << std::endl; }
+void Fail(const std::string& message) {
+    std::cerr << "fruitcup: " << message << std::endl;
+}
 
 // Until the screens come, the game opens straight on the player's level, and a level that ends
 // (won or lost) is followed by the next one (or the same one again), so the board can be played
@@ -42,7 +44,8 @@ void StartPlaying() {
             if (hide) hide();
             again();
         };
-    if (!session.LoadLevel()) engine::LogError("level " + std::to_string(session.gameData().level) + " could not be loaded");
+    if (!session.LoadLevel())
+        engine::LogError("level " + std::to_string(session.gameData().level) + " could not be loaded");
 }
 
 }  // namespace
@@ -64,9 +67,12 @@ int RunDesktop(const DesktopOptions& options) {
     if (screenshot && options.prefsPath.empty()) {
         prefs = std::make_unique<engine::MemoryPrefStore>();
     } else {
-        std::string path = options.prefsPath.empty() ? engine::SqlitePrefStore::DefaultPath() : options.prefsPath;
+        std::string path =
+            options.prefsPath.empty() ? engine::SqlitePrefStore::DefaultPath() : options.prefsPath;
         if (path.empty()) {
-            Fail("there is no per-user data folder for the saved game (set HOME or XDG_DATA_HOME, or pass --prefs)");
+            Fail(
+                "there is no per-user data folder for the saved game (set HOME or XDG_DATA_HOME, or pass "
+                "--prefs)");
             return EXIT_NO_PREFS;
         }
         auto store = std::make_unique<engine::SqlitePrefStore>(path);
@@ -80,8 +86,10 @@ int RunDesktop(const DesktopOptions& options) {
     // No sound card is no reason to stop: the game then plays silently.
     engine::SdlAudioBackend audio(screenshot);
     std::unique_ptr<engine::ScopedAudioBackend> installedAudio;
-    if (audio.Ok()) installedAudio = std::make_unique<engine::ScopedAudioBackend>(audio);
-    else engine::LogWarning("no sound: " + audio.Error());
+    if (audio.Ok())
+        installedAudio = std::make_unique<engine::ScopedAudioBackend>(audio);
+    else
+        engine::LogWarning("no sound: " + audio.Error());
 
     engine::Engine engine;
     engine.SetPrefs(prefs.get());
@@ -126,7 +134,8 @@ int RunDesktop(const DesktopOptions& options) {
             Fail("cannot write the screenshot: " + error);
             return EXIT_NO_SCREENSHOT;
         }
-        std::cout << "wrote " << options.screenshot << " after " << backend.FramesRun() << " frames" << std::endl;
+        std::cout << "wrote " << options.screenshot << " after " << backend.FramesRun() << " frames"
+                  << std::endl;
         return EXIT_OK;
     }
 
@@ -142,7 +151,8 @@ int RunDesktop(const DesktopOptions& options) {
     if (seconds > 0) {
         // The frame loop's own figures (start-up left out), for docs/performance.md.
         char line[160];
-        std::snprintf(line, sizeof line, "%llu frames in %.1f s: %.1f a second, %llu of them drawn, %.3f CPU s",
+        std::snprintf(line, sizeof line,
+                      "%llu frames in %.1f s: %.1f a second, %llu of them drawn, %.3f CPU s",
                       static_cast<unsigned long long>(frames), seconds, static_cast<double>(frames) / seconds,
                       static_cast<unsigned long long>(backend.FramesDrawn() - firstDrawn), cpu);
         engine::LogInfo(line);

@@ -8,22 +8,22 @@
 namespace fruitcup {
 
 struct DesktopOptions {
-    std::string dataDir;        ///< the designer data folder
-    std::string prefsPath;      ///< the preference store; empty = the per-user default
+    std::string dataDir;    ///< the designer data folder
+    std::string prefsPath;  ///< the preference store; empty = the per-user default
     int width = 450, height = 800;
-    std::string screenshot;     ///< when set: render offscreen, write this PNG and stop
-    std::uint64_t frames = 120; ///< frames to run before the screenshot
+    std::string screenshot;             ///< when set: render offscreen, write this PNG and stop
+    std::uint64_t frames = 120;         ///< frames to run before the screenshot
     std::optional<std::uint32_t> seed;  ///< seeds every random generator (repeatable runs)
 };
 
 /// Exit codes of the desktop game.
 enum DesktopExit : int {
     EXIT_OK = 0,
-    EXIT_BAD_DATA = 2,      ///< the designer data is missing or broken
-    EXIT_NO_FONTS = 3,      ///< a DejaVu font is missing
-    EXIT_NO_WINDOW = 4,     ///< SDL could not open a window or renderer
-    EXIT_NO_PREFS = 5,      ///< the preference store cannot be opened
-    EXIT_NO_SCREENSHOT = 6, ///< the screenshot could not be written
+    EXIT_BAD_DATA = 2,       ///< the designer data is missing or broken
+    EXIT_NO_FONTS = 3,       ///< a DejaVu font is missing
+    EXIT_NO_WINDOW = 4,      ///< SDL could not open a window or renderer
+    EXIT_NO_PREFS = 5,       ///< the preference store cannot be opened
+    EXIT_NO_SCREENSHOT = 6,  ///< the screenshot could not be written
 };
 
 /// Runs the game until the player closes it (or, with a screenshot asked for, for the given

@@ -8,13 +8,19 @@ int main(int argc, char** argv) {
     fruitcup::DesktopOptions options;
     options.dataDir = FRUITCUP_DEFAULT_DATA_DIR;
     app.add_option("--data", options.dataDir, "designer data folder")->capture_default_str();
-    app.add_option("--prefs", options.prefsPath,
-                   "saved-game file (default: prefs.sqlite in $XDG_DATA_HOME/fruitcup or ~/.local/share/fruitcup; "
-                   "a screenshot run keeps its record in memory unless this is given)");
-    app.add_option("--width", options.width, "window width in pixels")->check(CLI::Range(90, 8192))->capture_default_str();
-    app.add_option("--height", options.height, "window height in pixels")->check(CLI::Range(160, 8192))->capture_default_str();
-    auto* shot = app.add_option("--screenshot", options.screenshot,
-                                "draw offscreen (no display needed), write the picture to this PNG file and stop");
+    app.add_option(
+        "--prefs", options.prefsPath,
+        "saved-game file (default: prefs.sqlite in $XDG_DATA_HOME/fruitcup or ~/.local/share/fruitcup; "
+        "a screenshot run keeps its record in memory unless this is given)");
+    app.add_option("--width", options.width, "window width in pixels")
+        ->check(CLI::Range(90, 8192))
+        ->capture_default_str();
+    app.add_option("--height", options.height, "window height in pixels")
+        ->check(CLI::Range(160, 8192))
+        ->capture_default_str();
+    auto* shot =
+        app.add_option("--screenshot", options.screenshot,
+                       "draw offscreen (no display needed), write the picture to this PNG file and stop");
     app.add_option("--frames", options.frames, "frames to run before the screenshot")
         ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1'000'000}))
         ->needs(shot)

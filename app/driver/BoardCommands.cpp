@@ -2,18 +2,18 @@
 // part of `state`.
 #include <algorithm>
 #include <charconv>
-#include <functional>
-#include <vector>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/driver/Driver.h"
-#include "game/session/LevelFlow.h"
 #include "engine/render/Camera.h"
 #include "game/board/LevelManager.h"
 #include "game/session/GameManager.h"
+#include "game/session/LevelFlow.h"
 
 namespace fruitcup {
 namespace {
@@ -42,7 +42,9 @@ bool ReadPoint(std::string_view args, engine::Vec2& out) {
     return ReadNumber(args.substr(0, space), out.x) && ReadNumber(args.substr(space + 1), out.y);
 }
 
-engine::Json Position(engine::Vec3 p) { return engine::Json{{"x", engine::ToJsonValue(p.x)}, {"y", engine::ToJsonValue(p.y)}}; }
+engine::Json Position(engine::Vec3 p) {
+    return engine::Json{{"x", engine::ToJsonValue(p.x)}, {"y", engine::ToJsonValue(p.y)}};
+}
 
 engine::Json BoardState(const LevelManager& board) {
     engine::Json fruits = engine::Json::array();
@@ -57,14 +59,18 @@ engine::Json BoardState(const LevelManager& board) {
     for (const auto& ref : board.Orders()) {
         const Order* o = ref.Get();
         if (!o) continue;
-        engine::Json j{{"kind", o->Id()}, {"total", o->TotalPieces()}, {"filled", o->FilledPieces()}, {"ready", o->ReadyForFill()}};
+        engine::Json j{{"kind", o->Id()},
+                       {"total", o->TotalPieces()},
+                       {"filled", o->FilledPieces()},
+                       {"ready", o->ReadyForFill()}};
         j.update(Position(o->GetTransform().Position()));
         orders.push_back(std::move(j));
     }
     engine::Json queue = engine::Json::array();
     for (const ObjectPoint* slot : board.Queue()) {
         const Fruit* f = slot->IsEmpty() ? nullptr : slot->GetObject<Fruit>();
-        queue.push_back({{"kind", f ? engine::Json(f->IdOrder()) : engine::Json(nullptr)}, {"moving", f && f->IsMoving()}});
+        queue.push_back({{"kind", f ? engine::Json(f->IdOrder()) : engine::Json(nullptr)},
+                         {"moving", f && f->IsMoving()}});
     }
     engine::Json locked = engine::Json::array();
     const auto& points = board.FruitPoints();
@@ -107,10 +113,13 @@ void TakeLoseOffers(GameManager& session) {
     };
 }
 
-Driver::Answer Accepted(bool ok) { return Driver::Answer::Ok({{"result", ok}}); }
+Driver::Answer Accepted(bool ok) {
+    return Driver::Answer::Ok({{"result", ok}});
+}
 
 Driver::Answer NoArguments(std::string_view name, std::string_view args) {
-    return Driver::Answer::Fail(std::string(name) + " takes no arguments (got \"" + std::string(Trimmed(args)) + "\")");
+    return Driver::Answer::Fail(std::string(name) + " takes no arguments (got \"" +
+                                std::string(Trimmed(args)) + "\")");
 }
 
 void RegisterBoosterCommands(Driver& driver) {
@@ -141,8 +150,8 @@ void RegisterBoosterCommands(Driver& driver) {
         if (!board) return Accepted(false);
         const std::vector<ObjectPoint*> locked = board->GetExtraFruitQueuePoints();
         if (index >= locked.size())
-            return Driver::Answer::Fail("there is no locked dish slot " + std::to_string(index) + " (there are " +
-                                        std::to_string(locked.size()) + ")");
+            return Driver::Answer::Fail("there is no locked dish slot " + std::to_string(index) +
+                                        " (there are " + std::to_string(locked.size()) + ")");
         return Accepted(board->UnlockFruitQueuePoint(*locked[index]));
     });
     driver.Register("revive", [](std::string_view args) {
@@ -161,14 +170,16 @@ void RegisterBoosterCommands(Driver& driver) {
 
 void RegisterBoardCommands(Driver& driver) {
     driver.Register("load", [](std::string_view args) {
-        if (!Trimmed(args).empty()) return Driver::Answer::Fail("load takes no arguments; it plays gameData.level");
+        if (!Trimmed(args).empty())
+            return Driver::Answer::Fail("load takes no arguments; it plays gameData.level");
         GameManager& session = GameManager::Instance();
         const int level = session.gameData().level;
         std::string why;
         if (!LevelManager::Instance().Fits(level, &why)) return Driver::Answer::Fail(why);
         TakeLoseOffers(session);
         PendingOffer() = {};
-        if (!session.LoadLevel()) return Driver::Answer::Fail("level " + std::to_string(level) + " could not be loaded");
+        if (!session.LoadLevel())
+            return Driver::Answer::Fail("level " + std::to_string(level) + " could not be loaded");
         return Driver::Answer::Ok({{"level", level}});
     });
     auto tapAt = [&driver](engine::Vec2 screen) {
@@ -180,7 +191,8 @@ void RegisterBoardCommands(Driver& driver) {
     };
     driver.Register("tap", [tapAt](std::string_view args) {
         engine::Vec2 screen;
-        if (!ReadPoint(args, screen)) return Driver::Answer::Fail("tap takes a screen pixel: X Y (from the bottom-left)");
+        if (!ReadPoint(args, screen))
+            return Driver::Answer::Fail("tap takes a screen pixel: X Y (from the bottom-left)");
         return tapAt(screen);
     });
     driver.Register("tap-world", [tapAt](std::string_view args) {
@@ -198,7 +210,8 @@ void RegisterBoardCommands(Driver& driver) {
             return Driver::Answer::Fail("tap-fruit takes an index into state.board.fruits");
         const LevelManager* board = LevelManager::TryInstance();
         if (!board || index >= board->Fruits().size())
-            return Driver::Answer::Fail("there is no fruit " + std::to_string(index) + " on the board (it holds " +
+            return Driver::Answer::Fail("there is no fruit " + std::to_string(index) +
+                                        " on the board (it holds " +
                                         std::to_string(board ? board->Fruits().size() : 0) + ")");
         const engine::Camera* camera = engine::Camera::Main();
         if (!camera) return Driver::Answer::Fail("there is no main camera to turn the point into a pixel");

@@ -63,7 +63,8 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     backend_ = std::make_unique<engine::HeadlessBackend>(*engine_);
     backend_->AdvanceClockWithFrames(clock_.get());
     if (DataReport data = LoadDesignerData(options_.dataDir); !data.Ok()) {
-        error_ = "the designer data has " + std::to_string(data.Problems().size()) + " problem(s):\n" + data.Text();
+        error_ = "the designer data has " + std::to_string(data.Problems().size()) + " problem(s):\n" +
+                 data.Text();
         return;
     }
     BuildMainScene(*engine_);
@@ -75,7 +76,9 @@ Driver::~Driver() {
     engine_.reset();  // the scene goes before the store and clock it uses
 }
 
-void Driver::Register(std::string name, Handler handler) { commands_[std::move(name)] = std::move(handler); }
+void Driver::Register(std::string name, Handler handler) {
+    commands_[std::move(name)] = std::move(handler);
+}
 
 void Driver::RegisterStateField(std::string name, std::function<engine::Json()> field) {
     for (auto& [existing, fn] : stateFields_)
@@ -91,7 +94,8 @@ std::string Driver::Execute(std::string_view line) {
     line = Trim(line);
     auto space = line.find(' ');
     std::string_view name = line.substr(0, space);
-    std::string_view args = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space + 1));
+    std::string_view args =
+        space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space + 1));
     auto fail = [&](const std::string& message) {
         answer["ok"] = false;
         answer["error"] = message;
@@ -124,7 +128,8 @@ engine::Json Driver::State() {
 void Driver::RegisterCoreCommands() {
     Register("step", [this](std::string_view args) {
         std::uint64_t n = 0;
-        if (!ParseCount(args, n) || n > kMaxFrames) return Answer::Fail("step takes a frame count from 0 to 10000000");
+        if (!ParseCount(args, n) || n > kMaxFrames)
+            return Answer::Fail("step takes a frame count from 0 to 10000000");
         backend_->RunFrames(n);
         return Answer::Ok({{"frame", engine_->time.frameCount}});
     });
@@ -162,7 +167,8 @@ void Driver::RegisterCoreCommands() {
     });
     Register("prefs-set", [this](std::string_view args) {
         auto space = args.find(' ');
-        if (args.empty() || space == std::string_view::npos) return Answer::Fail("prefs-set takes a key and a text");
+        if (args.empty() || space == std::string_view::npos)
+            return Answer::Fail("prefs-set takes a key and a text");
         if (!prefs_->SetString(args.substr(0, space), args.substr(space + 1)))
             return Answer::Fail("the preference store refused the write");
         return Answer::Ok();

@@ -20,15 +20,15 @@ namespace fruitcup {
 class GameManager;
 
 struct DriverOptions {
-    std::string prefsPath;               ///< SQLite store file; empty = in-memory store
-    std::optional<double> now;           ///< wall clock UTC seconds at start; none = the real time
-    std::optional<int> tzOffset;         ///< standard offset in seconds; none = the machine's
-    std::optional<std::uint32_t> seed;   ///< seeds every random generator
-    std::string dataDir;                 ///< designer data folder
+    std::string prefsPath;              ///< SQLite store file; empty = in-memory store
+    std::optional<double> now;          ///< wall clock UTC seconds at start; none = the real time
+    std::optional<int> tzOffset;        ///< standard offset in seconds; none = the machine's
+    std::optional<std::uint32_t> seed;  ///< seeds every random generator
+    std::string dataDir;                ///< designer data folder
 };
 
 class Driver {
-public:
+  public:
     explicit Driver(DriverOptions options);
     ~Driver();
 
@@ -58,7 +58,7 @@ public:
     /// after the fields the driver itself reports.
     void RegisterStateField(std::string name, std::function<engine::Json()> field);
 
-private:
+  private:
     void RegisterCoreCommands();
     engine::Json State();
 

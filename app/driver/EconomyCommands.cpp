@@ -48,19 +48,22 @@ void RegisterEconomyCommands(Driver& driver) {
 
     driver.Register("lives", [](std::string_view args) {
         int amount = 0;
-        if (!ParseInt(TrimSpaces(args), amount)) return Driver::Answer::Fail("lives takes a whole number of lives to add (negative to take)");
+        if (!ParseInt(TrimSpaces(args), amount))
+            return Driver::Answer::Fail("lives takes a whole number of lives to add (negative to take)");
         return Driver::Answer::Ok({{"result", GameManager::Instance().LiveModifier(amount)}});
     });
     driver.Register("coins", [](std::string_view args) {
         auto [number, source] = SplitWord(args);
         int amount = 0;
         if (!ParseInt(number, amount) || source.empty())
-            return Driver::Answer::Fail("coins takes a whole number of coins to add (negative to spend) and a source");
+            return Driver::Answer::Fail(
+                "coins takes a whole number of coins to add (negative to spend) and a source");
         return Driver::Answer::Ok({{"result", GameManager::Instance().CoinModifier(amount, source)}});
     });
     driver.Register("freelives", [](std::string_view args) {
         int seconds = 0;
-        if (!ParseInt(TrimSpaces(args), seconds)) return Driver::Answer::Fail("freelives takes a whole number of seconds");
+        if (!ParseInt(TrimSpaces(args), seconds))
+            return Driver::Answer::Fail("freelives takes a whole number of seconds");
         GameManager& game = GameManager::Instance();
         game.AddFreeLives(seconds);
         return Driver::Answer::Ok({{"freeLiveTime", game.gameData().currencies.freeLiveTime}});
@@ -101,7 +104,8 @@ void RegisterEconomyCommands(Driver& driver) {
                             {"volume", engine::ToJsonValue(music.Volume())},
                             {"muted", music.Mute()}};
     });
-    driver.RegisterStateField("soundMuted", [] { return engine::Json(AudioManager::Instance().MuteSound()); });
+    driver.RegisterStateField("soundMuted",
+                              [] { return engine::Json(AudioManager::Instance().MuteSound()); });
 }
 
 }  // namespace fruitcup

@@ -53,8 +53,8 @@ Target<C> FindTarget(std::string_view command, std::string_view args, const char
     Target<C> t;
     auto [screenName, field] = Words(args);
     if (screenName.empty() || field.empty() || field.find_first_of(" \t") != std::string_view::npos) {
-        t.error = std::string(command) + " takes a screen type and a field, like: " + std::string(command) + " UIHome " +
-                  (std::string_view(kind) == "button" ? "buttonPlay" : "toggleSound");
+        t.error = std::string(command) + " takes a screen type and a field, like: " + std::string(command) +
+                  " UIHome " + (std::string_view(kind) == "button" ? "buttonPlay" : "toggleSound");
         return t;
     }
     UILayer* screen = GameUI::FindShown(screenName);
@@ -66,7 +66,8 @@ Target<C> FindTarget(std::string_view command, std::string_view args, const char
     if (!node) {
         std::string fields;
         for (const auto& [name, ref] : screen->FieldObjects())
-            if (ref.Get() && ref.Get()->template GetComponent<C>()) fields += (fields.empty() ? "" : ", ") + name;
+            if (ref.Get() && ref.Get()->template GetComponent<C>())
+                fields += (fields.empty() ? "" : ", ") + name;
         t.error = std::string(screenName) + " has no field " + std::string(field) + " (its " + kind +
                   " fields: " + (fields.empty() ? "none" : fields) + ")";
         return t;
@@ -110,7 +111,9 @@ bool OnScreen(Driver& driver, engine::Vec2 p) {
     return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(s.width) && p.y <= static_cast<float>(s.height);
 }
 
-engine::Json Pixel(engine::Vec2 p) { return {{"x", p.x}, {"y", p.y}}; }
+engine::Json Pixel(engine::Vec2 p) {
+    return {{"x", p.x}, {"y", p.y}};
+}
 
 }  // namespace
 
@@ -144,7 +147,8 @@ void RegisterUiCommands(Driver& driver) {
         std::string hit = TopName(t.centre);
         engine::Ref<engine::Toggle> toggle = t.control;
         int changes = 0;
-        engine::ScopedSubscription counting = t.control->onValueChanged.Subscribe([&changes](bool) { ++changes; });
+        engine::ScopedSubscription counting =
+            t.control->onValueChanged.Subscribe([&changes](bool) { ++changes; });
         Touch(driver, t.centre);
         engine::Json isOn = toggle ? engine::Json(toggle->IsOn()) : engine::Json(nullptr);
         return Driver::Answer::Ok({{"toggled", changes > 0},

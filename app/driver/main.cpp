@@ -13,8 +13,10 @@ int main(int argc, char** argv) {
     int tz = 0;
     std::uint32_t seed = 0;
     app.add_option("--prefs", options.prefsPath, "SQLite preference store file (default: in memory)");
-    auto* nowOpt = app.add_option("--now", now, "wall clock at start, UTC seconds since 1970 (default: real time)");
-    auto* tzOpt = app.add_option("--tz-offset", tz, "standard-time offset in seconds (default: the machine's)");
+    auto* nowOpt =
+        app.add_option("--now", now, "wall clock at start, UTC seconds since 1970 (default: real time)");
+    auto* tzOpt =
+        app.add_option("--tz-offset", tz, "standard-time offset in seconds (default: the machine's)");
     auto* seedOpt = app.add_option("--seed", seed, "seed for every random generator");
     app.add_option("--data", options.dataDir, "designer data folder");
     CLI11_PARSE(app, argc, argv);

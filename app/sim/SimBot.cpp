@@ -40,7 +40,8 @@ SimWorld::SimWorld(const std::string& dataDir) {
     if (!LevelManager::TryInstance()) error_ = "the main scene has no board";
     // No lose popup runs here: the bot is the player who sees the offer.
     if (GameManager* session = GameManager::TryInstance(); session && !session->levelSeams.showLose)
-        session->levelSeams.showLose = [this](int, std::function<void()> revived, std::function<void()> hide) {
+        session->levelSeams.showLose = [this](int, std::function<void()> revived,
+                                              std::function<void()> hide) {
             offerRevived_ = std::move(revived);
             offerHide_ = std::move(hide);
         };
@@ -72,18 +73,21 @@ Fruit* SimWorld::Choose(const LevelManager& board, BotPolicy policy, std::mt1993
     for (const auto& ref : board.Fruits())
         if (Fruit* f = ref.Get(); f && f->IsEnable() && board.GetOrderReadyForFill(f->IdOrder())) return f;
     for (const ObjectPoint* slot : board.Queue())
-        if (const Fruit* q = slot->IsEmpty() ? nullptr : slot->GetObject<Fruit>()) ++count[bucket(q->IdOrder())];
+        if (const Fruit* q = slot->IsEmpty() ? nullptr : slot->GetObject<Fruit>())
+            ++count[bucket(q->IdOrder())];
     Fruit* best = nullptr;
     for (const auto& ref : board.Fruits()) {
         Fruit* f = ref.Get();
-        if (f && f->IsEnable() && (!best || count[bucket(f->IdOrder())] > count[bucket(best->IdOrder())])) best = f;
+        if (f && f->IsEnable() && (!best || count[bucket(f->IdOrder())] > count[bucket(best->IdOrder())]))
+            best = f;
     }
     return best;
 }
 
 bool SimWorld::Stuck(const LevelManager& board) {
     for (const auto& ref : board.Fruits())
-        if (const Fruit* f = ref.Get(); f && f->IsEnable() && board.GetOrderReadyForFill(f->IdOrder())) return false;
+        if (const Fruit* f = ref.Get(); f && f->IsEnable() && board.GetOrderReadyForFill(f->IdOrder()))
+            return false;
     int free = 0;
     for (const ObjectPoint* slot : board.Queue()) free += slot->IsEmpty() ? 1 : 0;
     return free <= 1;
@@ -91,9 +95,10 @@ bool SimWorld::Stuck(const LevelManager& board) {
 
 bool SimWorld::UseBooster(LevelManager& board, PlayResult& result) {
     if (result.magnets == 0 && board.CanUseMagnet()) {
-        const bool wanted = std::any_of(board.Fruits().begin(), board.Fruits().end(), [&board](const engine::Ref<Fruit>& f) {
-            return f.Get() && board.GetOrderReadyForFill(f->IdOrder());
-        });
+        const bool wanted =
+            std::any_of(board.Fruits().begin(), board.Fruits().end(), [&board](const engine::Ref<Fruit>& f) {
+                return f.Get() && board.GetOrderReadyForFill(f->IdOrder());
+            });
         if (wanted && board.Magnet() > 0) {
             ++result.magnets;
             return true;
@@ -112,7 +117,8 @@ void SimWorld::Press(const Fruit& fruit) {
     backend_->PointerDown(camera->WorldToScreenPoint(fruit.GetTransform().Position()));
 }
 
-PlayResult SimWorld::Play(int level, BotPolicy policy, std::uint32_t seed, float tapInterval, float maxSeconds) {
+PlayResult SimWorld::Play(int level, BotPolicy policy, std::uint32_t seed, float tapInterval,
+                          float maxSeconds) {
     PlayResult result;
     GameManager& session = GameManager::Instance();
     LevelManager& board = LevelManager::Instance();

@@ -50,7 +50,7 @@ struct PlayResult {
 /// The headless game with its designer data and main scene, ready to play levels one after
 /// another. One per process (the engine and the game's controllers are process-wide).
 class SimWorld {
-public:
+  public:
     /// Loads the data in `dataDir` and builds the main scene; Ok() says whether that worked.
     explicit SimWorld(const std::string& dataDir);
     ~SimWorld();
@@ -79,7 +79,7 @@ public:
     /// shuffle, per play, and accepts the revive offer once after its first loss.
     bool useBoosters = false;
 
-private:
+  private:
     /// Takes one help for a stuck bot; true when one was used.
     bool UseBooster(LevelManager& board, PlayResult& result);
 

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,10 +124,12 @@ int Work(const Options& o, const std::vector<Job>& jobs, int worker, int workers
         return 2;
     }
     world.useBoosters = o.boosters;
-    for (std::size_t j = static_cast<std::size_t>(worker); j < jobs.size(); j += static_cast<std::size_t>(workers)) {
+    for (std::size_t j = static_cast<std::size_t>(worker); j < jobs.size();
+         j += static_cast<std::size_t>(workers)) {
         const Job& job = jobs[j];
         const int level = o.levels[static_cast<std::size_t>(job.levelIndex)];
-        PlayResult r = world.Play(level, o.policy, PlaySeed(o.seed, level, job.play), o.tapInterval, o.maxSeconds);
+        PlayResult r =
+            world.Play(level, o.policy, PlaySeed(o.seed, level, job.play), o.tapInterval, o.maxSeconds);
         Record rec{job.levelIndex, static_cast<std::uint8_t>(r.end), r.frames, r.seconds, r.taps};
         if (!WriteAll(fd, &rec, sizeof rec)) return 3;
     }
@@ -150,41 +152,47 @@ std::string Chart(const std::vector<ChartPoint>& points, const std::string& titl
     const double w = 960, h = 420, left = 60, right = 20, top = 50, bottom = 50;
     const double plotW = w - left - right, plotH = h - top - bottom;
     const std::size_t n = points.size();
-    auto x = [&](std::size_t i) { return left + (n > 1 ? plotW * static_cast<double>(i) / static_cast<double>(n - 1) : plotW / 2); };
+    auto x = [&](std::size_t i) {
+        return left + (n > 1 ? plotW * static_cast<double>(i) / static_cast<double>(n - 1) : plotW / 2);
+    };
     auto y = [&](double rate) { return top + plotH * (1 - rate); };
     const double band = n > 1 ? plotW / static_cast<double>(n - 1) : plotW;
     std::ostringstream o;
     o.setf(std::ios::fixed);
     o.precision(1);
-    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h << "\" viewBox=\"0 0 " << w << ' ' << h
-      << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
+      << "\" viewBox=\"0 0 " << w << ' ' << h << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    o << "<text x=\"" << w / 2 << "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">" << title << "</text>\n";
+    o << "<text x=\"" << w / 2 << "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">" << title
+      << "</text>\n";
     for (std::size_t i = 0; i < n; ++i)
         if (points[i].hard)
-            o << "<rect x=\"" << x(i) - band / 2 << "\" y=\"" << top << "\" width=\"" << band << "\" height=\"" << plotH
-              << "\" fill=\"#fde2e2\"/>\n";
+            o << "<rect x=\"" << x(i) - band / 2 << "\" y=\"" << top << "\" width=\"" << band
+              << "\" height=\"" << plotH << "\" fill=\"#fde2e2\"/>\n";
     for (int t = 0; t <= 4; ++t) {
         const double r = t / 4.0;
         o << "<line x1=\"" << left << "\" x2=\"" << left + plotW << "\" y1=\"" << y(r) << "\" y2=\"" << y(r)
           << "\" stroke=\"#ddd\"/>\n";
-        o << "<text x=\"" << left - 6 << "\" y=\"" << y(r) + 4 << "\" text-anchor=\"end\">" << t * 25 << "%</text>\n";
+        o << "<text x=\"" << left - 6 << "\" y=\"" << y(r) + 4 << "\" text-anchor=\"end\">" << t * 25
+          << "%</text>\n";
     }
     for (std::size_t i = 0; i < n; ++i)
         if (n <= 40 || points[i].level % 5 == 0)
-            o << "<text x=\"" << x(i) << "\" y=\"" << top + plotH + 16 << "\" text-anchor=\"middle\">" << points[i].level << "</text>\n";
+            o << "<text x=\"" << x(i) << "\" y=\"" << top + plotH + 16 << "\" text-anchor=\"middle\">"
+              << points[i].level << "</text>\n";
     o << "<text x=\"" << left + plotW / 2 << "\" y=\"" << h - 8 << "\" text-anchor=\"middle\">level</text>\n";
-    o << "<text x=\"16\" y=\"" << top + plotH / 2 << "\" text-anchor=\"middle\" transform=\"rotate(-90 16 " << top + plotH / 2
-      << ")\">win rate</text>\n";
+    o << "<text x=\"16\" y=\"" << top + plotH / 2 << "\" text-anchor=\"middle\" transform=\"rotate(-90 16 "
+      << top + plotH / 2 << ")\">win rate</text>\n";
     o << "<polyline fill=\"none\" stroke=\"#2a6fdb\" stroke-width=\"2\" points=\"";
     for (std::size_t i = 0; i < n; ++i) o << x(i) << ',' << y(points[i].rate) << ' ';
     o << "\"/>\n";
     for (std::size_t i = 0; i < n; ++i)
-        o << "<circle cx=\"" << x(i) << "\" cy=\"" << y(points[i].rate) << "\" r=\"" << (points[i].hard ? 5 : 3) << "\" fill=\""
-          << (points[i].hard ? "#d62728" : "#2a6fdb") << "\"><title>level " << points[i].level << ": "
-          << 100 * points[i].rate << "% won" << (points[i].hard ? " (hard)" : "") << "</title></circle>\n";
-    o << "<circle cx=\"" << left + 10 << "\" cy=\"" << top - 12 << "\" r=\"5\" fill=\"#d62728\"/><text x=\"" << left + 20
-      << "\" y=\"" << top - 8 << "\">hard level</text>\n";
+        o << "<circle cx=\"" << x(i) << "\" cy=\"" << y(points[i].rate) << "\" r=\""
+          << (points[i].hard ? 5 : 3) << "\" fill=\"" << (points[i].hard ? "#d62728" : "#2a6fdb")
+          << "\"><title>level " << points[i].level << ": " << 100 * points[i].rate << "% won"
+          << (points[i].hard ? " (hard)" : "") << "</title></circle>\n";
+    o << "<circle cx=\"" << left + 10 << "\" cy=\"" << top - 12 << "\" r=\"5\" fill=\"#d62728\"/><text x=\""
+      << left + 20 << "\" y=\"" << top - 8 << "\">hard level</text>\n";
     o << "</svg>\n";
     return o.str();
 }
@@ -200,9 +208,12 @@ int main(int argc, char** argv) {
     std::string csv;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     app.add_option("--levels", levels, "levels to play: 1-40, 7, or 1,3,5-9")->capture_default_str();
-    app.add_option("--plays", o.plays, "plays per level")->check(CLI::Range(1, 1000000))->capture_default_str();
+    app.add_option("--plays", o.plays, "plays per level")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
     app.add_option("--policy", policy, "how the bot picks: greedy or random")->capture_default_str();
-    app.add_option("--seed", o.seed, "seed of the run; each play's seed comes from it")->capture_default_str();
+    app.add_option("--seed", o.seed, "seed of the run; each play's seed comes from it")
+        ->capture_default_str();
     app.add_option("--csv", csv, "also write the table to this CSV file");
     app.add_option("--jobs", jobs, "worker processes")->check(CLI::Range(1, 256))->capture_default_str();
     app.add_option("--tap-interval", o.tapInterval, "seconds of game time between the bot's taps")
@@ -214,10 +225,12 @@ int main(int argc, char** argv) {
     app.add_option("--data", o.dataDir, "designer data folder");
     std::string svg;
     app.add_option("--svg", svg, "also draw the win rate per level into this SVG file");
-    app.add_flag("--boosters", o.boosters, "a stuck bot uses a magnet or a shuffle, and revives once after a loss");
+    app.add_flag("--boosters", o.boosters,
+                 "a stuck bot uses a magnet or a shuffle, and revives once after a loss");
     CLI11_PARSE(app, argc, argv);
     if (!ParseLevels(levels, o.levels)) {
-        std::cerr << "--levels: \"" << levels << "\" is not a list of levels like 1-40, 7 or 1,3,5-9 (levels start at 1)\n";
+        std::cerr << "--levels: \"" << levels
+                  << "\" is not a list of levels like 1-40, 7 or 1,3,5-9 (levels start at 1)\n";
         return 1;
     }
     if (!fruitcup::ParseBotPolicy(policy, o.policy)) {
@@ -274,10 +287,18 @@ int main(int argc, char** argv) {
             Row& row = rows[static_cast<std::size_t>(rec.levelIndex)];
             ++row.plays;
             switch (static_cast<PlayEnd>(rec.end)) {
-                case PlayEnd::Won: ++row.wins; break;
-                case PlayEnd::Lost: ++row.losses; break;
-                case PlayEnd::Stuck: ++row.stuck; break;
-                case PlayEnd::Refused: ++row.refused; break;
+                case PlayEnd::Won:
+                    ++row.wins;
+                    break;
+                case PlayEnd::Lost:
+                    ++row.losses;
+                    break;
+                case PlayEnd::Stuck:
+                    ++row.stuck;
+                    break;
+                case PlayEnd::Refused:
+                    ++row.refused;
+                    break;
             }
             row.seconds += rec.seconds;
             row.taps += rec.taps;
@@ -294,7 +315,8 @@ int main(int argc, char** argv) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (failed > 0 || received != work.size()) {
-        std::cerr << failed << " worker(s) failed; " << received << " of " << work.size() << " plays came back\n";
+        std::cerr << failed << " worker(s) failed; " << received << " of " << work.size()
+                  << " plays came back\n";
         return 2;
     }
 
@@ -308,8 +330,8 @@ int main(int argc, char** argv) {
 
     std::printf("policy %s, seed %u, %d plays per level, tap every %.2f s\n", policy.c_str(), o.seed, o.plays,
                 static_cast<double>(o.tapInterval));
-    std::printf("%6s %7s %6s %6s %6s %9s %6s %8s %7s\n", "level", "orders", "kinds", "plays", "wins", "win rate",
-                "stuck", "seconds", "taps");
+    std::printf("%6s %7s %6s %6s %6s %9s %6s %8s %7s\n", "level", "orders", "kinds", "plays", "wins",
+                "win rate", "stuck", "seconds", "taps");
     std::ofstream out;
     if (!csv.empty()) {
         out.open(csv);
@@ -327,27 +349,30 @@ int main(int argc, char** argv) {
         const double rate = r.plays > 0 ? static_cast<double>(r.wins) / r.plays : 0.0;
         const double secs = r.plays > 0 ? r.seconds / r.plays : 0.0;
         const double taps = r.plays > 0 ? r.taps / r.plays : 0.0;
-        std::printf("%6d %7d %6d %6d %6d %8.1f%% %6d %8.1f %7.1f%s\n", level, base.orderNumber, base.colorNumber, r.plays,
-                    r.wins, 100.0 * rate, r.stuck, secs, taps, r.refused > 0 ? "  (cannot be built)" : "");
+        std::printf("%6d %7d %6d %6d %6d %8.1f%% %6d %8.1f %7.1f%s\n", level, base.orderNumber,
+                    base.colorNumber, r.plays, r.wins, 100.0 * rate, r.stuck, secs, taps,
+                    r.refused > 0 ? "  (cannot be built)" : "");
         if (out) {
             out << level << ',' << base.orderNumber << ',' << base.colorNumber << ','
-                << (base.orderNumber == fruitcup::LevelManager::HARD_LEVEL_ORDERS ? 1 : 0) << ',' << r.plays << ',' << r.wins << ','
-                << rate << ',' << r.losses << ',' << r.stuck << ',' << r.refused << ',' << secs << ',' << taps << '\n';
+                << (base.orderNumber == fruitcup::LevelManager::HARD_LEVEL_ORDERS ? 1 : 0) << ',' << r.plays
+                << ',' << r.wins << ',' << rate << ',' << r.losses << ',' << r.stuck << ',' << r.refused
+                << ',' << secs << ',' << taps << '\n';
         }
         chart.push_back({level, rate, base.orderNumber == fruitcup::LevelManager::HARD_LEVEL_ORDERS});
     }
     if (!svg.empty()) {
         std::ofstream file(svg);
-        const std::string title = "Win rate per level: " + policy + " bot" + (o.boosters ? " with boosters" : "") + ", " +
-                                  std::to_string(o.plays) + " plays per level";
+        const std::string title = "Win rate per level: " + policy + " bot" +
+                                  (o.boosters ? " with boosters" : "") + ", " + std::to_string(o.plays) +
+                                  " plays per level";
         if (!(file << Chart(chart, title))) {
             std::cerr << "--svg: cannot write " << svg << "\n";
             return 1;
         }
     }
-    std::printf("%zu plays, %llu frames in %.2f s on %d worker(s): %.0f frames/s, %.1f levels/s\n", work.size(),
-                static_cast<unsigned long long>(frames), wall, jobs, static_cast<double>(frames) / wall,
-                static_cast<double>(work.size()) / wall);
+    std::printf("%zu plays, %llu frames in %.2f s on %d worker(s): %.0f frames/s, %.1f levels/s\n",
+                work.size(), static_cast<unsigned long long>(frames), wall, jobs,
+                static_cast<double>(frames) / wall, static_cast<double>(work.size()) / wall);
     if (!csv.empty()) std::printf("table written to %s\n", csv.c_str());
     if (!svg.empty()) std::printf("chart written to %s\n", svg.c_str());
     return 0;

@@ -22,7 +22,7 @@ using AudioChannel = std::uint32_t;
 }
 
 class AudioBackend {
-public:
+  public:
     AudioBackend() = default;
     AudioBackend(const AudioBackend&) = delete;
     AudioBackend& operator=(const AudioBackend&) = delete;
@@ -55,23 +55,23 @@ public:
     /// one that was current.
     static AudioBackend* Install(AudioBackend* backend);
 
-protected:
+  protected:
     /// Applies a new listener volume to what plays.
     virtual void ApplyListenerVolume(float volume) = 0;
 
-private:
+  private:
     float listenerVolume_ = 1;
 };
 
 /// Installs a backend for as long as it lives, then puts the previous one back.
 class ScopedAudioBackend {
-public:
+  public:
     explicit ScopedAudioBackend(AudioBackend& backend) : previous_(AudioBackend::Install(&backend)) {}
     ~ScopedAudioBackend() { AudioBackend::Install(previous_); }
     ScopedAudioBackend(const ScopedAudioBackend&) = delete;
     ScopedAudioBackend& operator=(const ScopedAudioBackend&) = delete;
 
-private:
+  private:
     AudioBackend* previous_;
 };
 

@@ -16,7 +16,8 @@ constexpr std::size_t kPageHeader = 27;
 
 std::uint64_t ReadLe(std::string_view b, std::size_t at, int bytes) {
     std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
     return v;
 }
 
@@ -66,7 +67,8 @@ double OggVorbisLength(std::string_view b, std::string& error) {
     return static_cast<double>(samples) / rate;
 }
 
-std::shared_ptr<const AudioClip> AudioClip::Load(std::string name, const std::string& path, std::string& error) {
+std::shared_ptr<const AudioClip> AudioClip::Load(std::string name, const std::string& path,
+                                                 std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": no such sound file";
@@ -83,7 +85,8 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string name, const std::st
     }
     if (name.empty()) {
         std::string_view stem = path;
-        if (auto slash = stem.find_last_of('/'); slash != std::string_view::npos) stem.remove_prefix(slash + 1);
+        if (auto slash = stem.find_last_of('/'); slash != std::string_view::npos)
+            stem.remove_prefix(slash + 1);
         if (auto dot = stem.find_last_of('.'); dot != std::string_view::npos) stem = stem.substr(0, dot);
         name = std::string(stem);
     }

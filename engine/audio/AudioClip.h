@@ -9,9 +9,9 @@ namespace engine {
 
 /// A sound known by name: the file it comes from and how long it plays.
 struct AudioClip {
-    std::string name;   ///< the name the game plays it by (the file's stem unless told otherwise)
-    std::string file;   ///< where the sound data is, as given to Load
-    float length = 0;   ///< seconds of sound
+    std::string name;  ///< the name the game plays it by (the file's stem unless told otherwise)
+    std::string file;  ///< where the sound data is, as given to Load
+    float length = 0;  ///< seconds of sound
 
     /// Reads the Ogg Vorbis file at `path` (its headers only) and hands the clip to the current
     /// backend; none when the file is missing, is not Ogg Vorbis, or the backend refuses it, with

@@ -4,8 +4,12 @@
 
 namespace engine {
 
-void AudioListener::SetVolume(float volume) { AudioBackend::Current().SetListenerVolume(volume); }
+void AudioListener::SetVolume(float volume) {
+    AudioBackend::Current().SetListenerVolume(volume);
+}
 
-float AudioListener::Volume() { return AudioBackend::Current().ListenerVolume(); }
+float AudioListener::Volume() {
+    return AudioBackend::Current().ListenerVolume();
+}
 
 }  // namespace engine

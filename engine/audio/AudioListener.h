@@ -5,7 +5,7 @@
 namespace engine {
 
 class AudioListener {
-public:
+  public:
     /// Scales everything that plays by `volume` (clamped to 0 to 1), at once.
     static void SetVolume(float volume);
     /// The volume set last (1 at start).

@@ -74,6 +74,8 @@ void AudioPlayer::ReadFields(FieldReader& reader) {
     reader.Field("outputGroup", outputGroup_);
 }
 
-void RegisterAudioComponents() { ComponentRegistry::Register<AudioPlayer>(); }
+void RegisterAudioComponents() {
+    ComponentRegistry::Register<AudioPlayer>();
+}
 
 }  // namespace engine

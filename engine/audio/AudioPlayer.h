@@ -17,7 +17,7 @@ namespace engine {
 class AudioPlayer final : public CloneableComponent<AudioPlayer> {
     ENGINE_COMPONENT(AudioPlayer)
 
-public:
+  public:
     AudioPlayer() = default;
     /// A copy has the same settings and plays nothing.
     AudioPlayer(const AudioPlayer& other);
@@ -52,7 +52,7 @@ public:
 
     void ReadFields(FieldReader& reader) override;
 
-private:
+  private:
     /// The player's channel, opened on first use; 0 when the backend has none left.
     AudioChannel Channel();
 

@@ -15,14 +15,14 @@
 namespace engine {
 
 class HeadlessAudioBackend final : public AudioBackend {
-public:
+  public:
     /// What one channel holds.
     struct Channel {
         bool open = false;
-        std::string clip;       ///< name of the main sound last started; empty when none
+        std::string clip;  ///< name of the main sound last started; empty when none
         bool loop = false;
-        bool started = false;   ///< a main sound was started and not stopped since
-        double startedAt = 0;   ///< real time of that start
+        bool started = false;  ///< a main sound was started and not stopped since
+        double startedAt = 0;  ///< real time of that start
         float length = 0;
         float volume = 1;
         bool muted = false;
@@ -67,10 +67,10 @@ public:
     /// Channels open now.
     [[nodiscard]] std::size_t OpenChannels() const;
 
-protected:
+  protected:
     void ApplyListenerVolume(float) override {}
 
-private:
+  private:
     Channel* Get(AudioChannel channel);
     [[nodiscard]] static double Now();
 

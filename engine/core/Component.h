@@ -18,9 +18,11 @@
 
 /// Declares a component's type name, used by templates, the registry and singletons.
 #define ENGINE_COMPONENT(Type)                           \
-public:                                                  \
+  public:                                                \
     static constexpr std::string_view kTypeName = #Type; \
-    std::string_view TypeName() const override { return kTypeName; }
+    std::string_view TypeName() const override {         \
+        return kTypeName;                                \
+    }
 
 namespace engine {
 
@@ -31,7 +33,7 @@ class CloneMap;
 class FieldReader;
 
 class Component : public Entity {
-public:
+  public:
     Component() = default;
     Component(const Component& o) : Entity(o), enabled_(o.enabled_) {}
     Component& operator=(const Component&) = delete;
@@ -61,7 +63,7 @@ public:
     /// Reads the designer-set fields from a template (see engine/data/Template.h).
     virtual void ReadFields(FieldReader&) {}
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -72,7 +74,7 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class Object;
     friend class Scene;
     friend class RoutineScheduler;
@@ -82,7 +84,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;        // OnEnable ran and OnDisable has not yet
+    bool live_ = false;  // OnEnable ran and OnDisable has not yet
     bool startQueued_ = false;
     bool destroyPending_ = false;
     int routineCount_ = 0;
@@ -91,7 +93,7 @@ private:
 /// Gives a component a copy for instantiation through its copy constructor.
 template <class Derived, class Base = Component>
 class CloneableComponent : public Base {
-public:
+  public:
     using Base::Base;
     [[nodiscard]] std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));

@@ -5,18 +5,28 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() : previous_(g_current) {
+    g_current = this;
+}
 
 Engine::~Engine() {
     scene.Clear();
     if (g_current == this) g_current = previous_;
 }
 
-Engine& Engine::Current() { return *g_current; }
-Engine* Engine::TryCurrent() { return g_current; }
+Engine& Engine::Current() {
+    return *g_current;
+}
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
-void Engine::SetClock(WallClock* clock) { clock_ = clock ? clock : &systemClock_; }
-void Engine::SetPrefs(PrefStore* prefs) { prefs_ = prefs ? prefs : &memoryPrefs_; }
+void Engine::SetClock(WallClock* clock) {
+    clock_ = clock ? clock : &systemClock_;
+}
+void Engine::SetPrefs(PrefStore* prefs) {
+    prefs_ = prefs ? prefs : &memoryPrefs_;
+}
 
 void Engine::RunFrame(float unscaledStep, double realStep) {
     input.BeginFrame();

@@ -18,7 +18,7 @@
 namespace engine {
 
 class Engine {
-public:
+  public:
     /// Makes an engine with a system clock and an in-memory preference store, and makes it current.
     Engine();
     ~Engine();
@@ -53,7 +53,7 @@ public:
     void Quit();
     [[nodiscard]] bool QuitRequested() const { return quit_; }
 
-private:
+  private:
     SystemClock systemClock_;
     MemoryPrefStore memoryPrefs_;
     WallClock* clock_ = &systemClock_;

@@ -1,8 +1,8 @@
 // Weak references to scene objects and components: index + generation, none once destroyed.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -18,7 +18,7 @@ class EntityTable : public SlotTable<Entity> {};
 
 /// Base of scene objects and components: registers itself in the scene's slot table.
 class Entity {
-public:
+  public:
     Entity() = default;
     Entity(const Entity&) {}  // a copy is a new, unregistered entity
     Entity& operator=(const Entity&) { return *this; }
@@ -28,13 +28,13 @@ public:
     [[nodiscard]] std::uint32_t SlotIndex() const { return index_; }
     [[nodiscard]] std::uint32_t SlotGeneration() const { return gen_; }
 
-protected:
+  protected:
     void RegisterIn(EntityTable& table) {
         table_ = &table;
         index_ = table.Register(this, gen_);
     }
 
-private:
+  private:
     EntityTable* table_ = nullptr;
     std::uint32_t index_ = 0;
     std::uint32_t gen_ = 0;
@@ -44,7 +44,7 @@ private:
 /// has been destroyed. A reference must not outlive the scene it points into.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) {  // NOLINT: implicit on purpose, like a pointer
@@ -55,8 +55,7 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Get())) {}
 
     [[nodiscard]] T* Get() const {
         if (!table_) return nullptr;
@@ -69,7 +68,7 @@ public:
     bool operator==(const T* p) const { return Get() == p; }
     void Reset() { table_ = nullptr; }
 
-private:
+  private:
     EntityTable* table_ = nullptr;
     std::uint32_t index_ = 0;
     std::uint32_t gen_ = 0;

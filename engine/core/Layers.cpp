@@ -16,7 +16,9 @@ std::array<std::string, 32>& Names() {
     }();
     return names;
 }
-bool BuiltIn(int layer) { return layer <= 5 && layer != 3; }
+bool BuiltIn(int layer) {
+    return layer <= 5 && layer != 3;
+}
 }  // namespace
 
 int NameToLayer(std::string_view name) {
@@ -26,7 +28,9 @@ int NameToLayer(std::string_view name) {
     return -1;
 }
 
-std::string LayerToName(int layer) { return layer >= 0 && layer < 32 ? Names()[layer] : std::string(); }
+std::string LayerToName(int layer) {
+    return layer >= 0 && layer < 32 ? Names()[layer] : std::string();
+}
 
 bool RegisterLayer(int layer, std::string_view name) {
     if (layer < 1 || layer > 31 || BuiltIn(layer) || name.empty()) return false;

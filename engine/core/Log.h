@@ -11,9 +11,15 @@ enum class LogLevel { Info, Warning, Error };
 
 /// Writes one line to the developer log (standard error unless a sink is set).
 void Log(LogLevel level, std::string_view message);
-inline void LogInfo(std::string_view m) { Log(LogLevel::Info, m); }
-inline void LogWarning(std::string_view m) { Log(LogLevel::Warning, m); }
-inline void LogError(std::string_view m) { Log(LogLevel::Error, m); }
+inline void LogInfo(std::string_view m) {
+    Log(LogLevel::Info, m);
+}
+inline void LogWarning(std::string_view m) {
+    Log(LogLevel::Warning, m);
+}
+inline void LogError(std::string_view m) {
+    Log(LogLevel::Error, m);
+}
 
 /// Replaces where log lines go; an empty function restores standard error. Returns the old sink.
 using LogSink = std::function<void(LogLevel, std::string_view)>;

@@ -150,7 +150,9 @@ void Object::SetSiblingIndex(std::size_t index) {
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), this);
 }
 
-void Object::SetAsLastSibling() { SetSiblingIndex(static_cast<std::size_t>(-1)); }
+void Object::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<std::size_t>(-1));
+}
 
 Object* Object::Find(std::string_view path) const {
     const Object* cur = this;

@@ -21,7 +21,7 @@ class Object;
 /// parents: world rotation = parent rotation × local rotation, world scale = component-wise
 /// product of scales, world position = parent position + parent rotation (parent scale × local).
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(&owner) {}
     Vec3 localPosition{};
     Quat localRotation{};
@@ -55,13 +55,13 @@ public:
                 parent.rotation * localRotation, Vec3::Scale(parent.scale, localScale)};
     }
 
-private:
+  private:
     Object* owner_;
 };
 
 /// Maps the nodes of a copied tree to their copies, for RemapReferences.
 class CloneMap {
-public:
+  public:
     void Add(const Entity* from, Entity* to) { map_[from] = to; }
     [[nodiscard]] Entity* Find(const Entity* from) const {
         auto it = map_.find(from);
@@ -79,7 +79,7 @@ public:
             if (Entity* c = Find(ptr)) ptr = static_cast<T*>(c);
     }
 
-private:
+  private:
     std::unordered_map<const Entity*, Entity*> map_;
 };
 
@@ -87,7 +87,7 @@ private:
 /// Objects are made by Scene::CreateObject or Scene::Instantiate and destroyed by Scene::Destroy
 /// (applied at the end of the frame).
 class Object final : public Entity {
-public:
+  public:
     Object(Scene& scene, std::string name);
     ~Object() override;
     Object(const Object&) = delete;
@@ -172,7 +172,7 @@ public:
 
     [[nodiscard]] bool IsDestroyed() const { return destroyPending_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     Component* Attach(std::unique_ptr<Component> c);

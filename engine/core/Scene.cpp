@@ -12,7 +12,9 @@ std::uint64_t g_nextSerial = 1;
 
 Scene::Scene(const Time& time) : time_(time), serial_(g_nextSerial++), routines_(time) {}
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 Object* Scene::CreateObject(std::string name, Object* parent) {
     auto obj = std::make_unique<Object>(*this, std::move(name));
@@ -25,10 +27,16 @@ Object* Scene::CreateObject(std::string name, Object* parent) {
     return raw;
 }
 
-void Scene::AddRoot(Object* o) { roots_.push_back(o); }
-void Scene::RemoveRoot(Object* o) { std::erase(roots_, o); }
+void Scene::AddRoot(Object* o) {
+    roots_.push_back(o);
+}
+void Scene::RemoveRoot(Object* o) {
+    std::erase(roots_, o);
+}
 
-void Scene::RegisterComponent(Component* c) { components_.push_back(c); }
+void Scene::RegisterComponent(Component* c) {
+    components_.push_back(c);
+}
 
 void Scene::QueueStart(Component* c) {
     if (c->startQueued_) return;

@@ -25,7 +25,7 @@ namespace engine {
 struct Time;
 
 class Scene {
-public:
+  public:
     explicit Scene(const Time& time);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -72,7 +72,7 @@ public:
     /// A number no other scene of this process has; caches keyed by scene use it.
     [[nodiscard]] std::uint64_t Serial() const { return serial_; }
 
-private:
+  private:
     friend class Object;
     friend class Component;
     void RegisterComponent(Component* c);

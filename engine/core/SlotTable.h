@@ -12,7 +12,7 @@ namespace engine {
 
 template <class T>
 class SlotTable {
-public:
+  public:
     /// Puts `item` in a free slot (or a new one); returns its index and sets `genOut` to the
     /// slot's generation.
     std::uint32_t Register(T* item, std::uint32_t& genOut) {
@@ -43,7 +43,7 @@ public:
     }
     [[nodiscard]] std::size_t LiveCount() const { return slots_.size() - free_.size(); }
 
-private:
+  private:
     struct Slot {
         T* ptr = nullptr;
         std::uint32_t gen = 1;

@@ -68,7 +68,9 @@ SqlitePrefStore::SqlitePrefStore(std::string path) : path_(std::move(path)) {
     Close();
 }
 
-SqlitePrefStore::~SqlitePrefStore() { Close(); }
+SqlitePrefStore::~SqlitePrefStore() {
+    Close();
+}
 
 void SqlitePrefStore::Close() {
     sqlite3_finalize(get_);
@@ -117,8 +119,10 @@ bool SqlitePrefStore::Open() {
         return false;
     }
     if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key=?1;", -1, &get_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, "INSERT INTO prefs(key,value) VALUES(?1,?2) ON CONFLICT(key) DO UPDATE SET value=excluded.value;", -1,
-                           &set_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(
+            db_,
+            "INSERT INTO prefs(key,value) VALUES(?1,?2) ON CONFLICT(key) DO UPDATE SET value=excluded.value;",
+            -1, &set_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key=?1;", -1, &del_, nullptr) != SQLITE_OK) {
         errorCode_ = sqlite3_extended_errcode(db_) & 0xff;
         error_ = sqlite3_errmsg(db_);

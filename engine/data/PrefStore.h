@@ -13,7 +13,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class PrefStore {
-public:
+  public:
     virtual ~PrefStore() = default;
     /// The text stored under `key`, or none.
     [[nodiscard]] virtual std::optional<std::string> GetString(std::string_view key) = 0;
@@ -25,12 +25,12 @@ public:
 
 /// Keeps everything in memory; for tests and the default driver.
 class MemoryPrefStore final : public PrefStore {
-public:
+  public:
     std::optional<std::string> GetString(std::string_view key) override;
     bool SetString(std::string_view key, std::string_view value) override;
     bool DeleteKey(std::string_view key) override;
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> values_;
 };
 
@@ -38,7 +38,7 @@ private:
 /// crash leaves either the old or the new value. A file that is not a readable database is moved
 /// aside (to "<file>.unreadable-<n>", never deleted), a fresh one is made, and a log line says so.
 class SqlitePrefStore final : public PrefStore {
-public:
+  public:
     /// Opens (or makes) the database at `path`; check Ok() afterwards.
     explicit SqlitePrefStore(std::string path);
     ~SqlitePrefStore() override;
@@ -58,7 +58,7 @@ public:
     /// The default file: "prefs.sqlite" in UserDataFolder(); empty when there is no such folder.
     static std::string DefaultPath();
 
-private:
+  private:
     bool Open();
     void Close();
     std::string path_;

@@ -3,7 +3,8 @@
 namespace engine {
 namespace {
 template <class V>
-bool ReadMembers(const Json& j, const std::string& path, ReadResult& r, std::initializer_list<std::pair<const char*, float*>> members) {
+bool ReadMembers(const Json& j, const std::string& path, ReadResult& r,
+                 std::initializer_list<std::pair<const char*, float*>> members) {
     if (!j.is_object()) return false;
     for (auto& [name, field] : members) {
         auto it = j.find(name);

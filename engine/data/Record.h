@@ -127,14 +127,16 @@ struct JsonField<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
             }
             auto s = j.get<std::int64_t>();
             if (s < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-                (s > 0 && static_cast<std::uint64_t>(s) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+                (s > 0 &&
+                 static_cast<std::uint64_t>(s) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
                 return false;
             v = static_cast<T>(s);
             return true;
         }
         if (j.is_number_float()) {  // accept 3.0 for 3
             double d = j.get<double>();
-            if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(std::numeric_limits<T>::min()) ||
+            if (!std::isfinite(d) || d != std::floor(d) ||
+                d < static_cast<double>(std::numeric_limits<T>::min()) ||
                 d > static_cast<double>(std::numeric_limits<T>::max()))
                 return false;
             v = static_cast<T>(d);
@@ -322,22 +324,22 @@ struct JsonField<Color> {
 #define JSON_RECORD_FE_22(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_21(m, __VA_ARGS__))
 #define JSON_RECORD_FE_23(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_22(m, __VA_ARGS__))
 #define JSON_RECORD_FE_24(m, x, ...) m(x) JSON_RECORD_EXPAND(JSON_RECORD_FE_23(m, __VA_ARGS__))
-#define JSON_RECORD_GET(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, \
-                      _20, _21, _22, _23, _24, NAME, ...)                                                   \
+#define JSON_RECORD_GET(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, \
+                        _19, _20, _21, _22, _23, _24, NAME, ...)                                         \
     NAME
-#define JSON_RECORD_FOR_EACH(m, ...)                                                                          \
-    JSON_RECORD_EXPAND(JSON_RECORD_GET(__VA_ARGS__, JSON_RECORD_FE_24, JSON_RECORD_FE_23, JSON_RECORD_FE_22,          \
-                                   JSON_RECORD_FE_21, JSON_RECORD_FE_20, JSON_RECORD_FE_19, JSON_RECORD_FE_18,      \
-                                   JSON_RECORD_FE_17, JSON_RECORD_FE_16, JSON_RECORD_FE_15, JSON_RECORD_FE_14,      \
-                                   JSON_RECORD_FE_13, JSON_RECORD_FE_12, JSON_RECORD_FE_11, JSON_RECORD_FE_10,      \
-                                   JSON_RECORD_FE_9, JSON_RECORD_FE_8, JSON_RECORD_FE_7, JSON_RECORD_FE_6,          \
-                                   JSON_RECORD_FE_5, JSON_RECORD_FE_4, JSON_RECORD_FE_3, JSON_RECORD_FE_2,          \
-                                   JSON_RECORD_FE_1)(m, __VA_ARGS__))
+#define JSON_RECORD_FOR_EACH(m, ...)                                                                   \
+    JSON_RECORD_EXPAND(JSON_RECORD_GET(                                                                \
+        __VA_ARGS__, JSON_RECORD_FE_24, JSON_RECORD_FE_23, JSON_RECORD_FE_22, JSON_RECORD_FE_21,       \
+        JSON_RECORD_FE_20, JSON_RECORD_FE_19, JSON_RECORD_FE_18, JSON_RECORD_FE_17, JSON_RECORD_FE_16, \
+        JSON_RECORD_FE_15, JSON_RECORD_FE_14, JSON_RECORD_FE_13, JSON_RECORD_FE_12, JSON_RECORD_FE_11, \
+        JSON_RECORD_FE_10, JSON_RECORD_FE_9, JSON_RECORD_FE_8, JSON_RECORD_FE_7, JSON_RECORD_FE_6,     \
+        JSON_RECORD_FE_5, JSON_RECORD_FE_4, JSON_RECORD_FE_3, JSON_RECORD_FE_2,                        \
+        JSON_RECORD_FE_1)(m, __VA_ARGS__))
 
 /// Declares the record's stored fields, in order. Put it inside the struct, after the fields.
-#define JSON_RECORD(Type, ...)                                  \
-    using IsJsonRecord = void;                                \
-    template <class V>                                        \
-    void VisitFields(V&& visit) {                             \
+#define JSON_RECORD(Type, ...)                                                   \
+    using IsJsonRecord = void;                                                   \
+    template <class V>                                                           \
+    void VisitFields(V&& visit) {                                                \
         JSON_RECORD_EXPAND(JSON_RECORD_FOR_EACH(JSON_RECORD_FIELD, __VA_ARGS__)) \
     }

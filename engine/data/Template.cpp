@@ -5,10 +5,10 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {
@@ -44,7 +44,8 @@ thread_local Object* g_buildRoot = nullptr;
 
 bool ReadTransform(const Json& j, Object& o, const std::string& path, ReadResult& r) {
     Transform& t = o.GetTransform();
-    if (auto it = j.find("position"); it != j.end()) FromJsonValue(*it, t.localPosition, path + ".position", r);
+    if (auto it = j.find("position"); it != j.end())
+        FromJsonValue(*it, t.localPosition, path + ".position", r);
     if (auto it = j.find("rotation"); it != j.end()) {
         if (it->is_number()) {
             t.localRotation = Quat::FromZDegrees(it->get<float>());
@@ -96,7 +97,8 @@ Object* BuildNode(Scene& scene, const Json& j, Object* parent, const std::string
         if (it->is_string()) {
             int layer = NameToLayer(it->get<std::string>());
             if (layer < 0) {
-                r.problems.push_back(path + ".layer: no engine layer is named \"" + it->get<std::string>() + "\"");
+                r.problems.push_back(path + ".layer: no engine layer is named \"" + it->get<std::string>() +
+                                     "\"");
             } else {
                 o->SetLayer(layer);
             }
@@ -121,7 +123,8 @@ Object* BuildNode(Scene& scene, const Json& j, Object* parent, const std::string
                 }
                 auto c = ComponentRegistry::Create(type->get<std::string>());
                 if (!c) {
-                    r.problems.push_back(cpath + ".type: no component is named \"" + type->get<std::string>() + "\"");
+                    r.problems.push_back(cpath + ".type: no component is named \"" +
+                                         type->get<std::string>() + "\"");
                     continue;
                 }
                 if (auto en = cj.find("enabled"); en != cj.end()) {
@@ -172,7 +175,9 @@ Object* FieldReader::ResolveNode(const Json& value, const char* name) {
 
 // ---- ComponentRegistry ----
 
-void ComponentRegistry::Add(std::string_view name, Factory factory) { Factories()[std::string(name)] = std::move(factory); }
+void ComponentRegistry::Add(std::string_view name, Factory factory) {
+    Factories()[std::string(name)] = std::move(factory);
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     auto& f = Factories();
@@ -180,7 +185,9 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     return it == f.end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::Has(std::string_view name) { return Factories().contains(name); }
+bool ComponentRegistry::Has(std::string_view name) {
+    return Factories().contains(name);
+}
 
 // ---- Resources ----
 
@@ -189,11 +196,16 @@ void Resources::SetRoot(std::string folder) {
     ClearCache();
 }
 
-const std::string& Resources::Root() { return RootFolder(); }
-const std::string& Resources::LastError() { return LastErrorText(); }
+const std::string& Resources::Root() {
+    return RootFolder();
+}
+const std::string& Resources::LastError() {
+    return LastErrorText();
+}
 
 std::optional<std::string> Resources::ReadText(std::string_view relativePath) {
-    if (relativePath.find("..") != std::string_view::npos || (!relativePath.empty() && relativePath[0] == '/'))
+    if (relativePath.find("..") != std::string_view::npos ||
+        (!relativePath.empty() && relativePath[0] == '/'))
         return std::nullopt;  // designer paths stay inside the data folder
     std::ifstream in(RootFolder() + "/" + std::string(relativePath), std::ios::binary);
     if (!in) return std::nullopt;
@@ -202,7 +214,8 @@ std::optional<std::string> Resources::ReadText(std::string_view relativePath) {
     return s.str();
 }
 
-Object* Resources::BuildTemplate(Scene& scene, const Json& json, const std::string& source, ReadResult& result) {
+Object* Resources::BuildTemplate(Scene& scene, const Json& json, const std::string& source,
+                                 ReadResult& result) {
     if (!json.is_object()) {
         result.ok = false;
         result.error = source + ": a template is a JSON object";

@@ -25,7 +25,7 @@ class Scene;
 
 /// Reads one component's designer-set fields from its JSON object in a template.
 class FieldReader {
-public:
+  public:
     FieldReader(const Json& json, Object& node, std::string path, ReadResult& result)
         : json_(json), node_(node), path_(std::move(path)), result_(result) {}
 
@@ -74,9 +74,11 @@ public:
     [[nodiscard]] Object& Node() const { return node_; }
     [[nodiscard]] const std::string& Path() const { return path_; }
     /// Adds a problem for field `name` to the load report.
-    void Report(const char* name, const std::string& what) { result_.problems.push_back(path_ + "." + name + ": " + what); }
+    void Report(const char* name, const std::string& what) {
+        result_.problems.push_back(path_ + "." + name + ": " + what);
+    }
 
-private:
+  private:
     Object* ResolveNode(const Json& value, const char* name);
     template <class T>
     T* LateComponent(Object* node, const char* name) {
@@ -92,7 +94,7 @@ private:
 
 /// Makes components by their type name.
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
     /// Registers `T` under T::kTypeName (or `name`). Registering a name twice replaces it.
     template <class T>
@@ -107,7 +109,7 @@ public:
 
 /// Designer data found by resource path: "Objects/Fruit" is the file "<root>/Objects/Fruit.json".
 class Resources {
-public:
+  public:
     /// Sets the data folder (the repository's data/ unless told otherwise). Clears the cache.
     static void SetRoot(std::string folder);
     [[nodiscard]] static const std::string& Root();
@@ -118,7 +120,8 @@ public:
     [[nodiscard]] static const Object* LoadTemplate(std::string_view path);
     /// Builds a template from JSON text into `scene` (as an inactive root); for tests and tools.
     /// Every problem found is added to `result`; none when the text is not a template at all.
-    static Object* BuildTemplate(Scene& scene, const Json& json, const std::string& source, ReadResult& result);
+    static Object* BuildTemplate(Scene& scene, const Json& json, const std::string& source,
+                                 ReadResult& result);
     /// Reads a data file's text; none when missing.
     [[nodiscard]] static std::optional<std::string> ReadText(std::string_view relativePath);
     [[nodiscard]] static const std::string& LastError();

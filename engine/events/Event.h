@@ -22,9 +22,10 @@ struct EventCoreBase {
 /// Handle of one subscription; Unsubscribe() (or Reset) removes the handler. Copyable; the handle
 /// outliving its event is harmless.
 class Subscription {
-public:
+  public:
     Subscription() = default;
-    Subscription(std::weak_ptr<detail::EventCoreBase> core, std::uint64_t id) : core_(std::move(core)), id_(id) {}
+    Subscription(std::weak_ptr<detail::EventCoreBase> core, std::uint64_t id)
+        : core_(std::move(core)), id_(id) {}
     /// Removes the handler; does nothing when already removed or the event is gone.
     void Unsubscribe() {
         if (auto c = core_.lock()) c->Remove(id_);
@@ -32,14 +33,14 @@ public:
     }
     [[nodiscard]] bool Active() const { return !core_.expired() && id_ != 0; }
 
-private:
+  private:
     std::weak_ptr<detail::EventCoreBase> core_;
     std::uint64_t id_ = 0;
 };
 
 /// Unsubscribes when it goes out of scope.
 class ScopedSubscription {
-public:
+  public:
     ScopedSubscription() = default;
     ScopedSubscription(Subscription s) : sub_(std::move(s)) {}
     ScopedSubscription(ScopedSubscription&&) = default;
@@ -53,13 +54,13 @@ public:
     ~ScopedSubscription() { sub_.Unsubscribe(); }
     void Unsubscribe() { sub_.Unsubscribe(); }
 
-private:
+  private:
     Subscription sub_;
 };
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() : core_(std::make_shared<Core>()) {}
@@ -102,7 +103,7 @@ public:
         if (core_->depth == 0) core_->Compact();
     }
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         Handler fn;

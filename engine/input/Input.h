@@ -7,7 +7,7 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     // ---- read by the game ----
     /// The primary pointer went down during this frame.
     [[nodiscard]] bool PointerDown() const { return down_; }
@@ -42,7 +42,7 @@ public:
         queuedDown_ = queuedUp_ = queuedBack_ = false;
     }
 
-private:
+  private:
     Vec2 position_{};
     bool down_ = false, up_ = false, back_ = false, held_ = false;
     bool queuedDown_ = false, queuedUp_ = false, queuedBack_ = false, queuedHeld_ = false;

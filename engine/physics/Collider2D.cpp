@@ -40,8 +40,12 @@ Collider2D::~Collider2D() {
     if (registryIndex_ != kNotRegistered) Physics2D::Unregister(*this);
 }
 
-void Collider2D::OnEnable() { Physics2D::Register(*this); }
-void Collider2D::OnDisable() { Physics2D::Unregister(*this); }
+void Collider2D::OnEnable() {
+    Physics2D::Register(*this);
+}
+void Collider2D::OnDisable() {
+    Physics2D::Unregister(*this);
+}
 
 bool Collider2D::IsSwitchedOn() const {
     if (registryIndex_ == kNotRegistered || IsDestroyed()) return false;
@@ -51,11 +55,17 @@ bool Collider2D::IsSwitchedOn() const {
     return true;
 }
 
-int Collider2D::PhysicsLayer() const { return Owner().Layer(); }
+int Collider2D::PhysicsLayer() const {
+    return Owner().Layer();
+}
 
-bool Collider2D::OverlapPoint(Vec2 world) const { return Contains(GetWorldShape(), world); }
+bool Collider2D::OverlapPoint(Vec2 world) const {
+    return Contains(GetWorldShape(), world);
+}
 
-bool Collider2D::Overlaps(const Collider2D& other) const { return Overlap(GetWorldShape(), other.GetWorldShape()); }
+bool Collider2D::Overlaps(const Collider2D& other) const {
+    return Overlap(GetWorldShape(), other.GetWorldShape());
+}
 
 void Collider2D::WorldPlacement(Vec3& center, Vec3& scale, Vec2& axisX) const {
     Vec3 position;
@@ -69,7 +79,9 @@ void Collider2D::WorldPlacement(Vec3& center, Vec3& scale, Vec2& axisX) const {
     axisX = len > 1e-6f ? Vec2{c / len, s / len} : Vec2{1, 0};
 }
 
-void Collider2D::ReadOffset(FieldReader& reader) { reader.Field("offset", offset); }
+void Collider2D::ReadOffset(FieldReader& reader) {
+    reader.Field("offset", offset);
+}
 
 // ---- CircleCollider2D ----
 

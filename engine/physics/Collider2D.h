@@ -22,7 +22,7 @@ namespace engine {
 
 /// Base of the 2D colliders; the physics layer is the engine layer of the collider's object.
 class Collider2D : public Component {
-public:
+  public:
     /// Centre of the shape in the object's local space.
     Vec2 offset{};
 
@@ -41,7 +41,7 @@ public:
     /// Rank among all colliders ever made in this process; a copy made by Instantiate gets a new one.
     [[nodiscard]] std::uint64_t CreationOrder() const { return creationOrder_; }
 
-protected:
+  protected:
     Collider2D();
     Collider2D(const Collider2D& other);
     void OnEnable() override;
@@ -51,7 +51,7 @@ protected:
     /// The world centre of the shape (z included), its world scale and its rotation as a unit x axis.
     void WorldPlacement(Vec3& center, Vec3& scale, Vec2& axisX) const;
 
-private:
+  private:
     friend class Physics2D;
     static constexpr std::size_t kNotRegistered = static_cast<std::size_t>(-1);
     std::uint64_t creationOrder_;
@@ -61,7 +61,7 @@ private:
 /// A circle of `radius` world units (before scale) around `offset`.
 class CircleCollider2D : public CloneableComponent<CircleCollider2D, Collider2D> {
     ENGINE_COMPONENT(CircleCollider2D)
-public:
+  public:
     float radius = 0.5f;
 
     [[nodiscard]] WorldShape GetWorldShape() const override;
@@ -72,7 +72,7 @@ public:
 /// A rectangle of `size` world units (before scale) centred on `offset`, turning with the object.
 class BoxCollider2D : public CloneableComponent<BoxCollider2D, Collider2D> {
     ENGINE_COMPONENT(BoxCollider2D)
-public:
+  public:
     Vec2 size{1, 1};
 
     [[nodiscard]] WorldShape GetWorldShape() const override;

@@ -37,7 +37,8 @@ bool OnLayers(int layer, int mask) {
 }
 
 template <class Test>
-std::size_t Collect(const Scene* scene, int mask, const Collider2D* skip, Test&& test, std::vector<Collider2D*>& out) {
+std::size_t Collect(const Scene* scene, int mask, const Collider2D* skip, Test&& test,
+                    std::vector<Collider2D*>& out) {
     Registry& reg = Reg();
     reg.hits.clear();
     for (Collider2D* c : reg.colliders) {
@@ -45,12 +46,12 @@ std::size_t Collect(const Scene* scene, int mask, const Collider2D* skip, Test&&
         if (scene && &c->GetScene() != scene) continue;
         WorldShape shape = c->GetWorldShape();
         if (!test(shape) || !c->IsSwitchedOn()) continue;
-        float z = std::isnan(shape.z) ? std::numeric_limits<float>::infinity() : shape.z;  // keeps the sort strict
+        float z =
+            std::isnan(shape.z) ? std::numeric_limits<float>::infinity() : shape.z;  // keeps the sort strict
         reg.hits.push_back({z, c->CreationOrder(), c});
     }
-    std::sort(reg.hits.begin(), reg.hits.end(), [](const Hit& a, const Hit& b) {
-        return a.z != b.z ? a.z < b.z : a.order < b.order;
-    });
+    std::sort(reg.hits.begin(), reg.hits.end(),
+              [](const Hit& a, const Hit& b) { return a.z != b.z ? a.z < b.z : a.order < b.order; });
     out.clear();
     for (const Hit& h : reg.hits) out.push_back(h.collider);
     return out.size();
@@ -61,7 +62,8 @@ std::size_t Collect(const Scene* scene, int mask, const Collider2D* skip, Test&&
 std::size_t Physics2D::OverlapPointAll(Vec2 world, std::vector<Collider2D*>& out, int layerMask) {
     Engine* engine = Engine::TryCurrent();
     const Scene* scene = engine ? &engine->scene : nullptr;
-    return Collect(scene, layerMask, nullptr, [world](const WorldShape& s) { return Contains(s, world); }, out);
+    return Collect(
+        scene, layerMask, nullptr, [world](const WorldShape& s) { return Contains(s, world); }, out);
 }
 
 Collider2D* Physics2D::OverlapPoint(Vec2 world, int layerMask) {
@@ -70,14 +72,16 @@ Collider2D* Physics2D::OverlapPoint(Vec2 world, int layerMask) {
     return found.empty() ? nullptr : found.front();
 }
 
-std::size_t Physics2D::OverlapColliderAll(const Collider2D& collider, int layerMask, std::vector<Collider2D*>& out) {
+std::size_t Physics2D::OverlapColliderAll(const Collider2D& collider, int layerMask,
+                                          std::vector<Collider2D*>& out) {
     if (!collider.IsSwitchedOn()) {
         out.clear();
         return 0;
     }
     WorldShape shape = collider.GetWorldShape();
-    return Collect(&collider.GetScene(), layerMask, &collider,
-                   [&shape](const WorldShape& s) { return Overlap(shape, s); }, out);
+    return Collect(
+        &collider.GetScene(), layerMask, &collider,
+        [&shape](const WorldShape& s) { return Overlap(shape, s); }, out);
 }
 
 int Physics2D::LayerMask(std::string_view layerName) {
@@ -91,7 +95,9 @@ int Physics2D::LayerMask(std::initializer_list<std::string_view> layerNames) {
     return static_cast<int>(mask);
 }
 
-std::size_t Physics2D::ColliderCount() { return Reg().colliders.size(); }
+std::size_t Physics2D::ColliderCount() {
+    return Reg().colliders.size();
+}
 
 void Physics2D::Register(Collider2D& collider) {
     if (collider.registryIndex_ != Collider2D::kNotRegistered) return;

@@ -28,7 +28,7 @@ class Collider2D;
 class Scene;
 
 class Physics2D {
-public:
+  public:
     /// The mask of every layer.
     static constexpr int kAllLayers = ~0;
 
@@ -40,7 +40,8 @@ public:
     /// Replaces `out` with every switched-on collider on `layerMask` that overlaps `collider`
     /// (`collider` itself left out), in the documented order; returns how many. A collider that
     /// is switched off overlaps nothing.
-    static std::size_t OverlapColliderAll(const Collider2D& collider, int layerMask, std::vector<Collider2D*>& out);
+    static std::size_t OverlapColliderAll(const Collider2D& collider, int layerMask,
+                                          std::vector<Collider2D*>& out);
 
     /// The mask of the named layer; 0 when no layer has that name.
     [[nodiscard]] static int LayerMask(std::string_view layerName);
@@ -50,7 +51,7 @@ public:
     /// How many colliders are switched on, in every scene.
     [[nodiscard]] static std::size_t ColliderCount();
 
-private:
+  private:
     friend class Collider2D;
     static void Register(Collider2D& collider);
     static void Unregister(Collider2D& collider);

@@ -6,7 +6,9 @@
 namespace engine {
 namespace {
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 // The box's extent along the unit direction `n`, measured from its centre.
 float Reach(const WorldBox& b, Vec2 n) {
@@ -44,7 +46,8 @@ bool Overlap(const WorldCircle& a, const WorldBox& b) {
         float depth = std::min(b.halfSize.x - std::fabs(local.x), b.halfSize.y - std::fabs(local.y));
         return a.radius + depth > kTouchSlop;
     }
-    Vec2 nearest{std::clamp(local.x, -b.halfSize.x, b.halfSize.x), std::clamp(local.y, -b.halfSize.y, b.halfSize.y)};
+    Vec2 nearest{std::clamp(local.x, -b.halfSize.x, b.halfSize.x),
+                 std::clamp(local.y, -b.halfSize.y, b.halfSize.y)};
     Vec2 gap = local - nearest;
     float reach = a.radius - kTouchSlop;
     return reach > 0 && Dot(gap, gap) < reach * reach;
@@ -62,7 +65,8 @@ bool Overlap(const WorldBox& a, const WorldBox& b) {
 
 bool Overlap(const WorldShape& a, const WorldShape& b) {
     using K = WorldShape::Kind;
-    if (a.kind == K::Circle) return b.kind == K::Circle ? Overlap(a.circle, b.circle) : Overlap(a.circle, b.box);
+    if (a.kind == K::Circle)
+        return b.kind == K::Circle ? Overlap(a.circle, b.circle) : Overlap(a.circle, b.box);
     return b.kind == K::Circle ? Overlap(b.circle, a.box) : Overlap(a.box, b.box);
 }
 

@@ -26,7 +26,7 @@ struct Screen {
 inline constexpr int kSleepNever = -1;
 
 class Platform {
-public:
+  public:
     Screen screen;
     /// Frames per second the backend aims at; -1 = the platform's default.
     int targetFrameRate = -1;

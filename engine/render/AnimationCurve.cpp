@@ -60,14 +60,17 @@ AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, floa
     return c;
 }
 
-AnimationCurve AnimationCurve::Constant(float value) { return AnimationCurve({{0, value, 0, 0}}); }
+AnimationCurve AnimationCurve::Constant(float value) {
+    return AnimationCurve({{0, value, 0, 0}});
+}
 
 void JsonField<AnimationCurve>::Write(Json& j, const AnimationCurve& v) {
     j = Json::object();
     j["keys"] = ToJsonValue(v.keys);
 }
 
-bool JsonField<AnimationCurve>::Read(const Json& j, AnimationCurve& v, const std::string& path, ReadResult& r) {
+bool JsonField<AnimationCurve>::Read(const Json& j, AnimationCurve& v, const std::string& path,
+                                     ReadResult& r) {
     if (!j.is_object()) return false;
     auto it = j.find("keys");
     if (it == j.end()) return true;  // absent: keeps its keys, like any record field

@@ -24,7 +24,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-public:
+  public:
     /// Keys in strictly ascending time (Evaluate relies on it; AddKey keeps it so).
     std::vector<Keyframe> keys;
 
@@ -41,10 +41,12 @@ public:
     [[nodiscard]] bool IsOrdered() const;
 
     /// A straight line from (timeStart, valueStart) to (timeEnd, valueEnd).
-    [[nodiscard]] static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
+    [[nodiscard]] static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd,
+                                               float valueEnd);
     /// An S-curve from (timeStart, valueStart) to (timeEnd, valueEnd): flat at both ends, never
     /// turning back in between.
-    [[nodiscard]] static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd);
+    [[nodiscard]] static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd,
+                                                  float valueEnd);
     /// The same value at every time.
     [[nodiscard]] static AnimationCurve Constant(float value);
 };

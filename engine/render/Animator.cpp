@@ -49,7 +49,10 @@ bool JsonField<AnimatedProperty>::Read(const Json& j, AnimatedProperty& v, const
 }
 
 Animator::Animator(const Animator& other)
-    : CloneableComponent(other), states(other.states), defaultState(other.defaultState), unscaledTime(other.unscaledTime) {}
+    : CloneableComponent(other),
+      states(other.states),
+      defaultState(other.defaultState),
+      unscaledTime(other.unscaledTime) {}
 
 const AnimationState* Animator::FindState(std::string_view name) const {
     for (const auto& s : states)
@@ -77,9 +80,13 @@ bool Animator::Play(std::string_view name) {
     return true;
 }
 
-void Animator::Stop() { playing_ = false; }
+void Animator::Stop() {
+    playing_ = false;
+}
 
-const std::string& Animator::CurrentState() const { return current_ < states.size() ? states[current_].name : kNoState; }
+const std::string& Animator::CurrentState() const {
+    return current_ < states.size() ? states[current_].name : kNoState;
+}
 
 float Animator::NormalizedTime() const {
     if (current_ >= states.size()) return 0;
@@ -95,7 +102,8 @@ void Animator::Bind(const AnimationState& state) {
         const AnimationTrack& track = state.tracks[i];
         Object* object = track.path.empty() ? &Owner() : Owner().Find(track.path);
         SpriteRenderer* renderer = nullptr;
-        if (object && track.property == AnimatedProperty::Alpha) renderer = object->GetComponent<SpriteRenderer>();
+        if (object && track.property == AnimatedProperty::Alpha)
+            renderer = object->GetComponent<SpriteRenderer>();
         if (!object || (track.property == AnimatedProperty::Alpha && !renderer)) {
             if (!warned_) {
                 warned_ = true;
@@ -120,14 +128,23 @@ void Animator::Apply(float normalized) {
         Vec3& position = object->GetTransform().localPosition;
         Vec3& scale = object->GetTransform().localScale;
         switch (tracks[t.track].property) {
-            case AnimatedProperty::PositionX: position.x = v; break;
-            case AnimatedProperty::PositionY: position.y = v; break;
-            case AnimatedProperty::ScaleX: scale.x = v; break;
-            case AnimatedProperty::ScaleY: scale.y = v; break;
+            case AnimatedProperty::PositionX:
+                position.x = v;
+                break;
+            case AnimatedProperty::PositionY:
+                position.y = v;
+                break;
+            case AnimatedProperty::ScaleX:
+                scale.x = v;
+                break;
+            case AnimatedProperty::ScaleY:
+                scale.y = v;
+                break;
             case AnimatedProperty::Alpha:
                 if (SpriteRenderer* r = t.renderer.Get()) r->color.a = v;
                 break;
-            case AnimatedProperty::None: break;
+            case AnimatedProperty::None:
+                break;
         }
     }
 }
@@ -172,7 +189,8 @@ void Animator::ReadFields(FieldReader& reader) {
         } else if (names.count(s.name)) {
             what = "state '" + s.name + "' is listed twice; the first is kept";
         } else if (!(s.length >= 0) || (s.loop && s.length == 0)) {
-            what = "state '" + s.name + (s.loop ? "' loops, so its length must be above 0" : "' has a negative length");
+            what = "state '" + s.name +
+                   (s.loop ? "' loops, so its length must be above 0" : "' has a negative length");
         }
         if (!what.empty()) {
             reader.Report("states", what);
@@ -182,7 +200,8 @@ void Animator::ReadFields(FieldReader& reader) {
         std::size_t before = s.tracks.size();
         std::erase_if(s.tracks, [](const AnimationTrack& t) { return t.property == AnimatedProperty::None; });
         if (s.tracks.size() != before)
-            reader.Report("states", "state '" + s.name + "': a track names no known property; it is left out");
+            reader.Report("states",
+                          "state '" + s.name + "': a track names no known property; it is left out");
         names.insert(s.name);
         kept.push_back(std::move(s));
     }

@@ -69,7 +69,7 @@ struct AnimationState {
 
 class Animator : public CloneableComponent<Animator> {
     ENGINE_COMPONENT(Animator)
-public:
+  public:
     /// The states by name; change them only while no state is playing.
     std::vector<AnimationState> states;
     /// Played from its start whenever the animator is enabled; empty for none.
@@ -102,11 +102,11 @@ public:
     /// that name no known property, and a default state that is not listed.
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     struct Target {
         std::size_t track;  // index in the current state's tracks
         Ref<Object> object;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/LiveSet.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
+#include "engine/core/LiveSet.h"
 #include "engine/core/Object.h"
 #include "engine/data/Template.h"
 
@@ -13,7 +13,9 @@ namespace {
 
 std::uint64_t g_nextCreationOrder = 1;
 
-std::vector<Camera*>& LiveList() { return LiveSet<Camera>::Items(); }
+std::vector<Camera*>& LiveList() {
+    return LiveSet<Camera>::Items();
+}
 
 Screen CurrentScreen() {
     Engine* engine = Engine::TryCurrent();
@@ -50,22 +52,30 @@ Camera::Camera(const Camera& other)
       backgroundColor(other.backgroundColor),
       creationOrder_(g_nextCreationOrder++) {}
 
-Camera::~Camera() { Unlist(); }
+Camera::~Camera() {
+    Unlist();
+}
 
 void Camera::OnEnable() {
     LiveSet<Camera>::Add(this, &Camera::liveIndex_);
 }
 
-void Camera::OnDisable() { Unlist(); }
+void Camera::OnDisable() {
+    Unlist();
+}
 
-void Camera::Unlist() { LiveSet<Camera>::Remove(this, &Camera::liveIndex_); }
+void Camera::Unlist() {
+    LiveSet<Camera>::Remove(this, &Camera::liveIndex_);
+}
 
 float Camera::Aspect() const {
     Screen s = CurrentScreen();
     return s.height > 0 && s.width > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
-Vec2 Camera::HalfExtents() const { return {orthographicSize * Aspect(), orthographicSize}; }
+Vec2 Camera::HalfExtents() const {
+    return {orthographicSize * Aspect(), orthographicSize};
+}
 
 Vec2 Camera::ScreenToWorldPoint(Vec2 pixels) const {
     Screen s = CurrentScreen();
@@ -73,7 +83,8 @@ Vec2 Camera::ScreenToWorldPoint(Vec2 pixels) const {
     float h = s.height > 0 ? static_cast<float>(s.height) : 1.0f;
     Vec2 half = HalfExtents();
     Vec2 center = GetTransform().Position().xy();
-    return {center.x + (2.0f * pixels.x / w - 1.0f) * half.x, center.y + (2.0f * pixels.y / h - 1.0f) * half.y};
+    return {center.x + (2.0f * pixels.x / w - 1.0f) * half.x,
+            center.y + (2.0f * pixels.y / h - 1.0f) * half.y};
 }
 
 Camera::ScreenMap Camera::ScreenMapping() const {
@@ -86,7 +97,9 @@ Camera::ScreenMap Camera::ScreenMapping() const {
     return map;
 }
 
-Vec2 Camera::WorldToScreenPoint(Vec3 world) const { return ScreenMapping().ToScreen(world); }
+Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
+    return ScreenMapping().ToScreen(world);
+}
 
 bool Camera::SeesLayer(int layer) const {
     return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(cullingMask) >> layer) & 1u) != 0;
@@ -98,7 +111,8 @@ Camera* Camera::Main() {
     Camera* lowest = nullptr;
     for (Camera* c : LiveList()) {
         if (!Usable(*c, scene)) continue;
-        if (c->Owner().Name() == kMainCameraName && (!named || c->CreationOrder() < named->CreationOrder())) named = c;
+        if (c->Owner().Name() == kMainCameraName && (!named || c->CreationOrder() < named->CreationOrder()))
+            named = c;
         if (!lowest || DrawsBefore(c, lowest)) lowest = c;
     }
     return named ? named : lowest;

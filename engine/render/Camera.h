@@ -19,7 +19,7 @@ namespace engine {
 
 class Camera : public CloneableComponent<Camera> {
     ENGINE_COMPONENT(Camera)
-public:
+  public:
     /// The mask of every layer.
     static constexpr int kAllLayers = ~0;
     /// The object name that makes a camera the main camera.
@@ -78,11 +78,11 @@ public:
     /// names) and "backgroundColor".
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void Unlist();
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     std::uint64_t creationOrder_;

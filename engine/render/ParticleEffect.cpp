@@ -20,12 +20,20 @@ constexpr float kMinLifetime = 1e-4f;
 
 std::uint32_t g_nextSeed = 0x2545F491u;
 
-std::vector<ParticleEffect*>& LiveList() { return LiveSet<ParticleEffect>::Items(); }
+std::vector<ParticleEffect*>& LiveList() {
+    return LiveSet<ParticleEffect>::Items();
+}
 
-bool ByTime(const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; }
-bool KeyByTime(const ParticleColorKey& a, const ParticleColorKey& b) { return a.time < b.time; }
+bool ByTime(const ParticleBurst& a, const ParticleBurst& b) {
+    return a.time < b.time;
+}
+bool KeyByTime(const ParticleColorKey& a, const ParticleColorKey& b) {
+    return a.time < b.time;
+}
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 Color Mix(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
@@ -76,14 +84,23 @@ bool JsonField<ParticleRange>::Read(const Json& j, ParticleRange& v, const std::
 
 void JsonField<ParticleStopAction>::Write(Json& j, ParticleStopAction v) {
     switch (v) {
-        case ParticleStopAction::None: j = "none"; return;
-        case ParticleStopAction::Disable: j = "disable"; return;
-        case ParticleStopAction::Destroy: j = "destroy"; return;
-        case ParticleStopAction::Callback: j = "callback"; return;
+        case ParticleStopAction::None:
+            j = "none";
+            return;
+        case ParticleStopAction::Disable:
+            j = "disable";
+            return;
+        case ParticleStopAction::Destroy:
+            j = "destroy";
+            return;
+        case ParticleStopAction::Callback:
+            j = "callback";
+            return;
     }
 }
 
-bool JsonField<ParticleStopAction>::Read(const Json& j, ParticleStopAction& v, const std::string&, ReadResult&) {
+bool JsonField<ParticleStopAction>::Read(const Json& j, ParticleStopAction& v, const std::string&,
+                                         ReadResult&) {
     if (!j.is_string()) return false;
     const auto& s = j.get_ref<const std::string&>();
     if (s == "none") {
@@ -102,17 +119,26 @@ bool JsonField<ParticleStopAction>::Read(const Json& j, ParticleStopAction& v, c
 
 // ---- the effect ----
 
-ParticleEffect::ParticleEffect() { SetSeed(g_nextSeed += 0x9E3779B9u); }
-
-ParticleEffect::ParticleEffect(const ParticleEffect& other) : CloneableComponent(other), settings(other.settings) {
+ParticleEffect::ParticleEffect() {
     SetSeed(g_nextSeed += 0x9E3779B9u);
 }
 
-ParticleEffect::~ParticleEffect() { Unlist(); }
+ParticleEffect::ParticleEffect(const ParticleEffect& other)
+    : CloneableComponent(other), settings(other.settings) {
+    SetSeed(g_nextSeed += 0x9E3779B9u);
+}
 
-const std::vector<ParticleEffect*>& ParticleEffect::Live() { return LiveList(); }
+ParticleEffect::~ParticleEffect() {
+    Unlist();
+}
 
-void ParticleEffect::SetSeed(std::uint32_t seed) { random_ = seed != 0 ? seed : 0x6D2B79F5u; }
+const std::vector<ParticleEffect*>& ParticleEffect::Live() {
+    return LiveList();
+}
+
+void ParticleEffect::SetSeed(std::uint32_t seed) {
+    random_ = seed != 0 ? seed : 0x6D2B79F5u;
+}
 
 float ParticleEffect::Random01() {
     // xorshift32: small, fast and repeatable from its seed.
@@ -146,9 +172,13 @@ void ParticleEffect::Play() {
     nextBurst_ = 0;
 }
 
-void ParticleEffect::Stop() { emitting_ = false; }
+void ParticleEffect::Stop() {
+    emitting_ = false;
+}
 
-void ParticleEffect::Clear() { count_ = 0; }
+void ParticleEffect::Clear() {
+    count_ = 0;
+}
 
 int ParticleEffect::Emit(int count) {
     int made = 0;
@@ -260,10 +290,17 @@ void ParticleEffect::Advance(float dt) {
 void ParticleEffect::Finish() {
     pending_ = false;
     switch (settings.stopAction) {
-        case ParticleStopAction::None: return;
-        case ParticleStopAction::Disable: Owner().SetActive(false); return;
-        case ParticleStopAction::Destroy: GetScene().Destroy(&Owner()); return;
-        case ParticleStopAction::Callback: onStopped.Invoke(*this); return;
+        case ParticleStopAction::None:
+            return;
+        case ParticleStopAction::Disable:
+            Owner().SetActive(false);
+            return;
+        case ParticleStopAction::Destroy:
+            GetScene().Destroy(&Owner());
+            return;
+        case ParticleStopAction::Callback:
+            onStopped.Invoke(*this);
+            return;
     }
 }
 
@@ -289,7 +326,9 @@ void ParticleEffect::OnDisable() {
     elapsed_ = 0;
 }
 
-void ParticleEffect::Unlist() { LiveSet<ParticleEffect>::Remove(this, &ParticleEffect::liveIndex_); }
+void ParticleEffect::Unlist() {
+    LiveSet<ParticleEffect>::Remove(this, &ParticleEffect::liveIndex_);
+}
 
 void ParticleEffect::ReadFields(FieldReader& reader) {
     ParticleSettings& s = settings;
@@ -298,7 +337,8 @@ void ParticleEffect::ReadFields(FieldReader& reader) {
     ReadChecked(reader, "duration", s.duration, positive, "should be above 0 seconds");
     reader.Field("looping", s.looping);
     reader.Field("playOnEnable", s.playOnEnable);
-    ReadChecked(reader, "emissionRate", s.emissionRate, notNegative, "should be 0 or more particles per second");
+    ReadChecked(reader, "emissionRate", s.emissionRate, notNegative,
+                "should be 0 or more particles per second");
     const float duration = s.duration;
     ReadChecked(
         reader, "bursts", s.bursts,
@@ -309,18 +349,21 @@ void ParticleEffect::ReadFields(FieldReader& reader) {
         },
         "each burst needs a time from 0 to the duration and a count from 0 to 10000");
     std::sort(s.bursts.begin(), s.bursts.end(), ByTime);
-    ReadChecked(reader, "startLifetime", s.startLifetime, [](ParticleRange r) { return r.min > 0 && r.max > 0; },
-                "should be above 0 seconds");
+    ReadChecked(
+        reader, "startLifetime", s.startLifetime, [](ParticleRange r) { return r.min > 0 && r.max > 0; },
+        "should be above 0 seconds");
     reader.Field("startSpeed", s.startSpeed);
-    ReadChecked(reader, "startSize", s.startSize, [](ParticleRange r) { return r.min >= 0 && r.max >= 0; },
-                "should be 0 or more");
+    ReadChecked(
+        reader, "startSize", s.startSize, [](ParticleRange r) { return r.min >= 0 && r.max >= 0; },
+        "should be 0 or more");
     reader.Field("startRotation", s.startRotation);
     reader.Field("rotationSpeed", s.rotationSpeed);
     reader.Field("startColor", s.startColor);
     ReadChecked(
         reader, "colorOverLifetime", s.colorOverLifetime,
         [](const std::vector<ParticleColorKey>& keys) {
-            return std::all_of(keys.begin(), keys.end(), [](const ParticleColorKey& k) { return k.time >= 0 && k.time <= 1; });
+            return std::all_of(keys.begin(), keys.end(),
+                               [](const ParticleColorKey& k) { return k.time >= 0 && k.time <= 1; });
         },
         "each key needs a time from 0 to 1");
     std::sort(s.colorOverLifetime.begin(), s.colorOverLifetime.end(), KeyByTime);
@@ -328,8 +371,9 @@ void ParticleEffect::ReadFields(FieldReader& reader) {
     reader.Field("gravity", s.gravity);
     ReadChecked(reader, "radius", s.radius, notNegative, "should be 0 or more");
     reader.Field("emitFromEdge", s.emitFromEdge);
-    ReadChecked(reader, "maxParticles", s.maxParticles, [](int n) { return n >= 0 && n <= MAX_PARTICLES; },
-                "should be from 0 to 10000");
+    ReadChecked(
+        reader, "maxParticles", s.maxParticles, [](int n) { return n >= 0 && n <= MAX_PARTICLES; },
+        "should be from 0 to 10000");
     reader.Field("worldSpace", s.worldSpace);
     reader.Field("stopAction", s.stopAction);
     reader.Field("sprite", s.sprite);
@@ -337,6 +381,8 @@ void ParticleEffect::ReadFields(FieldReader& reader) {
     reader.Field("seed", s.seed);
 }
 
-void RegisterParticleComponents() { ComponentRegistry::Register<ParticleEffect>(); }
+void RegisterParticleComponents() {
+    ComponentRegistry::Register<ParticleEffect>();
+}
 
 }  // namespace engine

@@ -83,10 +83,10 @@ struct JsonField<ParticleStopAction> {
 
 /// The designer-set values of an effect; a copy of the effect takes all of them.
 struct ParticleSettings {
-    float duration = 1;            ///< seconds of one emission cycle, above 0
-    bool looping = false;          ///< start a new cycle after each one
-    bool playOnEnable = true;      ///< play from the start whenever the component is enabled
-    float emissionRate = 10;       ///< particles per second during a cycle, 0 or more
+    float duration = 1;                 ///< seconds of one emission cycle, above 0
+    bool looping = false;               ///< start a new cycle after each one
+    bool playOnEnable = true;           ///< play from the start whenever the component is enabled
+    float emissionRate = 10;            ///< particles per second during a cycle, 0 or more
     std::vector<ParticleBurst> bursts;  ///< times within the cycle, from 0 up to `duration`
     ParticleRange startLifetime{1};     ///< seconds a particle lives, above 0
     ParticleRange startSpeed{1};        ///< world units per second, away from the circle's centre
@@ -95,16 +95,16 @@ struct ParticleSettings {
     ParticleRange rotationSpeed{0};     ///< degrees per second
     Color startColor = Color::White();
     std::vector<ParticleColorKey> colorOverLifetime;  ///< by ascending time; none means white
-    float endSize = 1;             ///< size at death as a share of the start size
-    float gravity = 0;             ///< downward pull in world units per second squared
-    float radius = 0;              ///< particles are born inside a circle of this radius
-    bool emitFromEdge = false;     ///< born on the circle's edge instead of inside it
-    int maxParticles = 100;        ///< room for live particles, 0 to MAX_PARTICLES
-    bool worldSpace = true;        ///< particles stay where they were born when the object moves
+    float endSize = 1;                                ///< size at death as a share of the start size
+    float gravity = 0;                                ///< downward pull in world units per second squared
+    float radius = 0;                                 ///< particles are born inside a circle of this radius
+    bool emitFromEdge = false;                        ///< born on the circle's edge instead of inside it
+    int maxParticles = 100;                           ///< room for live particles, 0 to MAX_PARTICLES
+    bool worldSpace = true;  ///< particles stay where they were born when the object moves
     ParticleStopAction stopAction = ParticleStopAction::None;
-    std::string sprite;            ///< sprite drawn for each particle (by name), for the renderer
-    int sortingOrder = 0;          ///< drawing rank, as for sprites
-    std::uint32_t seed = 0;        ///< random seed of each Play's sequence; 0 = a new one per effect
+    std::string sprite;      ///< sprite drawn for each particle (by name), for the renderer
+    int sortingOrder = 0;    ///< drawing rank, as for sprites
+    std::uint32_t seed = 0;  ///< random seed of each Play's sequence; 0 = a new one per effect
 };
 
 /// One live particle. `position` is in world space, or relative to the effect's object when the
@@ -115,15 +115,15 @@ struct Particle {
     float rotation = 0;         ///< degrees counter-clockwise
     float angularVelocity = 0;  ///< degrees per second
     float startSize = 0;
-    float size = 0;             ///< world units across, now
-    Color color{};              ///< the colour now
-    float age = 0;              ///< seconds since birth
-    float lifetime = 1;         ///< seconds it lives
+    float size = 0;      ///< world units across, now
+    Color color{};       ///< the colour now
+    float age = 0;       ///< seconds since birth
+    float lifetime = 1;  ///< seconds it lives
 };
 
 class ParticleEffect : public CloneableComponent<ParticleEffect> {
     ENGINE_COMPONENT(ParticleEffect)
-public:
+  public:
     /// Most particles one effect can hold.
     static constexpr int MAX_PARTICLES = 10000;
 
@@ -170,12 +170,12 @@ public:
     /// of its range is reported and the previous value kept.
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void EnsureCapacity();
     void Simulate(float dt);
     void Advance(float dt);
@@ -188,12 +188,12 @@ private:
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     std::vector<Particle> particles_;  // fixed room, made by Play; the first count_ are alive
     std::size_t count_ = 0;
-    float elapsed_ = 0;       // seconds into the cycle
-    float emitCarry_ = 0;     // fraction of a particle owed by the emission rate
+    float elapsed_ = 0;    // seconds into the cycle
+    float emitCarry_ = 0;  // fraction of a particle owed by the emission rate
     std::size_t nextBurst_ = 0;
     std::uint32_t random_ = 1;
     bool emitting_ = false;
-    bool pending_ = false;    // played and not yet finished: the stop action is still owed
+    bool pending_ = false;  // played and not yet finished: the stop action is still owed
     std::size_t liveIndex_ = kNotListed;
 };
 

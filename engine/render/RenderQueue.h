@@ -31,19 +31,19 @@ struct Sprite;
 struct RenderItem {
     const SpriteRenderer* renderer = nullptr;
     const Sprite* sprite = nullptr;
-    Vec3 position{};        // world position of the renderer's object: where the sprite's pivot goes
-    float rotation = 0;     // degrees counter-clockwise about z, in [0, 360)
-    Vec2 size{};            // world units: sprite pixels / pixelsPerUnit × |lossy scale|
-    Vec2 pivot{0.5f, 0.5f}; // the sprite's pivot, 0..1 from its bottom-left
-    Color color{};          // the renderer's tint
-    bool flipX = false;     // the renderer's flipX, toggled by a negative x scale
-    bool flipY = false;     // set by a negative y scale
+    Vec3 position{};         // world position of the renderer's object: where the sprite's pivot goes
+    float rotation = 0;      // degrees counter-clockwise about z, in [0, 360)
+    Vec2 size{};             // world units: sprite pixels / pixelsPerUnit × |lossy scale|
+    Vec2 pivot{0.5f, 0.5f};  // the sprite's pivot, 0..1 from its bottom-left
+    Color color{};           // the renderer's tint
+    bool flipX = false;      // the renderer's flipX, toggled by a negative x scale
+    bool flipY = false;      // set by a negative y scale
     int sortingOrder = 0;
     std::uint64_t creationOrder = 0;
 };
 
 class RenderQueue {
-public:
+  public:
     /// Replaces the list with what `camera` draws now, in drawing order.
     void Collect(const Camera& camera);
     [[nodiscard]] const std::vector<RenderItem>& Items() const { return items_; }
@@ -52,7 +52,7 @@ public:
     [[nodiscard]] auto begin() const { return items_.begin(); }
     [[nodiscard]] auto end() const { return items_.end(); }
 
-private:
+  private:
     /// The world pose of `t`, with its parents' poses kept for the rest of this Collect: the
     /// sprites of a board share their layers and layout, which are then walked once.
     Transform::Pose PoseOf(const Transform& t);

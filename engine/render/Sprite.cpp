@@ -40,8 +40,12 @@ void SpriteLibrary::Clear() {
     ++g_generation;
 }
 
-std::size_t SpriteLibrary::size() { return Sprites().size(); }
+std::size_t SpriteLibrary::size() {
+    return Sprites().size();
+}
 
-std::uint64_t SpriteLibrary::Generation() { return g_generation; }
+std::uint64_t SpriteLibrary::Generation() {
+    return g_generation;
+}
 
 }  // namespace engine

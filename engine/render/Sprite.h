@@ -27,7 +27,7 @@ struct Sprite {
 
 /// The process-wide set of sprites by name (main thread only).
 class SpriteLibrary {
-public:
+  public:
     /// Adds `sprite`, or updates the entry of that name in place; false (nothing changed) for an
     /// empty name, a negative or non-finite size, or a pixelsPerUnit that is not above 0.
     static bool Add(Sprite sprite);
@@ -40,7 +40,7 @@ public:
     /// renderers that missed a sprite look again.
     [[nodiscard]] static std::uint64_t Generation();
 
-private:
+  private:
     static std::map<std::string, Sprite, std::less<>>& Sprites();
 };
 

@@ -14,7 +14,9 @@ namespace {
 std::uint64_t g_nextCreationOrder = 1;
 
 // Live renderers, unordered (removal swaps the last one in); the render queue sorts.
-std::vector<SpriteRenderer*>& LiveList() { return LiveSet<SpriteRenderer>::Items(); }
+std::vector<SpriteRenderer*>& LiveList() {
+    return LiveSet<SpriteRenderer>::Items();
+}
 
 }  // namespace
 
@@ -28,17 +30,25 @@ SpriteRenderer::SpriteRenderer(const SpriteRenderer& other)
       spriteName_(other.spriteName_),
       creationOrder_(g_nextCreationOrder++) {}
 
-SpriteRenderer::~SpriteRenderer() { Unlist(); }
+SpriteRenderer::~SpriteRenderer() {
+    Unlist();
+}
 
-const std::vector<SpriteRenderer*>& SpriteRenderer::Live() { return LiveList(); }
+const std::vector<SpriteRenderer*>& SpriteRenderer::Live() {
+    return LiveList();
+}
 
 void SpriteRenderer::OnEnable() {
     LiveSet<SpriteRenderer>::Add(this, &SpriteRenderer::liveIndex_);
 }
 
-void SpriteRenderer::OnDisable() { Unlist(); }
+void SpriteRenderer::OnDisable() {
+    Unlist();
+}
 
-void SpriteRenderer::Unlist() { LiveSet<SpriteRenderer>::Remove(this, &SpriteRenderer::liveIndex_); }
+void SpriteRenderer::Unlist() {
+    LiveSet<SpriteRenderer>::Remove(this, &SpriteRenderer::liveIndex_);
+}
 
 bool SpriteRenderer::SetSprite(std::string_view name) {
     if (spriteName_ != name) {
@@ -61,7 +71,8 @@ Vec2 SpriteRenderer::WorldSize() const {
     const Sprite* s = GetSprite();
     if (!s) return {};
     Vec3 scale = GetTransform().LossyScale();
-    return {s->width / s->pixelsPerUnit * std::fabs(scale.x), s->height / s->pixelsPerUnit * std::fabs(scale.y)};
+    return {s->width / s->pixelsPerUnit * std::fabs(scale.x),
+            s->height / s->pixelsPerUnit * std::fabs(scale.y)};
 }
 
 bool SpriteRenderer::IsShown() const {

@@ -20,7 +20,7 @@ struct Sprite;
 
 class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     ENGINE_COMPONENT(SpriteRenderer)
-public:
+  public:
     /// Multiplies the sprite's colours; alpha 0 is fully transparent.
     Color color = Color::White();
     /// Mirrors the image left to right.
@@ -48,11 +48,11 @@ public:
     /// Reads "sprite" (a name), "color", "flipX" and "sortingOrder".
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class RenderQueue;
     static const std::vector<SpriteRenderer*>& Live();
     void Unlist();

@@ -33,7 +33,7 @@ void* AllocateFrame(std::size_t size) {
         g_free[c] = n->next;
         return n;
     }
-    return ::operator new(std::size_t{64} << c);
+    return ::operator new (std::size_t{64} << c);
 }
 
 void FreeFrame(void* p, std::size_t size) noexcept {
@@ -51,7 +51,9 @@ void RoutinePromise::unhandled_exception() noexcept {
     LogError("a routine ended with an exception; it is stopped");
 }
 
-const Time& RoutinePromise::GetTime() const { return scheduler->GetTime(); }
+const Time& RoutinePromise::GetTime() const {
+    return scheduler->GetTime();
+}
 
 std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(RoutineCoro h) noexcept {
     auto& p = h.promise();
@@ -82,7 +84,9 @@ void WaitRealtime::await_suspend(detail::RoutineCoro h) const noexcept {
     p.until = p.GetTime().realtimeSinceStartup + seconds;
 }
 
-bool RoutineHandle::Running() const { return sched_ && sched_->Running(*this); }
+bool RoutineHandle::Running() const {
+    return sched_ && sched_->Running(*this);
+}
 void RoutineHandle::Stop() const {
     if (sched_) sched_->Stop(*this);
 }
@@ -116,7 +120,9 @@ RoutineScheduler::~RoutineScheduler() {
     }
 }
 
-void RoutineScheduler::Register(detail::RoutinePromise& p) { p.index = slots_.Register(&p, p.gen); }
+void RoutineScheduler::Register(detail::RoutinePromise& p) {
+    p.index = slots_.Register(&p, p.gen);
+}
 
 RoutineHandle RoutineScheduler::Start(Component* host, Routine r) {
     detail::RoutineCoro h = r.Release();
@@ -173,12 +179,18 @@ void RoutineScheduler::Forget(Component* host) {
 bool RoutineScheduler::Ready(const detail::RoutinePromise& p) const {
     if (time_.frameCount <= p.lastFrame) return false;
     switch (p.wait) {
-        case detail::WaitKind::Frame: return true;
-        case detail::WaitKind::Scaled: return time_.time >= p.until;
-        case detail::WaitKind::Realtime: return time_.realtimeSinceStartup >= p.until;
-        case detail::WaitKind::Until: return p.condition(p.conditionCtx);
-        case detail::WaitKind::Routine: return !Running(p.awaited);
-        case detail::WaitKind::None: return false;
+        case detail::WaitKind::Frame:
+            return true;
+        case detail::WaitKind::Scaled:
+            return time_.time >= p.until;
+        case detail::WaitKind::Realtime:
+            return time_.realtimeSinceStartup >= p.until;
+        case detail::WaitKind::Until:
+            return p.condition(p.conditionCtx);
+        case detail::WaitKind::Routine:
+            return !Running(p.awaited);
+        case detail::WaitKind::None:
+            return false;
     }
     return false;
 }

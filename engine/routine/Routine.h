@@ -42,15 +42,16 @@ void FreeFrame(void* p, std::size_t size) noexcept;
 
 /// Weak handle to a running routine; reads as not running once it ended or was stopped.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
-    RoutineHandle(RoutineScheduler* s, std::uint32_t index, std::uint32_t gen) : sched_(s), index_(index), gen_(gen) {}
+    RoutineHandle(RoutineScheduler* s, std::uint32_t index, std::uint32_t gen)
+        : sched_(s), index_(index), gen_(gen) {}
     [[nodiscard]] bool Running() const;
     /// Stops the routine (and its child); its remaining steps never run.
     void Stop() const;
     explicit operator bool() const { return Running(); }
 
-private:
+  private:
     friend class RoutineScheduler;
     friend struct detail::RoutinePromise;
     RoutineScheduler* sched_ = nullptr;
@@ -60,7 +61,7 @@ private:
 
 /// The coroutine type. A Routine that is never started is destroyed without running.
 class [[nodiscard]] Routine {
-public:
+  public:
     using promise_type = detail::RoutinePromise;
     Routine() = default;
     explicit Routine(detail::RoutineCoro h) : h_(h) {}
@@ -86,7 +87,7 @@ public:
     };
     ChildAwaiter operator co_await() && { return ChildAwaiter{Release()}; }
 
-private:
+  private:
     void Destroy();
     detail::RoutineCoro h_;
 };
@@ -97,7 +98,7 @@ struct RoutinePromise {
     RoutineScheduler* scheduler = nullptr;
     Component* host = nullptr;
     RoutinePromise* parent = nullptr;  // routine waiting for this one as its child
-    RoutineHandle awaited;              // child or other routine this one waits for
+    RoutineHandle awaited;             // child or other routine this one waits for
     double until = 0;
     std::uint64_t lastFrame = 0;  // frame in which it last ran; it never runs twice in one frame
     bool (*condition)(const void*) = nullptr;
@@ -177,7 +178,7 @@ struct WaitRoutine {
 
 /// Runs the routines of one scene. Owned by the scene; resumed once per frame.
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -196,7 +197,7 @@ public:
     [[nodiscard]] std::size_t ActiveCount() const;
     [[nodiscard]] const Time& GetTime() const { return time_; }
 
-private:
+  private:
     friend struct Routine::ChildAwaiter;
     friend struct detail::RoutinePromise;
     detail::RoutinePromise* Lookup(const RoutineHandle& h) const;

@@ -4,7 +4,7 @@
 namespace engine {
 
 class WallClock {
-public:
+  public:
     virtual ~WallClock() = default;
     /// Seconds since 1970-01-01 00:00 UTC, with fractions.
     [[nodiscard]] virtual double UtcSeconds() const = 0;
@@ -17,12 +17,12 @@ public:
 /// asking for the local time every frame costs no I/O; a zone changed while the game runs (a
 /// player who travels) shows within that time.
 class SystemClock final : public WallClock {
-public:
+  public:
     static constexpr double kZoneCheckSeconds = 60;
     [[nodiscard]] double UtcSeconds() const override;
     [[nodiscard]] int StandardOffsetSeconds() const override;
 
-private:
+  private:
     mutable int offset_ = 0;
     mutable double offsetReadAt_ = 0;  // steady-clock seconds
     mutable bool offsetRead_ = false;
@@ -30,8 +30,9 @@ private:
 
 /// A clock that only moves when told; tests and the headless driver use it.
 class ManualClock final : public WallClock {
-public:
-    explicit ManualClock(double utcSeconds = 0, int offsetSeconds = 0) : start_(utcSeconds), offset_(offsetSeconds) {}
+  public:
+    explicit ManualClock(double utcSeconds = 0, int offsetSeconds = 0)
+        : start_(utcSeconds), offset_(offsetSeconds) {}
     [[nodiscard]] double UtcSeconds() const override { return start_ + elapsed_; }
     [[nodiscard]] int StandardOffsetSeconds() const override { return offset_; }
     void Set(double utcSeconds) {
@@ -41,7 +42,7 @@ public:
     void Advance(double seconds) { elapsed_ += seconds; }
     void SetOffset(int seconds) { offset_ = seconds; }
 
-private:
+  private:
     // Frame steps are summed apart from the large start value, so that thousands of 1/60 s steps
     // do not each lose the bits a 1.7e9 double cannot hold.
     double start_;

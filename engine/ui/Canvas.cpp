@@ -44,12 +44,14 @@ void LayoutTree(Object& o, const UiRect& parentRect) {
     UiRect own{};
     if (rt) {
         for (std::size_t i = 0; i < o.ComponentCount(); ++i)
-            if (auto* lc = dynamic_cast<ILayoutController*>(o.ComponentAt(i)); lc && o.ComponentAt(i)->Enabled())
+            if (auto* lc = dynamic_cast<ILayoutController*>(o.ComponentAt(i));
+                lc && o.ComponentAt(i)->Enabled())
                 lc->PreLayout();
         rt->Layout(parentRect);
         own = rt->Rect();
         for (std::size_t i = 0; i < o.ComponentCount(); ++i)
-            if (auto* lc = dynamic_cast<ILayoutController*>(o.ComponentAt(i)); lc && o.ComponentAt(i)->Enabled())
+            if (auto* lc = dynamic_cast<ILayoutController*>(o.ComponentAt(i));
+                lc && o.ComponentAt(i)->Enabled())
                 lc->ArrangeChildren(own);
     }
     // Children of an object without a rectangle lay out against a point at its origin.
@@ -87,7 +89,9 @@ Canvas::Canvas(const Canvas& other)
       vertexColorAlwaysGammaSpace(other.vertexColorAlwaysGammaSpace),
       creationOrder_(g_nextCanvasOrder++) {}
 
-Canvas::~Canvas() { Unlist(); }
+Canvas::~Canvas() {
+    Unlist();
+}
 
 void Canvas::Awake() {
     if (!Owner().GetComponent<RectTransform>()) Owner().AddComponent<RectTransform>();
@@ -99,7 +103,9 @@ void Canvas::OnEnable() {
     LiveCanvases().push_back(this);
 }
 
-void Canvas::OnDisable() { Unlist(); }
+void Canvas::OnDisable() {
+    Unlist();
+}
 
 void Canvas::Unlist() {
     if (liveIndex_ == kNotListed) return;
@@ -181,7 +187,8 @@ void Canvas::UpdateRoot() {
     t.SetRotation(Quat::Identity());
     Vec3 parentScale = t.Parent() ? t.Parent()->LossyScale() : Vec3::One();
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-    t.localScale = {div(worldScale, parentScale.x), div(worldScale, parentScale.y), div(worldScale, parentScale.z)};
+    t.localScale = {div(worldScale, parentScale.x), div(worldScale, parentScale.y),
+                    div(worldScale, parentScale.z)};
 }
 
 void Canvas::ForceUpdateCanvases() {
@@ -209,7 +216,9 @@ void Canvas::DrawingCanvases(std::vector<Canvas*>& out) {
     std::sort(out.begin(), out.end(), DrawsBefore);
 }
 
-void Canvas::RemapReferences(const CloneMap& map) { map.Remap(worldCamera); }
+void Canvas::RemapReferences(const CloneMap& map) {
+    map.Remap(worldCamera);
+}
 
 void Canvas::ReadFields(FieldReader& reader) {
     reader.Field("renderMode", renderMode);
@@ -228,8 +237,10 @@ float CanvasScaler::ScaleFactorFor(Vec2 screen) const {
     float wx = screen.x / referenceResolution.x;
     float wy = screen.y / referenceResolution.y;
     switch (screenMatchMode) {
-        case ScreenMatchMode::Expand: return std::min(wx, wy);
-        case ScreenMatchMode::Shrink: return std::max(wx, wy);
+        case ScreenMatchMode::Expand:
+            return std::min(wx, wy);
+        case ScreenMatchMode::Shrink:
+            return std::max(wx, wy);
         case ScreenMatchMode::MatchWidthOrHeight: {
             float t = Clamp01(matchWidthOrHeight);
             return std::exp2(Lerp(std::log2(wx), std::log2(wy), t));
@@ -359,15 +370,23 @@ UiRect ScreenBounds(const RectTransform& rect, const Canvas& canvas) {
 
 bool StencilPasses(StencilCompare compare, int reference, int buffer) {
     switch (compare) {
-        case StencilCompare::Never: return false;
-        case StencilCompare::Less: return reference < buffer;
-        case StencilCompare::Equal: return reference == buffer;
-        case StencilCompare::LessEqual: return reference <= buffer;
-        case StencilCompare::Greater: return reference > buffer;
-        case StencilCompare::NotEqual: return reference != buffer;
-        case StencilCompare::GreaterEqual: return reference >= buffer;
+        case StencilCompare::Never:
+            return false;
+        case StencilCompare::Less:
+            return reference < buffer;
+        case StencilCompare::Equal:
+            return reference == buffer;
+        case StencilCompare::LessEqual:
+            return reference <= buffer;
+        case StencilCompare::Greater:
+            return reference > buffer;
+        case StencilCompare::NotEqual:
+            return reference != buffer;
+        case StencilCompare::GreaterEqual:
+            return reference >= buffer;
         case StencilCompare::Disabled:
-        case StencilCompare::Always: return true;
+        case StencilCompare::Always:
+            return true;
     }
     return true;
 }

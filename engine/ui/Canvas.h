@@ -39,7 +39,7 @@ struct UiEnumNames<RenderMode> {
 /// its own rectangle is laid out (it may change its own size), ArrangeChildren after (it may
 /// place its children, which are laid out next).
 class ILayoutController {
-public:
+  public:
     virtual ~ILayoutController() = default;
     virtual void PreLayout() {}
     virtual void ArrangeChildren(const UiRect& /*ownRect*/) {}
@@ -47,7 +47,7 @@ public:
 
 class Canvas : public CloneableComponent<Canvas> {
     ENGINE_COMPONENT(Canvas)
-public:
+  public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     /// The camera a root canvas renders with in ScreenSpaceCamera mode.
     Ref<Camera> worldCamera;
@@ -94,12 +94,12 @@ public:
     /// and "vertexColorAlwaysGammaSpace"; the camera is set in code.
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void Unlist();
     void UpdateRoot();
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
@@ -125,7 +125,7 @@ struct UiEnumNames<ScreenMatchMode> {
 /// matchWidthOrHeight (0 = width, 1 = height). ConstantPixelSize: scaleFactor.
 class CanvasScaler : public CloneableComponent<CanvasScaler> {
     ENGINE_COMPONENT(CanvasScaler)
-public:
+  public:
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     Vec2 referenceResolution{800, 600};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
@@ -148,7 +148,7 @@ class GraphicRaycaster : public CloneableComponent<GraphicRaycaster> {
 /// is interactable. Groups nest (their alphas multiply) unless ignoreParentGroups.
 class CanvasGroup : public CloneableComponent<CanvasGroup> {
     ENGINE_COMPONENT(CanvasGroup)
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

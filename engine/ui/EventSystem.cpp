@@ -26,7 +26,7 @@ void Elect() {
 
 // Collects, in drawing order, the objects of the graphics that take a ray cast at one point.
 class HitVisitor final : public detail::UiWalkVisitor {
-public:
+  public:
     HitVisitor(const Canvas& canvas, Vec2 screen, std::vector<Object*>& hits)
         : screen_(screen), world_(canvas.ScreenToWorld(screen)), hits_(hits) {}
 
@@ -38,15 +38,17 @@ public:
         // The stencil count at the point: the masks above that cover it, outermost first.
         int covered = 0;
         int kept = std::min(s.maskCount, detail::UiWalkState::kMaxMasks);
-        while (covered < kept && s.masks[static_cast<std::size_t>(covered)]->ContainsWorldPoint(world_)) ++covered;
+        while (covered < kept && s.masks[static_cast<std::size_t>(covered)]->ContainsWorldPoint(world_))
+            ++covered;
         Material m = g.GetMaterialForRendering();
-        auto compare = static_cast<StencilCompare>(m.GetInt(Material::kStencilComp, static_cast<int>(StencilCompare::Always)));
+        auto compare = static_cast<StencilCompare>(
+            m.GetInt(Material::kStencilComp, static_cast<int>(StencilCompare::Always)));
         if (!detail::StencilPasses(compare, m.GetInt(Material::kStencilRef, 0), covered)) return -1;
         if (hits_.empty() || hits_.back() != &g.Owner()) hits_.push_back(&g.Owner());
         return -1;
     }
 
-private:
+  private:
     Vec2 screen_;
     Vec3 world_;
     std::vector<Object*>& hits_;
@@ -87,7 +89,9 @@ void EventSystem::AddSource(UiHitSource* source) {
     sources_.push_back(source);
 }
 
-void EventSystem::RemoveSource(UiHitSource* source) { std::erase(sources_, source); }
+void EventSystem::RemoveSource(UiHitSource* source) {
+    std::erase(sources_, source);
+}
 
 EventSystem* EventSystem::Current() {
     auto& list = EnabledSystems();
@@ -209,9 +213,13 @@ void EventSystem::CancelPress() {
             if (auto* e = dynamic_cast<IEndDragHandler*>(d)) e->OnEndDrag(event_);
 }
 
-void EventSystem::ReadFields(FieldReader& reader) { reader.Field("dragThreshold", dragThreshold); }
+void EventSystem::ReadFields(FieldReader& reader) {
+    reader.Field("dragThreshold", dragThreshold);
+}
 
-void RegisterEventSystem() { ComponentRegistry::Register<EventSystem>(); }
+void RegisterEventSystem() {
+    ComponentRegistry::Register<EventSystem>();
+}
 
 void RegisterUiComponents() {
     ComponentRegistry::Register<RectTransform>();

@@ -34,7 +34,7 @@ namespace engine {
 /// Something that can report the UI objects under a screen point (a test double, a world-space
 /// control).
 class UiHitSource {
-public:
+  public:
     virtual ~UiHitSource() = default;
     /// Appends the UI objects under `screen` (pixels from the bottom-left), topmost first.
     virtual void Raycast(Vec2 screen, std::vector<Object*>& hits) = 0;
@@ -42,13 +42,14 @@ public:
 
 class EventSystem final : public CloneableComponent<EventSystem>, public UiRaycaster {
     ENGINE_COMPONENT(EventSystem)
-public:
+  public:
     /// Pixels the pointer must move from where it went down before a press becomes a drag.
     float dragThreshold = 10;
 
     EventSystem() = default;
     /// A copy has no sources, no press and is not in charge until it is enabled.
-    EventSystem(const EventSystem& other) : CloneableComponent(other), UiRaycaster(), dragThreshold(other.dragThreshold) {}
+    EventSystem(const EventSystem& other)
+        : CloneableComponent(other), UiRaycaster(), dragThreshold(other.dragThreshold) {}
     ~EventSystem() override;
 
     /// Appends what the canvases and then every source report under `screen` (file comment).
@@ -71,7 +72,7 @@ public:
     /// Reads "dragThreshold".
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     /// Takes charge unless another enabled event system already is.
     void OnEnable() override;
     /// Gives up charge (the earliest other enabled event system, if any, takes over) and ends
@@ -80,7 +81,7 @@ protected:
     /// Delivers this frame's pointer events while in charge.
     void Update() override;
 
-private:
+  private:
     void PointerDown(Vec2 position);
     void PointerMoved(Vec2 position);
     void PointerUp(Vec2 position);

@@ -36,7 +36,10 @@ Color Mix(Color a, Color b, float t) {
 // ---- Graphic ----
 
 Graphic::Graphic(const Graphic& other)
-    : Component(other), color(other.color), raycastTarget(other.raycastTarget), canvasColor_(other.canvasColor_) {}
+    : Component(other),
+      color(other.color),
+      raycastTarget(other.raycastTarget),
+      canvasColor_(other.canvasColor_) {}
 
 void Graphic::SetCanvasAlpha(float alpha) {
     fading_ = false;
@@ -78,7 +81,9 @@ void Graphic::Update() {
     if (t >= 1) fading_ = false;
 }
 
-RectTransform* Graphic::GetRectTransform() const { return Owner().GetComponent<RectTransform>(); }
+RectTransform* Graphic::GetRectTransform() const {
+    return Owner().GetComponent<RectTransform>();
+}
 
 int Graphic::MaskDepth() const {
     int depth = 0;
@@ -90,7 +95,9 @@ int Graphic::MaskDepth() const {
     return depth;
 }
 
-bool Graphic::IsMaskShape() const { return HasMaskShape(Owner()); }
+bool Graphic::IsMaskShape() const {
+    return HasMaskShape(Owner());
+}
 
 Material Graphic::GetMaterialForRendering() const {
     Material m;
@@ -100,7 +107,8 @@ Material Graphic::GetMaterialForRendering() const {
         m.SetInt(Material::kStencilComp, static_cast<int>(StencilCompare::Equal));
     }
     if (IsMaskShape())
-        if (const Mask* mask = Owner().GetComponent<Mask>(); mask && !mask->showMaskGraphic) m.SetInt(Material::kColorMask, 0);
+        if (const Mask* mask = Owner().GetComponent<Mask>(); mask && !mask->showMaskGraphic)
+            m.SetInt(Material::kColorMask, 0);
     return m;
 }
 
@@ -128,7 +136,9 @@ const Sprite* Image::GetSprite() const {
     return sprite_;
 }
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::isnan(amount) ? 0.0f : Clamp01(amount);
+}
 
 void Image::ReadFields(FieldReader& reader) {
     Graphic::ReadFields(reader);
@@ -171,6 +181,8 @@ void Text::ReadFields(FieldReader& reader) {
 
 // ---- Mask ----
 
-void Mask::ReadFields(FieldReader& reader) { reader.Field("showMaskGraphic", showMaskGraphic); }
+void Mask::ReadFields(FieldReader& reader) {
+    reader.Field("showMaskGraphic", showMaskGraphic);
+}
 
 }  // namespace engine

@@ -33,7 +33,7 @@ struct Sprite;
 enum class UiDrawKind : std::uint8_t { Image, RawImage, Text };
 
 class Graphic : public Component {
-public:
+  public:
     /// The designer's colour.
     Color color = Color::White();
     /// Whether the graphic can be hit by ray casts (see the file comment).
@@ -50,7 +50,8 @@ public:
     /// Fades the canvas colour to `target` over `duration` seconds (of unscaled time when
     /// `ignoreTimeScale`); only the alpha with useRGB false, only the colour with useAlpha false.
     /// A duration of 0 or less sets it at once. A new fade replaces a running one.
-    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB = true);
+    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha,
+                        bool useRGB = true);
     /// Fades only the canvas colour's alpha.
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
     [[nodiscard]] bool IsFading() const { return fading_; }
@@ -70,11 +71,11 @@ public:
     /// Reads "color" and "raycastTarget".
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     /// Advances a running cross-fade.
     void Update() override;
 
-private:
+  private:
     Color canvasColor_ = Color::White();
     Color fadeFrom_{}, fadeTo_{};
     float fadeDuration_ = 0, fadeElapsed_ = 0;
@@ -85,7 +86,7 @@ private:
 /// A sprite, found by name in the SpriteLibrary; without a sprite, a plain rectangle of its colour.
 class Image : public CloneableComponent<Image, Graphic> {
     ENGINE_COMPONENT(Image)
-public:
+  public:
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     /// Which edge or corner a fill starts from (UiTypes.h lists them per method).
@@ -111,7 +112,7 @@ public:
     /// "fillClockwise", "preserveAspect".
     void ReadFields(FieldReader& reader) override;
 
-private:
+  private:
     std::string spriteName_;
     mutable const Sprite* sprite_ = nullptr;
     mutable std::uint64_t spriteGeneration_ = 0;
@@ -122,7 +123,7 @@ private:
 /// where 0..1 is the whole texture once and values beyond repeat it.
 class RawImage : public CloneableComponent<RawImage, Graphic> {
     ENGINE_COMPONENT(RawImage)
-public:
+  public:
     std::string texture;
     UiRect uvRect{0, 0, 1, 1};
 
@@ -134,7 +135,7 @@ public:
 /// A text label laid out in its rectangle.
 class Text : public CloneableComponent<Text, Graphic> {
     ENGINE_COMPONENT(Text)
-public:
+  public:
     std::string text;
     /// Font name, from the designer data ("" for the default font).
     std::string font;
@@ -154,7 +155,7 @@ public:
 /// Limits what is drawn below its object to the shape of the object's graphic (file comment).
 class Mask : public CloneableComponent<Mask> {
     ENGINE_COMPONENT(Mask)
-public:
+  public:
     /// Whether the mask's own graphic is also drawn in colour (else it only shapes the mask).
     bool showMaskGraphic = true;
     /// Reads "showMaskGraphic".

@@ -99,7 +99,8 @@ bool RectTransform::ContainsWorldPoint(Vec3 world) const {
 }
 
 void RectTransform::Layout(const UiRect& parent) {
-    Vec2 lerp{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+    Vec2 lerp{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+              anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
     Vec2 reference{parent.x + parent.width * lerp.x, parent.y + parent.height * lerp.y};
     Vec3& local = GetTransform().localPosition;
     if (!laidOut_) {

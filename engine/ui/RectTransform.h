@@ -5,7 +5,8 @@
 // in canvas units) give the rectangle around that area. The same thing can be said as an
 // anchored position (where the pivot sits, measured from the pivot's point in the anchor area)
 // and a size delta (the rectangle's size minus the anchor area's size):
-//   offsetMin = anchoredPosition − sizeDelta × pivot,  offsetMax = anchoredPosition + sizeDelta × (1 − pivot).
+//   offsetMin = anchoredPosition − sizeDelta × pivot,  offsetMax = anchoredPosition + sizeDelta × (1 −
+//   pivot).
 //
 // The object's Transform holds the result: its local position (x, y) is where its pivot sits in
 // the parent's space, and its rotation and scale turn and scale the rectangle about the pivot. The
@@ -30,7 +31,7 @@ namespace engine {
 
 class RectTransform : public CloneableComponent<RectTransform> {
     ENGINE_COMPONENT(RectTransform)
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     /// The point of the rectangle that sits at the object's position, 0..1 from its bottom-left;
@@ -66,7 +67,7 @@ public:
 
     void ReadFields(FieldReader& reader) override;
 
-private:
+  private:
     Vec2 anchored_{};
     Vec2 lastReference_{};  // the anchor reference point of the last layout, parent space
     Vec2 written_{};        // the local position the last layout (or setter) wrote

@@ -27,7 +27,7 @@ class ScrollRect : public CloneableComponent<ScrollRect>,
                    public IDragHandler,
                    public IEndDragHandler {
     ENGINE_COMPONENT(ScrollRect)
-public:
+  public:
     Ref<RectTransform> content;
     /// The visible area; its own rectangle when unset.
     Ref<RectTransform> viewport;
@@ -60,10 +60,10 @@ public:
     /// Reads "content", "viewport" (references), "inertia", "decelerationRate".
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     void LateUpdate() override;
 
-private:
+  private:
     [[nodiscard]] RectTransform* Viewport() const;
     [[nodiscard]] float PixelsPerUnit() const;
     void MoveTo(float position);
@@ -76,7 +76,7 @@ private:
 /// apart; with fitHeight the group's height becomes what the children need.
 class VerticalLayoutGroup : public CloneableComponent<VerticalLayoutGroup>, public ILayoutController {
     ENGINE_COMPONENT(VerticalLayoutGroup)
-public:
+  public:
     float spacing = 0;
     float paddingTop = 0, paddingBottom = 0, paddingLeft = 0, paddingRight = 0;
     bool fitHeight = true;

@@ -30,7 +30,9 @@ void Selectable::SetInteractable(bool interactable) {
     ApplyState(true);
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && GroupStateOf(Owner()).interactable; }
+bool Selectable::IsInteractable() const {
+    return interactable_ && GroupStateOf(Owner()).interactable;
+}
 
 SelectionState Selectable::CurrentState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
@@ -63,7 +65,9 @@ void Selectable::OnPointerUp(PointerEventData&) {
     ApplyState(false);
 }
 
-void Selectable::OnEnable() { ApplyState(true); }
+void Selectable::OnEnable() {
+    ApplyState(true);
+}
 
 void Selectable::OnDisable() {
     pointerDown_ = false;
@@ -74,7 +78,9 @@ void Selectable::Update() {
     if (CurrentState() != shown_) ApplyState(false);
 }
 
-void Selectable::RemapReferences(const CloneMap& map) { map.Remap(targetGraphic); }
+void Selectable::RemapReferences(const CloneMap& map) {
+    map.Remap(targetGraphic);
+}
 
 void Selectable::ReadFields(FieldReader& reader) {
     reader.Field("interactable", interactable_);
@@ -206,7 +212,9 @@ void Slider::OnEnable() {
     UpdateVisuals();
 }
 
-void Slider::Update() { Selectable::Update(); }
+void Slider::Update() {
+    Selectable::Update();
+}
 
 void Slider::RemapReferences(const CloneMap& map) {
     Selectable::RemapReferences(map);

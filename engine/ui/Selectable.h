@@ -43,7 +43,7 @@ struct ColorBlock {
 };
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
-public:
+  public:
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
     /// The graphic the state tint goes to; when unset at creation, the graphic on the same object.
@@ -69,7 +69,7 @@ public:
     /// Reads "interactable", "transition", "colors" and "targetGraphic" (a reference).
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -78,7 +78,7 @@ protected:
     /// Moves the tint to the current state (at once when `instant`).
     void ApplyState(bool instant);
 
-private:
+  private:
     SelectionState shown_ = SelectionState::Normal;
     bool interactable_ = true;
     bool pointerDown_ = false;
@@ -86,7 +86,7 @@ private:
 
 class Button : public CloneableComponent<Button, Selectable>, public IPointerClickHandler {
     ENGINE_COMPONENT(Button)
-public:
+  public:
     /// Raised by a click on the button while it is active and interactable.
     Event<> onClick;
 
@@ -98,7 +98,7 @@ public:
 
 class Toggle : public CloneableComponent<Toggle, Selectable>, public IPointerClickHandler {
     ENGINE_COMPONENT(Toggle)
-public:
+  public:
     /// Shown (alpha 1) while on and hidden (alpha 0) while off, through its canvas alpha.
     Ref<Graphic> graphic;
     /// Raised with the new value whenever it changes through SetIsOn or a click.
@@ -120,10 +120,10 @@ public:
     /// Reads the Selectable fields and "isOn", "graphic".
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     void OnEnable() override;
 
-private:
+  private:
     void ShowGraphic();
     bool isOn_ = true;
 };
@@ -131,14 +131,15 @@ private:
 enum class SliderDirection : std::uint8_t { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 template <>
 struct UiEnumNames<SliderDirection> {
-    static constexpr std::array<std::string_view, 4> kNames{"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+    static constexpr std::array<std::string_view, 4> kNames{"LeftToRight", "RightToLeft", "BottomToTop",
+                                                            "TopToBottom"};
 };
 
 /// A bar between minValue and maxValue. The fill rectangle's anchors run from the start edge to
 /// the value's share of the way (a filled Image on it gets that share as its fill amount instead).
 class Slider : public CloneableComponent<Slider, Selectable> {
     ENGINE_COMPONENT(Slider)
-public:
+  public:
     Ref<RectTransform> fillRect;
     SliderDirection direction = SliderDirection::LeftToRight;
     bool wholeNumbers = false;
@@ -166,13 +167,13 @@ public:
     /// "direction", "fillRect".
     void ReadFields(FieldReader& reader) override;
 
-protected:
+  protected:
     void OnEnable() override;
     void Update() override;
     /// Puts the fill rectangle where the value says.
     void UpdateVisuals();
 
-private:
+  private:
     float Clamped(float value) const;
     float minValue_ = 0, maxValue_ = 1, value_ = 0;
 };

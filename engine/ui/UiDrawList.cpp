@@ -17,7 +17,7 @@ namespace {
 constexpr float kDegrees = 57.29577951308232f;
 
 class DrawVisitor final : public detail::UiWalkVisitor {
-public:
+  public:
     DrawVisitor(const Canvas& canvas, std::vector<UiDrawItem>& items)
         : canvas_(canvas), camera_(canvas.RenderCamera()), items_(items) {}
 
@@ -72,14 +72,14 @@ public:
         item.maskIndex = s.maskTag;
         Material m = g.GetMaterialForRendering();
         item.stencilRef = m.GetInt(Material::kStencilRef, 0);
-        item.stencilCompare =
-            static_cast<StencilCompare>(m.GetInt(Material::kStencilComp, static_cast<int>(StencilCompare::Always)));
+        item.stencilCompare = static_cast<StencilCompare>(
+            m.GetInt(Material::kStencilComp, static_cast<int>(StencilCompare::Always)));
         if (m.GetInt(Material::kColorMask, 15) == 0) item.showMaskShape = false;
         items_.push_back(item);
         return static_cast<int>(items_.size() - 1);
     }
 
-private:
+  private:
     // Maps the graphic's rectangle to the screen through its transform and the canvas.
     void Place(const Graphic& g, const RectTransform& rt, UiDrawItem& item) {
         const Transform& t = g.GetTransform();
@@ -164,16 +164,23 @@ bool UiDrawList::IsUiCamera(const Camera* camera) {
     return false;
 }
 
-std::size_t FillPolygon(FillMethod method, int origin, float amount, bool clockwise, std::array<Vec2, 8>& points) {
+std::size_t FillPolygon(FillMethod method, int origin, float amount, bool clockwise,
+                        std::array<Vec2, 8>& points) {
     amount = std::isnan(amount) ? 0.0f : Clamp01(amount);
     if (amount <= 0) return 0;
     origin = std::clamp(origin, 0, 3);
     if (method == FillMethod::Horizontal || method == FillMethod::Vertical) {
         float x0 = 0, x1 = 1, y0 = 0, y1 = 1;
         if (method == FillMethod::Horizontal) {
-            if (origin == 0) x1 = amount; else x0 = 1 - amount;
+            if (origin == 0)
+                x1 = amount;
+            else
+                x0 = 1 - amount;
         } else {
-            if (origin == 0) y1 = amount; else y0 = 1 - amount;
+            if (origin == 0)
+                y1 = amount;
+            else
+                y0 = 1 - amount;
         }
         points[0] = {x0, y0};
         points[1] = {x1, y0};

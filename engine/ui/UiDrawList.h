@@ -78,7 +78,7 @@ struct UiDrawItem {
     bool flipX = false, flipY = false;
     Color color{};
 
-    std::string_view sprite;          ///< image sprite or raw image texture name
+    std::string_view sprite;  ///< image sprite or raw image texture name
     const Sprite* spriteInfo = nullptr;
     ImageType imageType = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
@@ -104,7 +104,7 @@ struct UiDrawItem {
 };
 
 class UiDrawList {
-public:
+  public:
     /// Replaces the list with what the current engine's canvases draw now.
     void Collect();
     [[nodiscard]] const std::vector<UiDrawItem>& Items() const { return items_; }
@@ -119,7 +119,7 @@ public:
     /// True when a drawn canvas renders through `camera` (such a camera clears nothing).
     [[nodiscard]] static bool IsUiCamera(const Camera* camera);
 
-private:
+  private:
     std::vector<UiDrawItem> items_;
     std::vector<Canvas*> canvases_;
 };
@@ -127,6 +127,7 @@ private:
 /// The part of a filled image that shows, as a fan: points (0..1 of the rectangle from its
 /// bottom-left) to draw as triangles (p0, pi, pi+1). Returns how many points it wrote (0 when
 /// nothing shows). The whole image (amount 1 on a straight fill) is its four corners.
-std::size_t FillPolygon(FillMethod method, int origin, float amount, bool clockwise, std::array<Vec2, 8>& points);
+std::size_t FillPolygon(FillMethod method, int origin, float amount, bool clockwise,
+                        std::array<Vec2, 8>& points);
 
 }  // namespace engine

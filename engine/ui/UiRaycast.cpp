@@ -4,6 +4,10 @@ namespace engine {
 namespace {
 UiRaycaster* g_current = nullptr;
 }
-UiRaycaster* UiRaycaster::Current() { return g_current; }
-void UiRaycaster::SetCurrent(UiRaycaster* raycaster) { g_current = raycaster; }
+UiRaycaster* UiRaycaster::Current() {
+    return g_current;
+}
+void UiRaycaster::SetCurrent(UiRaycaster* raycaster) {
+    g_current = raycaster;
+}
 }  // namespace engine

@@ -11,7 +11,7 @@ class Object;
 
 /// An event system that can tell which UI elements lie under a screen point.
 class UiRaycaster {
-public:
+  public:
     virtual ~UiRaycaster() = default;
     /// Appends the UI objects under `screen` (pixels from the bottom-left), topmost first.
     virtual void RaycastAll(Vec2 screen, std::vector<Object*>& hits) = 0;

@@ -21,7 +21,9 @@ struct UiRect {
     [[nodiscard]] constexpr float YMax() const { return y + height; }
     [[nodiscard]] constexpr Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     /// True when `p` lies inside or on the edge.
-    [[nodiscard]] constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= XMax() && p.y >= y && p.y <= YMax(); }
+    [[nodiscard]] constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= XMax() && p.y >= y && p.y <= YMax();
+    }
     /// The overlap of two rectangles (zero-sized when they do not meet).
     [[nodiscard]] static UiRect Intersect(const UiRect& a, const UiRect& b);
     JSON_RECORD(UiRect, x, y, width, height)
@@ -29,7 +31,15 @@ struct UiRect {
 
 /// Where a text sits in its rectangle.
 enum class TextAnchor : std::uint8_t {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 /// Simple: the sprite stretched over the rectangle. Filled: only the part given by the fill.
 enum class ImageType : std::uint8_t { Simple, Filled };
@@ -41,7 +51,15 @@ enum class ImageType : std::uint8_t { Simple, Filled };
 enum class FillMethod : std::uint8_t { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 /// Stencil comparisons, numbered as shaders number them (6 is "not equal").
 enum class StencilCompare : std::uint8_t {
-    Disabled = 0, Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7, Always = 8
+    Disabled = 0,
+    Never = 1,
+    Less = 2,
+    Equal = 3,
+    LessEqual = 4,
+    Greater = 5,
+    NotEqual = 6,
+    GreaterEqual = 7,
+    Always = 8
 };
 
 /// The text names of an enumeration, for reading and writing it in data.
@@ -50,8 +68,9 @@ struct UiEnumNames;
 
 template <>
 struct UiEnumNames<TextAnchor> {
-    static constexpr std::array<std::string_view, 9> kNames{"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                                             "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static constexpr std::array<std::string_view, 9> kNames{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                            "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 template <>
 struct UiEnumNames<ImageType> {
@@ -59,7 +78,8 @@ struct UiEnumNames<ImageType> {
 };
 template <>
 struct UiEnumNames<FillMethod> {
-    static constexpr std::array<std::string_view, 5> kNames{"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
+    static constexpr std::array<std::string_view, 5> kNames{"Horizontal", "Vertical", "Radial90", "Radial180",
+                                                            "Radial360"};
 };
 
 namespace detail {
@@ -93,7 +113,7 @@ struct JsonField<E, std::enable_if_t<std::is_enum_v<E> && detail::HasUiEnumNames
 /// How a graphic is drawn: a named shader and a few integer properties, among them the stencil
 /// test ("_StencilComp", "_Stencil"). A value: copies are independent and allocate nothing.
 class Material {
-public:
+  public:
     static constexpr std::string_view kStencilComp = "_StencilComp";
     static constexpr std::string_view kStencilRef = "_Stencil";
     static constexpr std::string_view kColorMask = "_ColorMask";
@@ -108,7 +128,7 @@ public:
     [[nodiscard]] bool HasInt(std::string_view property) const;
     [[nodiscard]] std::size_t PropertyCount() const { return count_; }
 
-private:
+  private:
     struct Property {
         std::array<char, kMaxNameLength + 1> name{};
         std::uint8_t length = 0;

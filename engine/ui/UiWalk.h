@@ -18,17 +18,17 @@ namespace detail {
 /// What the objects above a graphic impose on it.
 struct UiWalkState {
     static constexpr int kMaxMasks = 8;
-    float alpha = 1;              ///< product of the canvas groups' alphas
-    bool blocksRaycasts = true;   ///< every canvas group above blocks ray casts
-    bool clipped = false;         ///< a RectMask2D above clips to `clip` (screen pixels)
+    float alpha = 1;             ///< product of the canvas groups' alphas
+    bool blocksRaycasts = true;  ///< every canvas group above blocks ray casts
+    bool clipped = false;        ///< a RectMask2D above clips to `clip` (screen pixels)
     UiRect clip{};
-    int maskCount = 0;            ///< masks above (only the first kMaxMasks are kept in `masks`)
-    int maskTag = -1;             ///< the visitor's tag of the innermost mask's shape
+    int maskCount = 0;  ///< masks above (only the first kMaxMasks are kept in `masks`)
+    int maskTag = -1;   ///< the visitor's tag of the innermost mask's shape
     std::array<const RectTransform*, kMaxMasks> masks{};  ///< outermost first
 };
 
 class UiWalkVisitor {
-public:
+  public:
     virtual ~UiWalkVisitor() = default;
     /// Called for every drawn graphic of the canvas in drawing order. When `maskShape`, the
     /// value returned becomes maskTag for everything below the graphic's object.

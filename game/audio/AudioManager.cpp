@@ -12,10 +12,13 @@ namespace fruitcup {
 namespace {
 
 bool IsBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
-double RealTime() { return engine::Engine::Current().time.realtimeSinceStartup; }
+double RealTime() {
+    return engine::Engine::Current().time.realtimeSinceStartup;
+}
 
 // One line of the clip list.
 struct ClipEntry {
@@ -62,7 +65,8 @@ void AudioManager::LoadTrackList() {
 
 std::vector<std::string> AudioManager::ReadTrackList(std::string_view text, const std::string& source,
                                                      const std::vector<std::string>& names,
-                                                     std::vector<AudioData>& music, std::vector<AudioData>& sounds) {
+                                                     std::vector<AudioData>& music,
+                                                     std::vector<AudioData>& sounds) {
     std::vector<std::string> problems;
     engine::Json list = engine::Json::parse(text.begin(), text.end(), nullptr, false);
     if (list.is_discarded() || !list.is_array()) {
@@ -90,7 +94,8 @@ std::vector<std::string> AudioManager::ReadTrackList(std::string_view text, cons
                                std::to_string(it->second) + "; names are unique");
             continue;
         }
-        if (!(entry.volume >= 0 && entry.volume <= 1)) problems.push_back(at + ".volume: should be from 0 to 1");
+        if (!(entry.volume >= 0 && entry.volume <= 1))
+            problems.push_back(at + ".volume: should be from 0 to 1");
         if (!(entry.spacing >= 0)) problems.push_back(at + ".spacing: should not be negative");
         AudioData data;
         data.volume = engine::ClampVolume(entry.volume);
@@ -98,8 +103,8 @@ std::vector<std::string> AudioManager::ReadTrackList(std::string_view text, cons
         std::string error;
         if (entry.file.empty() || entry.file.find("..") != std::string::npos || entry.file.front() == '/') {
             problems.push_back(at + ".file: a sound file inside the data folder is needed");
-        } else if (!(data.audioClip = engine::AudioClip::Load(entry.name, engine::Resources::Root() + "/" + entry.file,
-                                                              error))) {
+        } else if (!(data.audioClip = engine::AudioClip::Load(
+                         entry.name, engine::Resources::Root() + "/" + entry.file, error))) {
             problems.push_back(at + ".file: " + error);
         }
         bool isMusic = std::find(names.begin(), names.end(), entry.name) != names.end();
@@ -129,24 +134,33 @@ void AudioManager::AudioMapping(const std::vector<AudioData>& list, NameMap& map
 const AudioData* AudioManager::Find(const NameMap& map, const std::vector<AudioData>& list,
                                     std::string_view name) const {
     auto it = map.find(name);
-    if (it == map.end() || it->second < 0 || static_cast<std::size_t>(it->second) >= list.size()) return nullptr;
+    if (it == map.end() || it->second < 0 || static_cast<std::size_t>(it->second) >= list.size())
+        return nullptr;
     const AudioData& data = list[static_cast<std::size_t>(it->second)];
     return data.audioClip ? &data : nullptr;
 }
 
-bool AudioManager::HasMusic(std::string_view name) const { return Find(musics_, musicTracks, name) != nullptr; }
-bool AudioManager::HasSound(std::string_view name) const { return Find(sounds_, soundTracks, name) != nullptr; }
+bool AudioManager::HasMusic(std::string_view name) const {
+    return Find(musics_, musicTracks, name) != nullptr;
+}
+bool AudioManager::HasSound(std::string_view name) const {
+    return Find(sounds_, soundTracks, name) != nullptr;
+}
 
 void AudioManager::Initialise(bool musicEnable, bool soundEnable) {
     SetMuteMusic(!musicEnable);
     SetMuteSound(!soundEnable);
 }
 
-bool AudioManager::MuteMusic() const { return musicSource_ && musicSource_->Mute(); }
+bool AudioManager::MuteMusic() const {
+    return musicSource_ && musicSource_->Mute();
+}
 void AudioManager::SetMuteMusic(bool mute) {
     if (musicSource_) musicSource_->SetMute(mute);
 }
-bool AudioManager::MuteSound() const { return soundSource_ && soundSource_->Mute(); }
+bool AudioManager::MuteSound() const {
+    return soundSource_ && soundSource_->Mute();
+}
 void AudioManager::SetMuteSound(bool mute) {
     if (soundSource_) soundSource_->SetMute(mute);
 }
@@ -189,7 +203,8 @@ AudioManager& AudioManager::StopMusic() {
     return *this;
 }
 
-engine::Routine AudioManager::CrossFade(engine::AudioPlayer& audioSource, float volume, std::function<void()> task) {
+engine::Routine AudioManager::CrossFade(engine::AudioPlayer& audioSource, float volume,
+                                        std::function<void()> task) {
     engine::Ref<engine::AudioPlayer> source(&audioSource);
     const float beginVolume = audioSource.Volume();
     float elapsed = 0;

@@ -39,7 +39,7 @@ struct AudioData {
 class AudioManager final : public Singleton<AudioManager> {
     ENGINE_COMPONENT(AudioManager)
 
-public:
+  public:
     /// Clip name → position in a track list.
     using NameMap = std::map<std::string, int, std::less<>>;
 
@@ -98,16 +98,18 @@ public:
     /// every problem found, each with the source and the field.
     static std::vector<std::string> ReadTrackList(std::string_view text, const std::string& source,
                                                   const std::vector<std::string>& names,
-                                                  std::vector<AudioData>& music, std::vector<AudioData>& sounds);
+                                                  std::vector<AudioData>& music,
+                                                  std::vector<AudioData>& sounds);
 
     void ReadFields(engine::FieldReader& reader) override;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void LoadTrackList();
-    const AudioData* Find(const NameMap& map, const std::vector<AudioData>& list, std::string_view name) const;
+    const AudioData* Find(const NameMap& map, const std::vector<AudioData>& list,
+                          std::string_view name) const;
 
     engine::AudioPlayer* musicSource_ = nullptr;
     engine::AudioPlayer* soundSource_ = nullptr;

@@ -13,18 +13,23 @@ std::vector<ToastRequest>& Log() {
 
 }  // namespace
 
-void Toast::Show(std::string_view message) { Show(message, 0); }
+void Toast::Show(std::string_view message) {
+    Show(message, 0);
+}
 
 void Toast::Show(std::string_view message, float duration) {
     // The view ignores blank text, so nothing is shown (or kept) for it.
-    if (std::all_of(message.begin(), message.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }))
+    if (std::all_of(message.begin(), message.end(),
+                    [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }))
         return;
     auto& log = Log();
     if (log.size() >= kToastLog) log.erase(log.begin());
     log.push_back({std::string(message), duration});
 }
 
-const std::vector<ToastRequest>& Toast::Shown() { return Log(); }
+const std::vector<ToastRequest>& Toast::Shown() {
+    return Log();
+}
 
 std::vector<ToastRequest> Toast::Take() {
     std::vector<ToastRequest> out;
@@ -32,6 +37,8 @@ std::vector<ToastRequest> Toast::Take() {
     return out;
 }
 
-void Toast::Clear() { Log().clear(); }
+void Toast::Clear() {
+    Log().clear();
+}
 
 }  // namespace fruitcup

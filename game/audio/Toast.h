@@ -18,7 +18,7 @@ struct ToastRequest {
 };
 
 class Toast {
-public:
+  public:
     /// How many requests are kept; older ones are dropped first.
     static constexpr std::size_t kToastLog = 256;
 

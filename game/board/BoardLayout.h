@@ -13,7 +13,7 @@ namespace fruitcup {
 /// not read them while it runs.
 class CircleLayout final : public engine::CloneableComponent<CircleLayout> {
     ENGINE_COMPONENT(CircleLayout)
-public:
+  public:
     float angle = 0;
     float offset = 0;
 
@@ -25,7 +25,7 @@ public:
 /// on each side of its centre horizontally and at least MIN_HALF_HEIGHT above and below it.
 class CameraStretch final : public engine::CloneableComponent<CameraStretch> {
     ENGINE_COMPONENT(CameraStretch)
-public:
+  public:
     static constexpr float DEFAULT_FIXED_WIDTH = 3.43125f;
     static constexpr float MIN_HALF_HEIGHT = 6.1f;
 
@@ -41,7 +41,7 @@ public:
     /// Reads "fixedWidth" (above 0).
     void ReadFields(engine::FieldReader& reader) override;
 
-protected:
+  protected:
     void Awake() override;
 };
 

@@ -11,7 +11,9 @@ namespace fruitcup {
 
 // ---- magnet ----
 
-bool LevelManager::CanUseMagnet() const { return !shuffleRoutine.Running() && !fruits.empty(); }
+bool LevelManager::CanUseMagnet() const {
+    return !shuffleRoutine.Running() && !fruits.empty();
+}
 
 int LevelManager::Magnet() {
     if (!CanUseMagnet()) return 0;
@@ -41,7 +43,8 @@ int LevelManager::Magnet() {
 
 bool LevelManager::CanShuffle() const {
     if (shuffleRoutine.Running()) return false;
-    return std::any_of(fruits.begin(), fruits.end(), [](const engine::Ref<Fruit>& f) { return f.Get() && !f->IsEnable(); });
+    return std::any_of(fruits.begin(), fruits.end(),
+                       [](const engine::Ref<Fruit>& f) { return f.Get() && !f->IsEnable(); });
 }
 
 bool LevelManager::Shuffle() {
@@ -56,7 +59,8 @@ engine::Vec3 LevelManager::RespawnPosition() const {
 }
 
 bool LevelManager::IsWantedOnScreen(int kind) const {
-    return std::any_of(orders.begin(), orders.end(), [kind](const engine::Ref<Order>& o) { return o.Get() && o->Id() == kind; });
+    return std::any_of(orders.begin(), orders.end(),
+                       [kind](const engine::Ref<Order>& o) { return o.Get() && o->Id() == kind; });
 }
 
 void LevelManager::AimShuffle(const std::vector<FruitState>& places) {
@@ -65,8 +69,11 @@ void LevelManager::AimShuffle(const std::vector<FruitState>& places) {
             if (places[i].isEnable && fruits[i] && IsWantedOnScreen(fruits[i]->IdOrder())) return true;
         return false;
     };
-    const bool anyWanted = std::any_of(fruits.begin(), fruits.end(), [this](const engine::Ref<Fruit>& f) { return f.Get() && IsWantedOnScreen(f->IdOrder()); });
-    const bool anyOpen = std::any_of(places.begin(), places.end(), [](const FruitState& s) { return s.isEnable; });
+    const bool anyWanted = std::any_of(fruits.begin(), fruits.end(), [this](const engine::Ref<Fruit>& f) {
+        return f.Get() && IsWantedOnScreen(f->IdOrder());
+    });
+    const bool anyOpen =
+        std::any_of(places.begin(), places.end(), [](const FruitState& s) { return s.isEnable; });
     // With no wanted kind on the board (or no uncovered place) no deal can do better: keep it.
     if (!anyWanted || !anyOpen) return;
     for (int deal = 1; deal < SHUFFLE_DEALS && !dealHits(); ++deal) GameExtensions::Shuffle(fruits);
@@ -79,7 +86,9 @@ void LevelManager::AimShuffle(const std::vector<FruitState>& places) {
     std::size_t place = 0;
     for (; place < places.size(); ++place)
         if (places[place].isEnable && pick-- == 0) break;
-    auto wanted = std::find_if(fruits.begin(), fruits.end(), [this](const engine::Ref<Fruit>& f) { return f.Get() && IsWantedOnScreen(f->IdOrder()); });
+    auto wanted = std::find_if(fruits.begin(), fruits.end(), [this](const engine::Ref<Fruit>& f) {
+        return f.Get() && IsWantedOnScreen(f->IdOrder());
+    });
     std::iter_swap(wanted, fruits.begin() + static_cast<std::ptrdiff_t>(place));
 }
 
@@ -105,7 +114,8 @@ engine::Routine LevelManager::ShuffleRoutine() {
         Fruit* fruit = fruits[i].Get();
         engine::Object* parent = shufflePlaces[i].parent.Get();
         if (fruit) {
-            const engine::Vec3 target = parent ? parent->GetTransform().Position() : fruit->GetTransform().Position();
+            const engine::Vec3 target =
+                parent ? parent->GetTransform().Position() : fruit->GetTransform().Position();
             const bool enable = shufflePlaces[i].isEnable;
             engine::Ref<Fruit> f = fruit;
             fruit->MoveTo(0, target, [this, f, enable] {
@@ -144,7 +154,9 @@ engine::Vec3 LevelManager::GetExtraOrderPosition() const {
 
 bool LevelManager::UnlockFruitQueuePoint(ObjectPoint& objectPoint) {
     if (std::find(fruitPoints.begin(), fruitPoints.end(), &objectPoint) == fruitPoints.end()) return false;
-    if (std::find(fruitAvailablePoints.begin(), fruitAvailablePoints.end(), &objectPoint) != fruitAvailablePoints.end()) return false;
+    if (std::find(fruitAvailablePoints.begin(), fruitAvailablePoints.end(), &objectPoint) !=
+        fruitAvailablePoints.end())
+        return false;
     fruitAvailablePoints.push_back(&objectPoint);
     if (engine::Object* dish = DishOf(&objectPoint)) dish->SetActive(true);
     return true;
@@ -153,7 +165,9 @@ bool LevelManager::UnlockFruitQueuePoint(ObjectPoint& objectPoint) {
 std::vector<ObjectPoint*> LevelManager::GetExtraFruitQueuePoints() const {
     std::vector<ObjectPoint*> extra;
     for (ObjectPoint* p : fruitPoints)
-        if (std::find(fruitAvailablePoints.begin(), fruitAvailablePoints.end(), p) == fruitAvailablePoints.end()) extra.push_back(p);
+        if (std::find(fruitAvailablePoints.begin(), fruitAvailablePoints.end(), p) ==
+            fruitAvailablePoints.end())
+            extra.push_back(p);
     return extra;
 }
 
@@ -198,9 +212,8 @@ bool LevelManager::Revive(EndEvent endEvent) {
                 return f.Get() && f->IdOrder() == order->Id();
             });
             if (it == fruits.end()) break;
-            auto slot = std::find_if(fruitAvailablePoints.begin(), fruitAvailablePoints.end(), [](const ObjectPoint* p) {
-                return p->GetObject<Fruit>() != nullptr;
-            });
+            auto slot = std::find_if(fruitAvailablePoints.begin(), fruitAvailablePoints.end(),
+                                     [](const ObjectPoint* p) { return p->GetObject<Fruit>() != nullptr; });
             if (slot == fruitAvailablePoints.end()) break;
             Fruit& boardFruit = **it;
             Fruit& queued = *(*slot)->GetObject<Fruit>();

@@ -17,24 +17,28 @@ class Callback;
 /// pointers, handles and numbers by value); empty when default made or made from nullptr.
 template <class R, class... A, std::size_t Capacity>
 class Callback<R(A...), Capacity> {
-public:
+  public:
     Callback() = default;
     Callback(std::nullptr_t) {}
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_r_v<R, F&, A...>)
-    Callback(F f) {  // NOLINT: implicit on purpose, like std::function
+    requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_r_v<R, F&, A...>)
+        Callback(F f) {  // NOLINT: implicit on purpose, like std::function
         static_assert(sizeof(F) <= Capacity, "the callable is too large for this Callback");
         static_assert(alignof(F) <= alignof(std::max_align_t), "the callable is over-aligned");
         static_assert(std::is_trivially_copyable_v<F>, "a Callback keeps only trivially copyable callables");
         ::new (static_cast<void*>(storage_)) F(f);
-        invoke_ = [](void* s, A... args) -> R { return (*std::launder(static_cast<F*>(s)))(std::forward<A>(args)...); };
+        invoke_ = [](void* s, A... args) -> R {
+            return (*std::launder(static_cast<F*>(s)))(std::forward<A>(args)...);
+        };
     }
 
     explicit operator bool() const { return invoke_ != nullptr; }
-    R operator()(A... args) const { return invoke_(const_cast<unsigned char*>(storage_), std::forward<A>(args)...); }
+    R operator()(A... args) const {
+        return invoke_(const_cast<unsigned char*>(storage_), std::forward<A>(args)...);
+    }
     void Reset() { invoke_ = nullptr; }
 
-private:
+  private:
     alignas(std::max_align_t) unsigned char storage_[Capacity]{};
     R (*invoke_)(void*, A...) = nullptr;
 };

@@ -66,13 +66,15 @@ engine::Routine Fruit::Flight(float delay, engine::Vec3 target, MoveEnd moveEnd)
         float progress = totalDistance > 0 ? engine::Clamp01(distanceTraveled / totalDistance) : 1.0f;
         t.localScale = startScale + (engine::Vec3::One() - startScale) * progress;
         float turn = std::fmin(2 * progress, 1.0f);
-        engine::Quat r{startRotation.x * (1 - turn), startRotation.y * (1 - turn), startRotation.z * (1 - turn),
-                       startRotation.w * (1 - turn) + turn};
+        engine::Quat r{startRotation.x * (1 - turn), startRotation.y * (1 - turn),
+                       startRotation.z * (1 - turn), startRotation.w * (1 - turn) + turn};
         // Normalised linear interpolation towards no rotation, taking the short way round.
-        if (startRotation.w < 0) r = {startRotation.x * (1 - turn), startRotation.y * (1 - turn),
-                                      startRotation.z * (1 - turn), startRotation.w * (1 - turn) - turn};
+        if (startRotation.w < 0)
+            r = {startRotation.x * (1 - turn), startRotation.y * (1 - turn), startRotation.z * (1 - turn),
+                 startRotation.w * (1 - turn) - turn};
         float len = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
-        t.localRotation = len > 0 ? engine::Quat{r.x / len, r.y / len, r.z / len, r.w / len} : engine::Quat::Identity();
+        t.localRotation =
+            len > 0 ? engine::Quat{r.x / len, r.y / len, r.z / len, r.w / len} : engine::Quat::Identity();
         t.SetPosition(Slerp(startPosition, target, randomOffset, curve.Evaluate(progress)));
         co_await engine::NextFrame{};
         if (!(movementSpeed > 0)) break;  // a template without speed lands after one frame
@@ -102,7 +104,7 @@ engine::Vec3 Fruit::Slerp(engine::Vec3 start, engine::Vec3 end, float centerOffs
     engine::Vec3 side = ub - ua * dot;  // the part of ub at right angles to ua
     if (side.Length() < 1e-6f) {
         if (dot > 0) return center + ua * engine::Lerp(la, lb, t);  // same direction: straight in or out
-        side = engine::Vec3::Cross(engine::Vec3{0, 0, 1}, ua);    // opposite: turn in the drawing plane
+        side = engine::Vec3::Cross(engine::Vec3{0, 0, 1}, ua);      // opposite: turn in the drawing plane
     }
     side = side.Normalized();
     const engine::Vec3 dir = ua * std::cos(angle) + side * std::sin(angle);

@@ -22,7 +22,7 @@ namespace fruitcup {
 
 class Fruit final : public engine::CloneableComponent<Fruit>, public IObject {
     ENGINE_COMPONENT(Fruit)
-public:
+  public:
     /// What runs when a flight reaches its target; never inside MoveTo.
     using MoveEnd = Callback<void()>;
 
@@ -72,13 +72,14 @@ public:
     /// The point at progress `t` (clamped to 0..1) on the arc from `start` to `end` around the
     /// centre that lies `centerOffset` below their midpoint: the direction turns at a constant
     /// rate and the distance from the centre changes linearly.
-    [[nodiscard]] static engine::Vec3 Slerp(engine::Vec3 start, engine::Vec3 end, float centerOffset, float t);
+    [[nodiscard]] static engine::Vec3 Slerp(engine::Vec3 start, engine::Vec3 end, float centerOffset,
+                                            float t);
 
     /// Reads the template fields listed at the top of this file.
     void ReadFields(engine::FieldReader& reader) override;
     void RemapReferences(const engine::CloneMap& map) override;
 
-private:
+  private:
     engine::Routine Flight(float delay, engine::Vec3 target, MoveEnd moveEnd);
 
     engine::RoutineHandle moveRoutine;
@@ -90,7 +91,7 @@ private:
 /// The trail effect's follower: keeps the trail on the node it follows, each frame.
 class FruitTrail final : public engine::CloneableComponent<FruitTrail> {
     ENGINE_COMPONENT(FruitTrail)
-public:
+  public:
     engine::Ref<engine::Object> target;
 
     FruitTrail() = default;
@@ -99,7 +100,7 @@ public:
     /// Follows `node` from now on.
     void Follow(engine::Object* node) { target = node; }
 
-protected:
+  protected:
     /// After the frame's flights moved: go to the target's world position.
     void LateUpdate() override;
     /// A trail put back into its pool forgets what it followed.

@@ -6,10 +6,10 @@ namespace fruitcup {
 /// Marker of the pieces an ObjectPoint can hold. Every IObject is also a scene component, which
 /// is how a slot keeps a handle to it that reads as none once the piece is gone.
 class IObject {
-public:
+  public:
     virtual ~IObject() = default;
 
-protected:
+  protected:
     IObject() = default;
     IObject(const IObject&) = default;
     IObject& operator=(const IObject&) = default;

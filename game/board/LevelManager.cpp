@@ -28,7 +28,8 @@ void Gather(engine::Object* node, std::vector<T*>& out) {
 
 template <class T>
 void EraseRef(std::vector<engine::Ref<T>>& list, const T* item) {
-    auto it = std::find_if(list.begin(), list.end(), [item](const engine::Ref<T>& r) { return r.Get() == item; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [item](const engine::Ref<T>& r) { return r.Get() == item; });
     if (it != list.end()) list.erase(it);
 }
 
@@ -80,10 +81,13 @@ void LevelManager::Awake() {
 
     availableDishes.clear();
     for (std::size_t i = 0; i < fruitPoints.size(); ++i)
-        availableDishes.emplace_back(fruitPoints[i], i < dishes.size() ? dishes[i] : engine::Ref<engine::Object>());
+        availableDishes.emplace_back(fruitPoints[i],
+                                     i < dishes.size() ? dishes[i] : engine::Ref<engine::Object>());
 
-    if (!trailParticle && !trailParticlePath.empty()) trailParticle = const_cast<engine::Object*>(engine::Resources::LoadTemplate(trailParticlePath));
-    if (!impactParticle && !impactParticlePath.empty()) impactParticle = const_cast<engine::Object*>(engine::Resources::LoadTemplate(impactParticlePath));
+    if (!trailParticle && !trailParticlePath.empty())
+        trailParticle = const_cast<engine::Object*>(engine::Resources::LoadTemplate(trailParticlePath));
+    if (!impactParticle && !impactParticlePath.empty())
+        impactParticle = const_cast<engine::Object*>(engine::Resources::LoadTemplate(impactParticlePath));
 
     Clear();
 }
@@ -103,10 +107,13 @@ void LevelManager::Clear() {
     // Nothing is pending on a cleared board either, so the lose screen never shows a stale count.
     idOrders.clear();
     idOrdersHead = 0;
-    fruitAvailablePoints.assign(fruitPoints.begin(), fruitPoints.begin() + static_cast<std::ptrdiff_t>(std::min(fruitPoints.size(), BASE_QUEUE_SLOTS)));
+    fruitAvailablePoints.assign(
+        fruitPoints.begin(),
+        fruitPoints.begin() + static_cast<std::ptrdiff_t>(std::min(fruitPoints.size(), BASE_QUEUE_SLOTS)));
     for (auto& [point, dish] : availableDishes)
         if (engine::Object* d = dish.Get())
-            d->SetActive(std::find(fruitAvailablePoints.begin(), fruitAvailablePoints.end(), point) != fruitAvailablePoints.end());
+            d->SetActive(std::find(fruitAvailablePoints.begin(), fruitAvailablePoints.end(), point) !=
+                         fruitAvailablePoints.end());
 }
 
 void LevelManager::Enable(bool enable) {
@@ -130,7 +137,8 @@ std::size_t LevelManager::SlotCount() const {
 
 std::size_t LevelManager::BaseOrderPointCount() const {
     ObjectPoint* extra = extraOrderPoint.Get();
-    return static_cast<std::size_t>(std::count_if(orderPoints.begin(), orderPoints.end(), [extra](ObjectPoint* p) { return p != extra; }));
+    return static_cast<std::size_t>(std::count_if(orderPoints.begin(), orderPoints.end(),
+                                                  [extra](ObjectPoint* p) { return p != extra; }));
 }
 
 bool LevelManager::Fits(int level, std::string* why) const {
@@ -144,7 +152,8 @@ bool LevelManager::Fits(int level, std::string* why) const {
     const std::size_t points = BaseOrderPointCount();
     if (points == 0) return refuse("the scene has no order point");
     if (n < 0 || static_cast<std::size_t>(n) < points)
-        return refuse("it has " + std::to_string(n) + " orders, fewer than the " + std::to_string(points) + " order points");
+        return refuse("it has " + std::to_string(n) + " orders, fewer than the " + std::to_string(points) +
+                      " order points");
     const std::size_t slots = SlotCount();
     if (slots < static_cast<std::size_t>(n) * Order::PIECES)
         return refuse("its " + std::to_string(n) + " orders need " + std::to_string(n * Order::PIECES) +
@@ -163,7 +172,8 @@ bool LevelManager::Fits(int level, std::string* why) const {
                       std::to_string(config.Fruits().size()));
     const GameAssets& assets = GameAssets::Current();
     const engine::Object* fruit = assets.GetObject("Fruit");
-    if (!fruit || !fruit->GetComponent<Fruit>()) return refuse("there is no template \"Fruit\" with a Fruit on it");
+    if (!fruit || !fruit->GetComponent<Fruit>())
+        return refuse("there is no template \"Fruit\" with a Fruit on it");
     const std::string orderName = OrderTemplateName();
     const engine::Object* order = assets.GetObject(orderName);
     if (!order || !order->GetComponent<Order>())
@@ -187,8 +197,10 @@ bool LevelManager::LoadLevel(int level, EndEvent endEvent) {
     // at once before the first frame keeps play free of copies, and so of heap allocation: each
     // point has at most its order, one sliding in and one sliding out; each fruit at most one
     // trail and one impact.
-    const std::size_t fruitsInLevel = static_cast<std::size_t>(GameConfig::Current().GetLevelData(level).orderNumber) * Order::PIECES;
-    WarmPool(GameAssets::Current().GetObject(OrderTemplateName()), ObjectPool::OBJECTS_GROUP, 3 * (BaseOrderPointCount() + 1));
+    const std::size_t fruitsInLevel =
+        static_cast<std::size_t>(GameConfig::Current().GetLevelData(level).orderNumber) * Order::PIECES;
+    WarmPool(GameAssets::Current().GetObject(OrderTemplateName()), ObjectPool::OBJECTS_GROUP,
+             3 * (BaseOrderPointCount() + 1));
     WarmPool(trailParticle.Get(), ObjectPool::PARTICLES_GROUP, fruitsInLevel);
     WarmPool(impactParticle.Get(), ObjectPool::PARTICLES_GROUP, fruitsInLevel);
     onEndEvent = std::move(endEvent);
@@ -248,8 +260,8 @@ void LevelManager::CreateFruitByLayout(const std::vector<int>& orderKinds, Layer
     GameExtensions::Shuffle(kinds);
 
     bool enable = true;
-    std::size_t layer = 0;       // the first layer entry still in the map
-    std::size_t slot = 0;        // the first slot still in that layer's list
+    std::size_t layer = 0;  // the first layer entry still in the map
+    std::size_t slot = 0;   // the first slot still in that layer's list
     for (int kind : kinds) {
         if (layer < map.size() && slot >= map[layer].slots.size()) {
             ++layer;
@@ -288,7 +300,8 @@ void LevelManager::CreateBeginOrder() {
 Order* LevelManager::CreateOrder(int idOrder, ObjectPoint& orderPoint, bool syncOrderPos) {
     const engine::Object* templ = GameAssets::Current().GetObject(OrderTemplateName());
     if (!templ) return nullptr;
-    Order* order = ObjectPool::Spawn<Order>(templ, engine::Vec3{}, engine::Quat::Identity(), ObjectPool::OBJECTS_GROUP);
+    Order* order =
+        ObjectPool::Spawn<Order>(templ, engine::Vec3{}, engine::Quat::Identity(), ObjectPool::OBJECTS_GROUP);
     if (!order) return nullptr;
     if (syncOrderPos) order->GetTransform().SetPosition(orderPoint.position());
     order->Initialise(idOrder, orderPoint, [this](Order& done) { OnOrderFilled(&done); });
@@ -317,7 +330,8 @@ void LevelManager::Update() {
     if (IsGameEnded()) return;
     timePlay += GetScene().GetTime().deltaTime;
     const engine::Input& input = engine::Engine::Current().input;
-    if (input.PointerDown() && !GameHelper::IsPointerOverUI(input.PointerPosition()) && !shuffleRoutine.Running()) {
+    if (input.PointerDown() && !GameHelper::IsPointerOverUI(input.PointerPosition()) &&
+        !shuffleRoutine.Running()) {
         Fruit* fruit = Raycast();
         if (!fruit) return;
         if (Order* order = GetOrderReadyForFill(fruit->IdOrder())) {
@@ -382,7 +396,9 @@ void LevelManager::EnableFruitInBackLayer(Fruit& fruit) {
     }
 }
 
-void LevelManager::RemoveFruit(const Fruit& fruit) { EraseRef(fruits, &fruit); }
+void LevelManager::RemoveFruit(const Fruit& fruit) {
+    EraseRef(fruits, &fruit);
+}
 
 void LevelManager::MoveFruitToOrder(Fruit& fruit, Order& order, float delay) {
     order.AddFruit();
@@ -419,7 +435,8 @@ void LevelManager::OnFruitLanded(Fruit* fruit, Order* order, engine::Object* tra
     if (order) {
         order->Fill();
         if (engine::Object* impact = impactParticle.Get()) {
-            engine::Vec3 at = order->fillPoint ? order->fillPoint->GetTransform().Position() : order->FillPosition();
+            engine::Vec3 at =
+                order->fillPoint ? order->fillPoint->GetTransform().Position() : order->FillPosition();
             ObjectPool::Spawn(impact, at, engine::Quat::Identity(), ObjectPool::PARTICLES_GROUP);
         }
     }
@@ -448,16 +465,19 @@ void LevelManager::TrackFruitFromQueueToOrder(Order& order) {
 engine::Object* LevelManager::CreateTrailParticle(engine::Object& target) {
     engine::Object* templ = trailParticle.Get();
     if (!templ) return nullptr;
-    engine::Object* trail = ObjectPool::Spawn(templ, target.GetTransform().Position(), engine::Quat::Identity(), ObjectPool::PARTICLES_GROUP);
+    engine::Object* trail = ObjectPool::Spawn(templ, target.GetTransform().Position(),
+                                              engine::Quat::Identity(), ObjectPool::PARTICLES_GROUP);
     if (!trail) return nullptr;
     if (FruitTrail* follower = trail->GetComponent<FruitTrail>()) follower->target = &target;
     return trail;
 }
 
 void LevelManager::OnOrderFilled(Order* order) {
-    if (order && std::any_of(orders.begin(), orders.end(), [order](const engine::Ref<Order>& r) { return r.Get() == order; })) {
+    if (order && std::any_of(orders.begin(), orders.end(),
+                             [order](const engine::Ref<Order>& r) { return r.Get() == order; })) {
         EraseRef(orders, order);
-        const engine::Vec3 out = orderOutPoint ? orderOutPoint->GetTransform().Position() : order->GetTransform().Position();
+        const engine::Vec3 out =
+            orderOutPoint ? orderOutPoint->GetTransform().Position() : order->GetTransform().Position();
         engine::Ref<Order> o = order;
         if (OrderLeft() > 0 || !orders.empty()) {
             order->MoveTo(out, [o] {
@@ -484,7 +504,8 @@ void LevelManager::CreateNewOrder(ObjectPoint& orderPoint) {
     const int kind = idOrders[idOrdersHead++];
     Order* order = CreateOrder(kind, orderPoint, false);
     if (!order) return;
-    if (engine::Object* in = orderInPoint.Get()) order->GetTransform().SetPosition(in->GetTransform().Position());
+    if (engine::Object* in = orderInPoint.Get())
+        order->GetTransform().SetPosition(in->GetTransform().Position());
     engine::Ref<Order> o = order;
     order->MoveTo(orderPoint.position(), [this, o] {
         Order* arrived = o.Get();
@@ -503,10 +524,12 @@ void LevelManager::TrackGameLose() {
         if (!order) continue;
         if (!order->ReadyForFill()) return;
         for (const auto& f : fruits)
-            if (const Fruit* fruit = f.Get(); fruit && fruit->IsEnable() && fruit->IdOrder() == order->Id()) return;
+            if (const Fruit* fruit = f.Get(); fruit && fruit->IsEnable() && fruit->IdOrder() == order->Id())
+                return;
         for (const ObjectPoint* slot : fruitAvailablePoints) {
             if (slot->IsEmpty()) return;
-            if (const Fruit* queued = slot->GetObject<Fruit>(); queued && queued->IdOrder() == order->Id()) return;
+            if (const Fruit* queued = slot->GetObject<Fruit>(); queued && queued->IdOrder() == order->Id())
+                return;
         }
     }
     OnGameEnd(false);
@@ -539,7 +562,8 @@ void LevelManager::ReadFields(engine::FieldReader& reader) {
     for (const char* name : {"trailParticle", "impactParticle"}) {
         std::string path;
         reader.Field(name, path);
-        if (!path.empty() && !engine::Resources::ReadText(path + ".json")) reader.Report(name, "no template file \"" + path + ".json\"");
+        if (!path.empty() && !engine::Resources::ReadText(path + ".json"))
+            reader.Report(name, "no template file \"" + path + ".json\"");
     }
 }
 

@@ -46,7 +46,7 @@ namespace fruitcup {
 
 class LevelManager final : public Singleton<LevelManager> {
     ENGINE_COMPONENT(LevelManager)
-public:
+  public:
     /// Where a fruit lies on the board, for fruits that trade places.
     struct FruitState {
         engine::Ref<engine::Object> parent;
@@ -240,14 +240,14 @@ public:
     void ReadFields(engine::FieldReader& reader) override;
     void RemapReferences(const engine::CloneMap& map) override;
 
-protected:
+  protected:
     /// Registers the controller, takes the main camera, gathers the points, slots and layer
     /// containers of the scene, and clears the board.
     void Awake() override;
     /// The per-frame step: play timer and taps, while fruits are left on the board.
     void Update() override;
 
-private:
+  private:
     void OnFruitLanded(Fruit* fruit, Order* order, engine::Object* trail);
     /// Parks `wanted` instances of `templ` in its pool unless it holds that many already.
     void WarmPool(const engine::Object* templ, std::string_view group, std::size_t wanted);

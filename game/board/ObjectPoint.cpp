@@ -5,7 +5,8 @@ namespace fruitcup {
 void ObjectPoint::Attach(IObject& obj) {
     auto* component = dynamic_cast<engine::Component*>(&obj);
     if (!component) {
-        engine::LogError("ObjectPoint " + Owner().Name() + " was given a piece that is not a scene component");
+        engine::LogError("ObjectPoint " + Owner().Name() +
+                         " was given a piece that is not a scene component");
         return;
     }
     attachObject = component;

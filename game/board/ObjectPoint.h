@@ -12,7 +12,7 @@ namespace fruitcup {
 
 class ObjectPoint final : public engine::CloneableComponent<ObjectPoint> {
     ENGINE_COMPONENT(ObjectPoint)
-public:
+  public:
     ObjectPoint() = default;
     /// A copy of a slot starts empty.
     ObjectPoint(const ObjectPoint& other) : CloneableComponent(other) {}
@@ -29,7 +29,9 @@ public:
         engine::Component* held = attachObject.Get();
         if (!held) return nullptr;
         T* t = dynamic_cast<T*>(held);
-        if (!t) engine::LogError("ObjectPoint " + Owner().Name() + " holds a piece of another type than asked for");
+        if (!t)
+            engine::LogError("ObjectPoint " + Owner().Name() +
+                             " holds a piece of another type than asked for");
         return t;
     }
 
@@ -38,7 +40,7 @@ public:
     /// The slot holds nothing.
     void Detach() { attachObject.Reset(); }
 
-private:
+  private:
     engine::Ref<engine::Component> attachObject;
 };
 

@@ -44,17 +44,23 @@ void Order::PlayBubble(const char* state) {
     if (engine::Animator* a = bubble.Get()) a->Play(state);
 }
 
-void Order::Request() { PlayBubble("FadeIn"); }
+void Order::Request() {
+    PlayBubble("FadeIn");
+}
 
-void Order::AddFruit() { totalPieces_ = std::min(totalPieces_ + 1, PIECES); }
+void Order::AddFruit() {
+    totalPieces_ = std::min(totalPieces_ + 1, PIECES);
+}
 
 void Order::Fill() {
     if (filledPieces_ >= totalPieces_) return;
     if (static_cast<std::size_t>(filledPieces_) < progressFilleds.size())
-        if (engine::Object* marker = progressFilleds[static_cast<std::size_t>(filledPieces_)].Get()) marker->SetActive(true);
+        if (engine::Object* marker = progressFilleds[static_cast<std::size_t>(filledPieces_)].Get())
+            marker->SetActive(true);
     filledPieces_ += 1;
     AudioManager::Instance().PlaySound(GameHelper::CreateText("Collect_{0}", filledPieces_));
-    fillRectValue_ = fillRange.x + (static_cast<float>(filledPieces_) / static_cast<float>(PIECES)) * (fillRange.y - fillRange.x);
+    fillRectValue_ = fillRange.x + (static_cast<float>(filledPieces_) / static_cast<float>(PIECES)) *
+                                       (fillRange.y - fillRange.x);
     if (!fillRoutine.Running()) fillRoutine = StartRoutine(FillRoutine());
 }
 

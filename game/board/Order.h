@@ -31,7 +31,7 @@ namespace fruitcup {
 
 class Order final : public engine::CloneableComponent<Order>, public IObject {
     ENGINE_COMPONENT(Order)
-public:
+  public:
     /// Fruits per order, everywhere: the cap of AddFruit, the ready test, the fill steps, completion.
     static constexpr int PIECES = 3;
     /// Seconds between the bubble's "FadeOut" and the report of completion.
@@ -96,7 +96,7 @@ public:
     void ReadFields(engine::FieldReader& reader) override;
     void RemapReferences(const engine::CloneMap& map) override;
 
-private:
+  private:
     engine::Routine FillRoutine();
     engine::Routine SlideRoutine(engine::Vec3 target, MoveEnd moveEnd);
     void PlayBubble(const char* state);

@@ -14,7 +14,8 @@ std::optional<std::mt19937>& Generator() {
 }
 }  // namespace
 
-engine::RoutineHandle GameExtensions::Schedule(engine::Component& behaviour, float seconds, std::function<void()> task) {
+engine::RoutineHandle GameExtensions::Schedule(engine::Component& behaviour, float seconds,
+                                               std::function<void()> task) {
     return Schedule(behaviour, seconds, false, std::move(task));
 }
 
@@ -48,17 +49,21 @@ void GameExtensions::Reset(engine::Transform& transform, Space space) {
             transform.localScale = {inv(s.x), inv(s.y), inv(s.z)};
             break;
         }
-        case Space::None: break;
+        case Space::None:
+            break;
     }
 }
 
 std::mt19937& GameExtensions::Random() {
     auto& g = Generator();
-    if (!g) g.emplace(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (!g)
+        g.emplace(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     return *g;
 }
 
-void GameExtensions::Seed(std::uint32_t seed) { Generator().emplace(seed); }
+void GameExtensions::Seed(std::uint32_t seed) {
+    Generator().emplace(seed);
+}
 
 int GameExtensions::Next(int n) {
     if (n <= 1) return 0;

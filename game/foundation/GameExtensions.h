@@ -16,10 +16,11 @@ namespace fruitcup {
 enum class Space { Local, World, None };
 
 class GameExtensions {
-public:
+  public:
     /// Runs `task` `seconds` of scaled time later on `behaviour`; the handle can stop it.
     /// Refused (empty handle, task never runs) while the behaviour's object is inactive.
-    static engine::RoutineHandle Schedule(engine::Component& behaviour, float seconds, std::function<void()> task);
+    static engine::RoutineHandle Schedule(engine::Component& behaviour, float seconds,
+                                          std::function<void()> task);
     /// The same on real time when `unscaledTime`.
     static engine::RoutineHandle Schedule(engine::Component& behaviour, float seconds, bool unscaledTime,
                                           std::function<void()> task);

@@ -23,9 +23,11 @@ void AppendInt(std::string& out, long long v, int minDigits, bool groups) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
     std::string digits(buf, res.ptr);
-    if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < minDigits)
+        digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
     if (groups)
-        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), 1, ',');
+        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+            digits.insert(static_cast<std::size_t>(i), 1, ',');
     if (v < 0) out += '-';
     out += digits;
 }
@@ -60,10 +62,18 @@ void TextArg::AppendTo(std::string& out, std::string_view fmt) const {
     }
     if (auto* i = std::get_if<long long>(&v_)) {
         switch (kind) {
-            case 'D': AppendInt(out, *i, FormatDigits(fmt, 1), false); return;
-            case 'N': AppendFixed(out, static_cast<double>(*i), FormatDigits(fmt, 2), true); return;
-            case 'F': AppendFixed(out, static_cast<double>(*i), FormatDigits(fmt, 2), false); return;
-            default: AppendInt(out, *i, 1, false); return;
+            case 'D':
+                AppendInt(out, *i, FormatDigits(fmt, 1), false);
+                return;
+            case 'N':
+                AppendFixed(out, static_cast<double>(*i), FormatDigits(fmt, 2), true);
+                return;
+            case 'F':
+                AppendFixed(out, static_cast<double>(*i), FormatDigits(fmt, 2), false);
+                return;
+            default:
+                AppendInt(out, *i, 1, false);
+                return;
         }
     }
     if (auto* f = std::get_if<float>(&v_); f && kind != 'N' && kind != 'F' && kind != 'D') {
@@ -72,11 +82,18 @@ void TextArg::AppendTo(std::string& out, std::string_view fmt) const {
         out.append(buf, res.ptr);
         return;
     }
-    double d = std::holds_alternative<float>(v_) ? static_cast<double>(std::get<float>(v_)) : std::get<double>(v_);
+    double d =
+        std::holds_alternative<float>(v_) ? static_cast<double>(std::get<float>(v_)) : std::get<double>(v_);
     switch (kind) {
-        case 'N': AppendFixed(out, d, FormatDigits(fmt, 2), true); return;
-        case 'F': AppendFixed(out, d, FormatDigits(fmt, 2), false); return;
-        case 'D': AppendInt(out, static_cast<long long>(d), FormatDigits(fmt, 1), false); return;
+        case 'N':
+            AppendFixed(out, d, FormatDigits(fmt, 2), true);
+            return;
+        case 'F':
+            AppendFixed(out, d, FormatDigits(fmt, 2), false);
+            return;
+        case 'D':
+            AppendInt(out, static_cast<long long>(d), FormatDigits(fmt, 1), false);
+            return;
         default: {
             char buf[64];
             auto res = std::to_chars(buf, buf + sizeof buf, d);
@@ -191,7 +208,9 @@ std::string GameHelper::ConvertToDateTimeFormat(int totalSeconds) {
     return b;
 }
 
-bool GameHelper::IsPointerOverUI(engine::Vec2 screen) { return IsPointerOverUI(screen, {}); }
+bool GameHelper::IsPointerOverUI(engine::Vec2 screen) {
+    return IsPointerOverUI(screen, {});
+}
 
 bool GameHelper::IsPointerOverUI(engine::Vec2 screen, std::string_view ignoreLayer) {
     engine::UiRaycaster* events = engine::UiRaycaster::Current();
@@ -199,7 +218,8 @@ bool GameHelper::IsPointerOverUI(engine::Vec2 screen, std::string_view ignoreLay
     static std::vector<engine::Object*> hits;
     hits.clear();
     events->RaycastAll(screen, hits);
-    bool blank = std::all_of(ignoreLayer.begin(), ignoreLayer.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    bool blank = std::all_of(ignoreLayer.begin(), ignoreLayer.end(),
+                             [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
     if (!blank && !hits.empty()) {
         int layer = engine::NameToLayer(ignoreLayer);
         std::erase_if(hits, [layer](engine::Object* o) { return o->Layer() == layer; });

@@ -15,7 +15,7 @@ namespace fruitcup {
 
 /// One argument of CreateText: a number or a text.
 class TextArg {
-public:
+  public:
     TextArg(int v) : v_(static_cast<long long>(v)) {}
     TextArg(long v) : v_(static_cast<long long>(v)) {}
     TextArg(long long v) : v_(v) {}
@@ -28,12 +28,12 @@ public:
     /// Appends the argument to `out` with the format `fmt` ("D2", "F1", "N0", or empty).
     void AppendTo(std::string& out, std::string_view fmt) const;
 
-private:
+  private:
     std::variant<long long, double, float, std::string_view> v_;
 };
 
 class GameHelper {
-public:
+  public:
     /// The game clock: local standard time in seconds since 1970 (UTC plus the standard-time
     /// offset, no daylight saving), with fractions.
     [[nodiscard]] static double Now();

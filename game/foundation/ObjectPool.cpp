@@ -34,7 +34,8 @@ PoolState& State() {
 }
 
 bool IsBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
 Pool* FindPool(PoolState& state, std::string_view name) {
@@ -93,7 +94,8 @@ engine::Object* ObjectPool::Spawn(const engine::Object* templ, engine::Vec3 posi
     return Spawn(templ, position, rotation, nullptr, groupName);
 }
 
-engine::Object* ObjectPool::Spawn(const engine::Object* templ, engine::Transform* parent, std::string_view groupName) {
+engine::Object* ObjectPool::Spawn(const engine::Object* templ, engine::Transform* parent,
+                                  std::string_view groupName) {
     return Spawn(templ, engine::Vec3{}, engine::Quat::Identity(), parent, groupName);
 }
 
@@ -163,6 +165,8 @@ void ObjectPool::DestroyAll() {
     state.containers.clear();
 }
 
-std::size_t ObjectPool::PoolCount() { return State().allPools.size(); }
+std::size_t ObjectPool::PoolCount() {
+    return State().allPools.size();
+}
 
 }  // namespace fruitcup

@@ -24,7 +24,7 @@
 namespace fruitcup {
 
 class ObjectPool {
-public:
+  public:
     /// The group of board pieces (fruits, orders).
     static constexpr std::string_view OBJECTS_GROUP = "Objects";
     /// The group of board effects (trails, impacts).
@@ -46,15 +46,16 @@ public:
     static engine::Object* Spawn(const engine::Object* templ, engine::Vec3 position, engine::Quat rotation,
                                  std::string_view groupName);
     /// The same at world position (0, 0, 0) with no rotation, under `parent`.
-    static engine::Object* Spawn(const engine::Object* templ, engine::Transform* parent, std::string_view groupName);
+    static engine::Object* Spawn(const engine::Object* templ, engine::Transform* parent,
+                                 std::string_view groupName);
     /// The same at world position (0, 0, 0) with no rotation and no parent.
     static engine::Object* Spawn(const engine::Object* templ, std::string_view groupName);
 
     /// Spawn of the same arguments, giving the instance's component of type T (none when the
     /// instance has none; it stays handed out all the same).
     template <class T>
-    static T* Spawn(const engine::Object* templ, engine::Vec3 position, engine::Quat rotation, engine::Transform* parent,
-                    std::string_view groupName) {
+    static T* Spawn(const engine::Object* templ, engine::Vec3 position, engine::Quat rotation,
+                    engine::Transform* parent, std::string_view groupName) {
         return ComponentOf<T>(Spawn(templ, position, rotation, parent, groupName));
     }
     template <class T>
@@ -94,7 +95,7 @@ public:
     /// How many pools exist now.
     [[nodiscard]] static std::size_t PoolCount();
 
-private:
+  private:
     template <class T>
     static T* ComponentOf(engine::Object* o) {
         return o ? o->GetComponent<T>() : nullptr;

@@ -11,7 +11,8 @@ void ParticleSystemModule::Awake() {
     engine::ParticleEffect* effect = Owner().GetComponent<engine::ParticleEffect>();
     if (!effect) effect = Owner().GetComponentInChildren<engine::ParticleEffect>(true);
     if (!effect) {
-        engine::LogWarning("ParticleSystemModule on \"" + Owner().Name() + "\" has no particle effect to watch");
+        engine::LogWarning("ParticleSystemModule on \"" + Owner().Name() +
+                           "\" has no particle effect to watch");
         return;
     }
     effect->settings.stopAction = engine::ParticleStopAction::Callback;
@@ -20,8 +21,12 @@ void ParticleSystemModule::Awake() {
     stopped_ = effect->onStopped.Subscribe([this](engine::ParticleEffect&) { OnParticleSystemStopped(); });
 }
 
-void ParticleSystemModule::OnParticleSystemStopped() { ObjectPool::Despawn(&Owner()); }
+void ParticleSystemModule::OnParticleSystemStopped() {
+    ObjectPool::Despawn(&Owner());
+}
 
-void RegisterPoolComponents() { engine::ComponentRegistry::Register<ParticleSystemModule>(); }
+void RegisterPoolComponents() {
+    engine::ComponentRegistry::Register<ParticleSystemModule>();
+}
 
 }  // namespace fruitcup

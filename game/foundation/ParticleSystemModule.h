@@ -17,7 +17,7 @@ namespace fruitcup {
 
 class ParticleSystemModule final : public engine::CloneableComponent<ParticleSystemModule> {
     ENGINE_COMPONENT(ParticleSystemModule)
-public:
+  public:
     ParticleSystemModule() = default;
     /// A copy watches nothing until it wakes.
     ParticleSystemModule(const ParticleSystemModule& other) : CloneableComponent(other) {}
@@ -25,10 +25,10 @@ public:
     /// The effect watched, or none (before waking, or when there is no effect).
     [[nodiscard]] engine::ParticleEffect* Effect() const { return effect_.Get(); }
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void OnParticleSystemStopped();
 
     engine::Ref<engine::ParticleEffect> effect_;

@@ -11,7 +11,8 @@ namespace fruitcup {
 namespace {
 
 bool IsBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace
@@ -89,7 +90,8 @@ void Pool::Despawn(engine::Object& object) {
     if (std::size_t i = active_.find(&object); i < active_.size()) {
         active_.erase(i);
     } else if (inactive_.find(&object) < inactive_.size()) {
-        engine::LogWarning("pool \"" + object.Name() + "\": an instance was put back while already parked; it will be handed out twice");
+        engine::LogWarning("pool \"" + object.Name() +
+                           "\": an instance was put back while already parked; it will be handed out twice");
     }
     Park(object);
 }

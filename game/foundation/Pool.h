@@ -18,7 +18,7 @@
 namespace fruitcup {
 
 class Pool {
-public:
+  public:
     /// Keeps `templ` (weakly: a template destroyed elsewhere reads as none) and parks in the
     /// group `groupName`, or in a group named after the template when `groupName` is blank
     /// (empty or white space only); both lists start empty.
@@ -51,7 +51,7 @@ public:
     /// The parked instance at `i` in the queue (0 comes out next); none when destroyed elsewhere.
     [[nodiscard]] engine::Object* InactiveAt(std::size_t i) const { return inactive_[i].Get(); }
 
-private:
+  private:
     // One listed instance: the raw pointer makes searching cheap, the reference proves it is
     // still the same live object.
     struct Slot {
@@ -68,7 +68,7 @@ private:
     // A ring buffer: first in, first out, with removal in the middle. Keeps its room when
     // emptied, so a pool that has been through a level cycles without allocating.
     class SlotQueue {
-    public:
+      public:
         [[nodiscard]] std::size_t size() const noexcept { return size_; }
         [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
         const Slot& operator[](std::size_t i) const { return buffer_[Wrap(i)]; }
@@ -81,7 +81,7 @@ private:
         [[nodiscard]] std::size_t find(const engine::Object* object) const;
         void clear() noexcept { head_ = size_ = 0; }
 
-    private:
+      private:
         // Buffer position of element `i` (i < buffer size); a branch is cheaper than a division.
         [[nodiscard]] std::size_t Wrap(std::size_t i) const noexcept {
             const std::size_t tail = buffer_.size() - head_;

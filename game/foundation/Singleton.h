@@ -10,7 +10,7 @@ namespace fruitcup {
 
 template <class T>
 class Singleton : public engine::Component {
-public:
+  public:
     /// The registered controller; when none is registered, the first active T in the scene is
     /// registered, else a new object named after the type is made with a T on it. Never none.
     static T& Instance() {
@@ -32,7 +32,7 @@ public:
         if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
     }
 
-protected:
+  protected:
     /// Registers the first controller; a later duplicate destroys its own scene object.
     void Awake() override {
         if (!instance_) {
@@ -44,7 +44,7 @@ protected:
     void OnDestroy() override { ClearInstance(); }
     void OnApplicationQuit() override { ClearInstance(); }
 
-private:
+  private:
     static inline T* instance_ = nullptr;
 };
 

@@ -60,7 +60,9 @@ void Analytics::Record(AnalyticsEvent event) {
     log.push_back(std::move(event));
 }
 
-const std::vector<AnalyticsEvent>& Analytics::Recorded() { return Log(); }
+const std::vector<AnalyticsEvent>& Analytics::Recorded() {
+    return Log();
+}
 
 std::vector<AnalyticsEvent> Analytics::Take() {
     std::vector<AnalyticsEvent> out;
@@ -68,6 +70,8 @@ std::vector<AnalyticsEvent> Analytics::Take() {
     return out;
 }
 
-void Analytics::Clear() { Log().clear(); }
+void Analytics::Clear() {
+    Log().clear();
+}
 
 }  // namespace fruitcup

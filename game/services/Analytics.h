@@ -29,7 +29,7 @@ struct AnalyticsEvent {
 };
 
 class Analytics {
-public:
+  public:
     /// How many events are kept; older ones are dropped first.
     static constexpr std::size_t kRecordLimit = 1024;
 
@@ -52,7 +52,7 @@ public:
     /// Forgets the events reported.
     static void Clear();
 
-private:
+  private:
     static void Record(AnalyticsEvent event);
 };
 

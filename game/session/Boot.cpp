@@ -49,7 +49,8 @@ engine::Object* BuildMainScene(engine::Engine& engine) {
     // main scene (some tools and tests) gets the session controller alone.
     constexpr const char* MAIN_SCENE = "scenes/Main";
     if (engine::Resources::ReadText(std::string(MAIN_SCENE) + ".json")) {
-        if (const engine::Object* main = engine::Resources::LoadTemplate(MAIN_SCENE)) engine.scene.Instantiate(*main);
+        if (const engine::Object* main = engine::Resources::LoadTemplate(MAIN_SCENE))
+            engine.scene.Instantiate(*main);
     }
     engine::Object* root = engine.scene.CreateObject("GameManager");
     root->AddComponent<GameManager>();

@@ -17,19 +17,23 @@ namespace fruitcup {
 enum class RewardTypes : int { Coin = 0, Lives = 1, FreeLives = 2, Shuffle = 3, Magnet = 4 };
 
 /// Every reward type, in number order.
-inline constexpr std::array<RewardTypes, 5> ALL_REWARD_TYPES{RewardTypes::Coin, RewardTypes::Lives,
-                                                             RewardTypes::FreeLives, RewardTypes::Shuffle,
-                                                             RewardTypes::Magnet};
+inline constexpr std::array<RewardTypes, 5> ALL_REWARD_TYPES{
+    RewardTypes::Coin, RewardTypes::Lives, RewardTypes::FreeLives, RewardTypes::Shuffle, RewardTypes::Magnet};
 
 /// The member name of `type` ("Coin", "FreeLives", …), the text that picks its icon sprite; "" for
 /// a value that is not a member.
 [[nodiscard]] constexpr std::string_view RewardTypeName(RewardTypes type) noexcept {
     switch (type) {
-        case RewardTypes::Coin: return "Coin";
-        case RewardTypes::Lives: return "Lives";
-        case RewardTypes::FreeLives: return "FreeLives";
-        case RewardTypes::Shuffle: return "Shuffle";
-        case RewardTypes::Magnet: return "Magnet";
+        case RewardTypes::Coin:
+            return "Coin";
+        case RewardTypes::Lives:
+            return "Lives";
+        case RewardTypes::FreeLives:
+            return "FreeLives";
+        case RewardTypes::Shuffle:
+            return "Shuffle";
+        case RewardTypes::Magnet:
+            return "Magnet";
     }
     return "";
 }
@@ -106,7 +110,7 @@ struct GameSettings {
     /// Replaces the values in use (field by field, keeping the object).
     static void SetCurrent(const GameSettings& settings) { Holder() = settings; }
 
-private:
+  private:
     static GameSettings& Holder() noexcept {
         static GameSettings current;
         return current;

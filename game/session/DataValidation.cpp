@@ -12,9 +12,13 @@
 namespace fruitcup {
 namespace {
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
-std::string At(const char* list, std::size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
+std::string At(const char* list, std::size_t i) {
+    return std::string(list) + "[" + std::to_string(i) + "]";
+}
 
 // The value at a reader's problem path such as "dailyRewardBases[2].rewardDatas[0].type".
 const engine::Json* Find(const engine::Json& root, std::string_view path) {
@@ -48,13 +52,13 @@ const engine::Json* Find(const engine::Json& root, std::string_view path) {
 }
 
 // Reports each missing member of 1..last among `present`.
-void RequireIds(const std::set<int>& present, int last, const std::string& file, const char* list, const char* what,
-                DataReport& report) {
+void RequireIds(const std::set<int>& present, int last, const std::string& file, const char* list,
+                const char* what, DataReport& report) {
     for (int id = 1; id <= last; ++id)
         if (!present.contains(id))
             report.Add(file, list,
-                       "no entry with " + std::string(what) + " " + std::to_string(id) + " (" + what + "s 1 to " +
-                           std::to_string(last) + " are needed)");
+                       "no entry with " + std::string(what) + " " + std::to_string(id) + " (" + what +
+                           "s 1 to " + std::to_string(last) + " are needed)");
 }
 
 // The names of a registry list: each name to its first position; duplicates and empty names reported.
@@ -70,8 +74,9 @@ std::map<std::string, std::size_t, std::less<>> Names(const List& list, const ch
         }
         auto [it, added] = first.try_emplace(name, i);
         if (!added)
-            report.Add(file, At(listName, i) + ".name",
-                       Quote(name) + " is already used by " + At(listName, it->second) + "; names must be unique");
+            report.Add(
+                file, At(listName, i) + ".name",
+                Quote(name) + " is already used by " + At(listName, it->second) + "; names must be unique");
     }
     return first;
 }
@@ -118,7 +123,8 @@ std::string DataReport::Text() const {
 std::optional<engine::Json> ReadJsonFile(const std::string& file, DataReport& report) {
     std::optional<std::string> text = engine::Resources::ReadText(file);
     if (!text) {
-        report.Add(file, "", "cannot be read (no such file in the data folder " + engine::Resources::Root() + ")");
+        report.Add(file, "",
+                   "cannot be read (no such file in the data folder " + engine::Resources::Root() + ")");
         return std::nullopt;
     }
     engine::Json json = engine::Json::parse(*text, nullptr, false);
@@ -138,10 +144,12 @@ void ValidateConfig(const GameConfig& config, const std::string& file, DataRepor
     if (config.MaxLives() < 1)
         report.Add(file, "maxLives", "must be at least 1, found " + std::to_string(config.MaxLives()));
     if (config.LifeCooldown() <= 0)
-        report.Add(file, "lifeCooldown", "must be above 0 seconds, found " + std::to_string(config.LifeCooldown()));
-    const std::pair<const char*, int> amounts[] = {{"maxMagnet", config.MaxMagnet()},     {"maxShuffle", config.MaxShuffle()},
-                                                   {"rewardCoin", config.RewardCoin()},   {"lifePrice", config.LifePrice()},
-                                                   {"revivePrice", config.RevivePrice()}, {"extraPrice", config.ExtraPrice()}};
+        report.Add(file, "lifeCooldown",
+                   "must be above 0 seconds, found " + std::to_string(config.LifeCooldown()));
+    const std::pair<const char*, int> amounts[] = {
+        {"maxMagnet", config.MaxMagnet()},     {"maxShuffle", config.MaxShuffle()},
+        {"rewardCoin", config.RewardCoin()},   {"lifePrice", config.LifePrice()},
+        {"revivePrice", config.RevivePrice()}, {"extraPrice", config.ExtraPrice()}};
     for (auto [name, value] : amounts)
         if (value < 0) report.Add(file, name, "must not be negative, found " + std::to_string(value));
 
@@ -151,8 +159,8 @@ void ValidateConfig(const GameConfig& config, const std::string& file, DataRepor
     for (std::size_t i = 0; i < fruits.size(); ++i) {
         if (fruits[i].id != static_cast<int>(i + 1))
             report.Add(file, At("fruitProperties", i) + ".id",
-                       std::to_string(fruits[i].id) + " at entry " + std::to_string(i) + ", which is fruit kind " +
-                           std::to_string(i + 1));
+                       std::to_string(fruits[i].id) + " at entry " + std::to_string(i) +
+                           ", which is fruit kind " + std::to_string(i + 1));
         const engine::Color& c = fruits[i].color;
         const std::pair<const char*, float> channels[] = {{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}};
         for (auto [channel, value] : channels)
@@ -169,27 +177,30 @@ void ValidateConfig(const GameConfig& config, const std::string& file, DataRepor
         const std::string field = At("levelBases", i);
         if (levels[i].orderNumber < 1)
             report.Add(file, field + ".orderNumber",
-                       "level " + std::to_string(i + 1) + " asks for " + std::to_string(levels[i].orderNumber) +
-                           " orders; a level needs at least 1");
+                       "level " + std::to_string(i + 1) + " asks for " +
+                           std::to_string(levels[i].orderNumber) + " orders; a level needs at least 1");
         if (levels[i].colorNumber > static_cast<int>(fruits.size()))
             report.Add(file, field + ".colorNumber",
-                       std::to_string(levels[i].colorNumber) + " kinds asked but only " + std::to_string(fruits.size()) +
-                           " fruit kinds exist");
+                       std::to_string(levels[i].colorNumber) + " kinds asked but only " +
+                           std::to_string(fruits.size()) + " fruit kinds exist");
     }
     const IntPair loop = config.LoopRange();
     const long long span = std::llabs(static_cast<long long>(loop.y) - loop.x);
     if (span == 0) {
         report.Add(file, "loopRange",
-                   "replays no level: |y - x| is 0 (x " + std::to_string(loop.x) + ", y " + std::to_string(loop.y) + ")");
+                   "replays no level: |y - x| is 0 (x " + std::to_string(loop.x) + ", y " +
+                       std::to_string(loop.y) + ")");
     } else if (loop.x < 0 || loop.x + span - 1 >= count) {
         report.Add(file, "loopRange",
                    "replays entries " + std::to_string(loop.x) + " to " + std::to_string(loop.x + span - 1) +
-                       " (0-based, starting at x) but levelBases has entries 0 to " + std::to_string(count - 1));
+                       " (0-based, starting at x) but levelBases has entries 0 to " +
+                       std::to_string(count - 1));
     }
 
     // Cups: entry i is cup i + 1, and the progress bar divides by the gap between two reaches.
     const auto& cups = config.Orders();
-    if (cups.empty()) report.Add(file, "orderProperties", "no cups; the game needs at least the starting cup");
+    if (cups.empty())
+        report.Add(file, "orderProperties", "no cups; the game needs at least the starting cup");
     for (std::size_t i = 0; i < cups.size(); ++i) {
         if (cups[i].id != static_cast<int>(i + 1))
             report.Add(file, At("orderProperties", i) + ".id",
@@ -215,8 +226,8 @@ void ValidateConfig(const GameConfig& config, const std::string& file, DataRepor
         }
         if (auto [it, added] = firstQuest.try_emplace(id, i); !added)
             report.Add(file, field,
-                       "quest id " + std::to_string(id) + " is already used by " + At("dailyQuestBases", it->second) +
-                           "; only the first is ever found");
+                       "quest id " + std::to_string(id) + " is already used by " +
+                           At("dailyQuestBases", it->second) + "; only the first is ever found");
         questIds.insert(id);
     }
     RequireIds(questIds, kQuestIds, file, "dailyQuestBases", "id", report);
@@ -234,8 +245,8 @@ void ValidateConfig(const GameConfig& config, const std::string& file, DataRepor
         } else {
             if (auto [it, added] = firstDay.try_emplace(day, i); !added)
                 report.Add(file, field + ".day",
-                           "day " + std::to_string(day) + " is already used by " + At("dailyRewardBases", it->second) +
-                               "; only the first is ever given");
+                           "day " + std::to_string(day) + " is already used by " +
+                               At("dailyRewardBases", it->second) + "; only the first is ever given");
             days.insert(day);
         }
         if (rewards[i].rewardDatas.empty()) report.Add(file, field + ".rewardDatas", "gives nothing");
@@ -251,21 +262,25 @@ void ValidateAssets(const GameAssets& assets, const GameConfig& config, const st
                     const std::string& configFile, DataReport& report) {
     // Names are checked on the lists, not the maps: the maps stop at a duplicate, and every name
     // after it would otherwise look missing too.
-    auto sprites = Names(assets.Sprites(), "sprites", [](const engine::Sprite& s) -> const std::string& { return s.name; },
-                         file, report);
-    auto templates = Names(assets.Objects(), "templates",
-                           [](const GameAssets::Template& t) -> const std::string& { return t.name; }, file, report);
+    auto sprites = Names(
+        assets.Sprites(), "sprites", [](const engine::Sprite& s) -> const std::string& { return s.name; },
+        file, report);
+    auto templates = Names(
+        assets.Objects(), "templates",
+        [](const GameAssets::Template& t) -> const std::string& { return t.name; }, file, report);
     auto needSprite = [&](const std::string& name, const std::string& why) {
         if (!sprites.contains(name)) report.Add(file, "sprites", "no sprite " + Quote(name) + " " + why);
     };
     auto needTemplate = [&](const std::string& name, const std::string& why) {
-        if (!templates.contains(name)) report.Add(file, "templates", "no template " + Quote(name) + " " + why);
+        if (!templates.contains(name))
+            report.Add(file, "templates", "no template " + Quote(name) + " " + why);
     };
     for (std::size_t i = 0; i < config.Fruits().size(); ++i)
-        needSprite("Fruit_" + std::to_string(i + 1), "for fruit kind " + std::to_string(i + 1) + " (" + configFile + " " +
-                                                         At("fruitProperties", i) + ")");
+        needSprite("Fruit_" + std::to_string(i + 1), "for fruit kind " + std::to_string(i + 1) + " (" +
+                                                         configFile + " " + At("fruitProperties", i) + ")");
     for (RewardTypes type : ALL_REWARD_TYPES)
-        needSprite("Icon_" + std::string(RewardTypeName(type)), "for the reward type " + std::string(RewardTypeName(type)));
+        needSprite("Icon_" + std::string(RewardTypeName(type)),
+                   "for the reward type " + std::string(RewardTypeName(type)));
     for (std::size_t i = 0; i < config.Orders().size(); ++i) {
         const std::string cup = std::to_string(i + 1);
         const std::string why = "for cup " + cup + " (" + configFile + " " + At("orderProperties", i) + ")";
@@ -279,7 +294,8 @@ void ValidateSettings(const GameSettings& settings, const std::string& file, Dat
     const std::string& url = settings.privacyPolicyUrl;
     if (url.empty()) {
         report.Add(file, "privacyPolicyUrl", "missing; the settings popup opens this address");
-    } else if ((!url.starts_with("https://") && !url.starts_with("http://")) || url.find(' ') != std::string::npos) {
+    } else if ((!url.starts_with("https://") && !url.starts_with("http://")) ||
+               url.find(' ') != std::string::npos) {
         report.Add(file, "privacyPolicyUrl", "must be a web address (https://…), found " + Quote(url));
     }
 }

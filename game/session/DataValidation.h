@@ -28,7 +28,7 @@ struct DataProblem {
 
 /// Every problem found while loading the designer data.
 class DataReport {
-public:
+  public:
     /// Adds one problem.
     void Add(std::string file, std::string field, std::string message);
     /// Adds a problem for each key that `read` could not read, quoting the value found in `json`;
@@ -46,7 +46,7 @@ public:
     /// All problems, one per line, in the order found.
     [[nodiscard]] std::string Text() const;
 
-private:
+  private:
     std::vector<DataProblem> problems_;
 };
 
@@ -79,7 +79,8 @@ struct IsVector<std::vector<T>> : std::true_type {};
 /// record type T: such a key is ignored by the reader, so a misspelt key would silently leave a
 /// default in place.
 template <class T>
-void ReportUnknownKeys(const engine::Json& json, const std::string& path, const std::string& file, DataReport& report) {
+void ReportUnknownKeys(const engine::Json& json, const std::string& path, const std::string& file,
+                       DataReport& report) {
     if constexpr (engine::kIsRecord<T>) {
         if (!json.is_object()) return;  // the reader reports the wrong type
         T probe{};
@@ -89,10 +90,12 @@ void ReportUnknownKeys(const engine::Json& json, const std::string& path, const 
                 if (it.key() != name) return;
                 known = true;
                 using Field = std::remove_cvref_t<decltype(field)>;
-                ReportUnknownKeys<Field>(it.value(), path.empty() ? it.key() : path + "." + it.key(), file, report);
+                ReportUnknownKeys<Field>(it.value(), path.empty() ? it.key() : path + "." + it.key(), file,
+                                         report);
             });
             if (!known)
-                report.Add(file, path.empty() ? it.key() : path + "." + it.key(), "unknown key (misspelt? it is ignored)");
+                report.Add(file, path.empty() ? it.key() : path + "." + it.key(),
+                           "unknown key (misspelt? it is ignored)");
         }
     } else if constexpr (std::is_same_v<T, engine::Color>) {
         if (!json.is_object()) return;
@@ -102,7 +105,8 @@ void ReportUnknownKeys(const engine::Json& json, const std::string& path, const 
     } else if constexpr (detail::IsVector<T>::value) {
         if (!json.is_array()) return;
         for (std::size_t i = 0; i < json.size(); ++i)
-            ReportUnknownKeys<typename T::value_type>(json[i], path + "[" + std::to_string(i) + "]", file, report);
+            ReportUnknownKeys<typename T::value_type>(json[i], path + "[" + std::to_string(i) + "]", file,
+                                                      report);
     }
 }
 

@@ -35,7 +35,8 @@ std::optional<float> LeadingNumber(std::string_view value) {
 // "width" does not match "stroke-width".
 std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
     for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-        const bool alone = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
+        const bool alone = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' ||
+                                      tag[at - 1] == '\r');
         std::size_t p = at + name.size();
         while (p < tag.size() && tag[p] == ' ') ++p;
         if (!alone || p >= tag.size() || tag[p] != '=') continue;
@@ -53,7 +54,8 @@ std::optional<std::string_view> Attribute(std::string_view tag, std::string_view
 // Width and height from a PNG header (the IHDR chunk comes first).
 std::optional<std::pair<float, float>> PngPixelSize(std::string_view png) {
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (png.size() < 24 || png.compare(0, 8, std::string_view(reinterpret_cast<const char*>(kSignature), 8)) != 0)
+    if (png.size() < 24 ||
+        png.compare(0, 8, std::string_view(reinterpret_cast<const char*>(kSignature), 8)) != 0)
         return std::nullopt;
     auto word = [&](std::size_t at) {
         std::uint32_t v = 0;
@@ -70,7 +72,8 @@ std::optional<std::pair<float, float>> PngPixelSize(std::string_view png) {
 std::optional<std::pair<float, float>> SvgPixelSize(std::string_view svg) {
     std::size_t start = svg.find("<svg");
     while (start != std::string_view::npos && start + 4 < svg.size() && svg[start + 4] != ' ' &&
-           svg[start + 4] != '\n' && svg[start + 4] != '\t' && svg[start + 4] != '\r' && svg[start + 4] != '>')
+           svg[start + 4] != '\n' && svg[start + 4] != '\t' && svg[start + 4] != '\r' &&
+           svg[start + 4] != '>')
         start = svg.find("<svg", start + 4);
     if (start == std::string_view::npos) return std::nullopt;
     const std::size_t end = svg.find('>', start);
@@ -124,7 +127,9 @@ const engine::Object* GameAssets::GetObject(std::string_view name) const {
     return tree;
 }
 
-void GameAssets::AddSprite(engine::Sprite sprite) { sprites.push_back(std::move(sprite)); }
+void GameAssets::AddSprite(engine::Sprite sprite) {
+    sprites.push_back(std::move(sprite));
+}
 
 void GameAssets::AddTemplate(std::string name, std::string path) {
     objects.push_back(Template{std::move(name), std::move(path), {}, 0, false});
@@ -135,13 +140,15 @@ bool GameAssets::OnEnable() {
     spriteIndexs.clear();
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         if (!spriteIndexs.try_emplace(sprites[i].name, static_cast<int>(i)).second) {
-            engine::LogError("asset registry: sprite name \"" + sprites[i].name + "\" is used twice; the name maps stop there");
+            engine::LogError("asset registry: sprite name \"" + sprites[i].name +
+                             "\" is used twice; the name maps stop there");
             return false;
         }
     }
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (!objectIndexs.try_emplace(objects[i].name, static_cast<int>(i)).second) {
-            engine::LogError("asset registry: template name \"" + objects[i].name + "\" is used twice; the name maps stop there");
+            engine::LogError("asset registry: template name \"" + objects[i].name +
+                             "\" is used twice; the name maps stop there");
             return false;
         }
     }
@@ -161,11 +168,13 @@ void GameAssets::LoadTemplates(const std::string& file, DataReport* report) {
         if (!report) continue;
         const std::string field = "templates[" + std::to_string(i) + "]";
         if (!tree) {
-            report->Add(file, field + ".path", "\"" + entry.path + "\" is not a valid template: " + engine::Resources::LastError());
+            report->Add(file, field + ".path",
+                        "\"" + entry.path + "\" is not a valid template: " + engine::Resources::LastError());
         } else if (tree->Name() != entry.name) {
             // Copies are named after the template's root, and the pool keys its spares by name.
             report->Add(file, field + ".name",
-                        "\"" + entry.name + "\" but the root object of " + entry.path + ".json is named \"" + tree->Name() + "\"");
+                        "\"" + entry.name + "\" but the root object of " + entry.path + ".json is named \"" +
+                            tree->Name() + "\"");
         }
     }
 }
@@ -183,8 +192,10 @@ std::optional<GameAssets> GameAssets::Load(const std::string& file, DataReport& 
         sprite.pixelsPerUnit = entry.pixelsPerUnit;
         sprite.pivot = entry.pivot;
         if (!(entry.pixelsPerUnit > 0) || !std::isfinite(entry.pixelsPerUnit))
-            report.Add(file, field + ".pixelsPerUnit", "must be above 0, found " + std::to_string(entry.pixelsPerUnit));
-        std::optional<std::string> image = entry.file.empty() ? std::nullopt : engine::Resources::ReadText(entry.file);
+            report.Add(file, field + ".pixelsPerUnit",
+                       "must be above 0, found " + std::to_string(entry.pixelsPerUnit));
+        std::optional<std::string> image =
+            entry.file.empty() ? std::nullopt : engine::Resources::ReadText(entry.file);
         if (!image) {
             report.Add(file, field + ".file", "\"" + entry.file + "\" does not exist");
         } else {
@@ -194,13 +205,15 @@ std::optional<GameAssets> GameAssets::Load(const std::string& file, DataReport& 
             } else if (EndsWith(entry.file, ".png")) {
                 size = PngPixelSize(*image);
             } else {
-                report.Add(file, field + ".file", "\"" + entry.file + "\" is neither an .svg nor a .png image");
+                report.Add(file, field + ".file",
+                           "\"" + entry.file + "\" is neither an .svg nor a .png image");
             }
             if (size) {
                 sprite.width = size->first;
                 sprite.height = size->second;
             } else if (EndsWith(entry.file, ".svg") || EndsWith(entry.file, ".png")) {
-                report.Add(file, field + ".file", "\"" + entry.file + "\" does not say its width and height in pixels");
+                report.Add(file, field + ".file",
+                           "\"" + entry.file + "\" does not say its width and height in pixels");
             }
         }
         assets.AddSprite(std::move(sprite));
@@ -209,11 +222,13 @@ std::optional<GameAssets> GameAssets::Load(const std::string& file, DataReport& 
         TemplateEntry& entry = registry->templates[i];
         const std::string field = "templates[" + std::to_string(i) + "]";
         if (entry.path.empty() || !engine::Resources::ReadText(entry.path + ".json")) {
-            report.Add(file, field + ".path", "\"" + entry.path + "\" has no template file " + entry.path + ".json");
+            report.Add(file, field + ".path",
+                       "\"" + entry.path + "\" has no template file " + entry.path + ".json");
             // Counted as tried, so that loading below does not report it a second time.
             assets.AddTemplate(std::move(entry.name), std::move(entry.path));
             assets.objects.back().failed = true;
-            if (engine::Engine* current = engine::Engine::TryCurrent()) assets.objects.back().sceneSerial = current->scene.Serial();
+            if (engine::Engine* current = engine::Engine::TryCurrent())
+                assets.objects.back().sceneSerial = current->scene.Serial();
             continue;
         }
         assets.AddTemplate(std::move(entry.name), std::move(entry.path));
@@ -223,14 +238,17 @@ std::optional<GameAssets> GameAssets::Load(const std::string& file, DataReport& 
     return assets;
 }
 
-const GameAssets& GameAssets::Current() noexcept { return Holder(); }
+const GameAssets& GameAssets::Current() noexcept {
+    return Holder();
+}
 
 void GameAssets::SetCurrent(GameAssets assets) {
     GameAssets& current = Holder();
     current = std::move(assets);
     engine::SpriteLibrary::Clear();
     for (const engine::Sprite& sprite : current.sprites)
-        if (!engine::SpriteLibrary::Add(sprite)) engine::LogError("asset registry: the sprite library refused \"" + sprite.name + "\"");
+        if (!engine::SpriteLibrary::Add(sprite))
+            engine::LogError("asset registry: the sprite library refused \"" + sprite.name + "\"");
     current.LoadTemplates({}, nullptr);
 }
 

@@ -46,7 +46,7 @@ struct AssetRegistry {
 };
 
 class GameAssets {
-public:
+  public:
     /// One template of the list: its name, where it is, and the loaded tree of the scene that
     /// last asked for it.
     struct Template {
@@ -94,7 +94,7 @@ public:
     /// SpriteLibrary (replacing whatever was there).
     static void SetCurrent(GameAssets assets);
 
-private:
+  private:
     // Transparent hashing, so lookups by string_view need no temporary string.
     struct NameHash {
         using is_transparent = void;

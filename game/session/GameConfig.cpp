@@ -69,10 +69,16 @@ const DailyQuestBase* GameConfig::GetDailyQuest(int idQuest) const noexcept {
     return nullptr;
 }
 
-engine::ReadResult GameConfig::Read(std::string_view text, GameConfig& out) { return engine::FromJson(text, out); }
+engine::ReadResult GameConfig::Read(std::string_view text, GameConfig& out) {
+    return engine::FromJson(text, out);
+}
 
-const GameConfig& GameConfig::Current() noexcept { return Holder(); }
+const GameConfig& GameConfig::Current() noexcept {
+    return Holder();
+}
 
-void GameConfig::SetCurrent(GameConfig config) { Holder() = std::move(config); }
+void GameConfig::SetCurrent(GameConfig config) {
+    Holder() = std::move(config);
+}
 
 }  // namespace fruitcup

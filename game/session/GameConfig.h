@@ -12,7 +12,7 @@
 namespace fruitcup {
 
 class GameConfig {
-public:
+  public:
     /// The lives cap; the time refill stops here.
     [[nodiscard]] int MaxLives() const noexcept { return maxLives; }
     /// Magnets set after a rewarded video from the magnet button.
@@ -38,7 +38,9 @@ public:
     /// The level table; entry i is level i + 1.
     [[nodiscard]] const std::vector<LevelBase>& LevelBases() const noexcept { return levelBases; }
     /// The daily reward cycle.
-    [[nodiscard]] const std::vector<DailyRewardBase>& DailyRewardBases() const noexcept { return dailyRewardBases; }
+    [[nodiscard]] const std::vector<DailyRewardBase>& DailyRewardBases() const noexcept {
+        return dailyRewardBases;
+    }
     /// The 0-based table positions x..x+|y-x|-1 replayed for ever after the last level.
     [[nodiscard]] IntPair LoopRange() const noexcept { return loopRange; }
 
@@ -68,7 +70,7 @@ public:
     /// Installs `config` as the one in use.
     static void SetCurrent(GameConfig config);
 
-private:
+  private:
     int maxLives = 5;
     int maxMagnet = 3;
     int maxShuffle = 3;
@@ -84,7 +86,7 @@ private:
     std::vector<FruitProperties> fruitProperties;
     std::vector<OrderProperties> orderProperties;
 
-public:
+  public:
     JSON_RECORD(GameConfig, maxLives, maxMagnet, maxShuffle, rewardCoin, lifePrice, revivePrice, lifeCooldown,
                 extraPrice, loopRange, levelBases, dailyQuestBases, dailyRewardBases, fruitProperties,
                 orderProperties)

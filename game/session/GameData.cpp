@@ -19,6 +19,8 @@ void Statistics::UpdateUserState() {
     session += 1;
 }
 
-void Statistics::UpdateTimePlay() { timePlay += engine::Engine::Current().time.deltaTime; }
+void Statistics::UpdateTimePlay() {
+    timePlay += engine::Engine::Current().time.deltaTime;
+}
 
 }  // namespace fruitcup

@@ -40,7 +40,7 @@ struct Currencies {
 
 /// Cups owned and the cup in use.
 struct Collection {
-    int id = 1;                   // cup in use: picks the order template "Order_{id}"
+    int id = 1;                    // cup in use: picks the order template "Order_{id}"
     std::vector<int> unlocked{1};  // owned cups in the order they were won; no duplicates, never 0
     JSON_RECORD(Collection, id, unlocked)
 };
@@ -96,8 +96,8 @@ struct GameData {
     DailyRewards dailyRewards;
 
     static constexpr const char* kStoreKey = "GameData";
-    JSON_RECORD(GameData, level, lastUpdateDaily, guide, settings, currencies, collection, statistics, dailyQuest,
-              dailyRewards)
+    JSON_RECORD(GameData, level, lastUpdateDaily, guide, settings, currencies, collection, statistics,
+                dailyQuest, dailyRewards)
 };
 
 }  // namespace fruitcup

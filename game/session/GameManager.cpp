@@ -17,11 +17,16 @@ namespace fruitcup {
 namespace {
 
 // The lives cap and the refill period, from the designer's configuration.
-int MaxLives() { return GameConfig::Current().MaxLives(); }
-int LifeCooldown() { return GameConfig::Current().LifeCooldown(); }
+int MaxLives() {
+    return GameConfig::Current().MaxLives();
+}
+int LifeCooldown() {
+    return GameConfig::Current().LifeCooldown();
+}
 
 int ClampToInt(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -52,13 +57,17 @@ void GameManager::LoadData() {
         engine::ReadResult r = engine::FromJson(*text, data);
         if (!r.ok) {
             data = GameData{};
-            engine::LogWarning("stored GameData could not be read (" + r.error + "); starting a new record, "
-                               "the old text is kept under " + kUnreadableKey);
+            engine::LogWarning("stored GameData could not be read (" + r.error +
+                               "); starting a new record, "
+                               "the old text is kept under " +
+                               kUnreadableKey);
         } else if (!r.problems.empty()) {
             std::string keys;
             for (auto& p : r.problems) keys += (keys.empty() ? "" : ", ") + p;
-            engine::LogWarning("stored GameData had unreadable keys (" + keys + "); they keep their defaults, "
-                               "the old text is kept under " + kUnreadableKey);
+            engine::LogWarning("stored GameData had unreadable keys (" + keys +
+                               "); they keep their defaults, "
+                               "the old text is kept under " +
+                               kUnreadableKey);
         }
         if (!r.Clean() && !prefs.SetString(kUnreadableKey, *text))
             engine::LogError("could not keep the unreadable GameData text");
@@ -117,7 +126,8 @@ bool GameManager::CoinModifier(int amount, std::string_view source) {
     }
     c.coin = static_cast<int>(balance);
     onCoinChanged.Invoke(c.coin);
-    Analytics::ResourceChange(amount, 0, gameData_.level, "coin", std::abs(static_cast<double>(amount)), c.coin, source);
+    Analytics::ResourceChange(amount, 0, gameData_.level, "coin", std::abs(static_cast<double>(amount)),
+                              c.coin, source);
     return true;
 }
 
@@ -127,9 +137,13 @@ void GameManager::AddFreeLives(int seconds) {
     onLiveChanged.Invoke(c.lives);
 }
 
-bool GameManager::IsMaxLife() const { return gameData_.currencies.lives == MaxLives(); }
+bool GameManager::IsMaxLife() const {
+    return gameData_.currencies.lives == MaxLives();
+}
 
-bool GameManager::InFreeLiveTime() const { return GameHelper::Now() < gameData_.currencies.freeLiveTime; }
+bool GameManager::InFreeLiveTime() const {
+    return GameHelper::Now() < gameData_.currencies.freeLiveTime;
+}
 
 int GameManager::FreeLiveRemaining() const {
     return ClampToInt(std::int64_t{gameData_.currencies.freeLiveTime} - GameHelper::NowSeconds());

@@ -15,7 +15,7 @@ namespace fruitcup {
 class GameManager final : public Singleton<GameManager> {
     ENGINE_COMPONENT(GameManager)
 
-public:
+  public:
     /// Invoked once per frame, first thing in the frame tick.
     engine::Event<> onUpdateEvent;
     /// Invoked with the current lives whenever lives or free-life time change.
@@ -77,14 +77,14 @@ public:
     /// What the level flow asks of the screens and features; see LevelFlow.h.
     LevelFlowSeams levelSeams;
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-private:
+  private:
     /// The frame tick's last step: ends expired free-life time and pays the refill periods due.
     void RefillLives();
 

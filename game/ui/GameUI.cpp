@@ -65,7 +65,9 @@ void Prune(State& s) {
     std::erase_if(s.activeLayers, [](const engine::Ref<UILayer>& l) { return !l.Get(); });
 }
 
-void ResetLocal(engine::Object& o) { GameExtensions::Reset(o.GetTransform(), Space::Local); }
+void ResetLocal(engine::Object& o) {
+    GameExtensions::Reset(o.GetTransform(), Space::Local);
+}
 
 }  // namespace
 
@@ -156,7 +158,8 @@ void GameUI::Interactable(bool interactable) {
         // first is off and keep the UI taking touches; it is switched off with it.
         while (engine::EventSystem* other = engine::EventSystem::Current()) {
             if (s.switchedOff.size() == 1)
-                engine::LogWarning("more than one UI event system in the scene; all are switched off together");
+                engine::LogWarning(
+                    "more than one UI event system in the scene; all are switched off together");
             other->SetEnabled(false);
             s.switchedOff.emplace_back(other);
         }
@@ -181,7 +184,9 @@ void GameUI::SetRenderCamera(engine::Camera* camera) {
     if (engine::Canvas* c = Live().canvas.Get()) c->worldCamera = camera;
 }
 
-engine::Camera* GameUI::RenderCamera() { return Live().renderCamera.Get(); }
+engine::Camera* GameUI::RenderCamera() {
+    return Live().renderCamera.Get();
+}
 
 int GameUI::ActiveElementCount() {
     State& s = Live();
@@ -201,7 +206,8 @@ void GameUI::Add(UILayer* element) {
     if (std::find(s.activeLayers.begin(), s.activeLayers.end(), element) == s.activeLayers.end())
         s.activeLayers.emplace_back(element);
     element->Owner().SetAsLastSibling();
-    if (!s.screenFade && s.canvas && !Doomed(&s.canvas->Owner())) InstantiateImageFade();  // the old one went with a screen
+    if (!s.screenFade && s.canvas && !Doomed(&s.canvas->Owner()))
+        InstantiateImageFade();  // the old one went with a screen
     UpdateScreenFadeSibling();
 }
 
@@ -296,9 +302,15 @@ void GameUI::InstantiateImageFade() {
     o->SetActive(false);
 }
 
-engine::Canvas* GameUI::GetCanvas() { return Live().canvas.Get(); }
-engine::Image* GameUI::ScreenFade() { return Live().screenFade.Get(); }
-engine::EventSystem* GameUI::GetEventSystem() { return Live().eventSystem.Get(); }
+engine::Canvas* GameUI::GetCanvas() {
+    return Live().canvas.Get();
+}
+engine::Image* GameUI::ScreenFade() {
+    return Live().screenFade.Get();
+}
+engine::EventSystem* GameUI::GetEventSystem() {
+    return Live().eventSystem.Get();
+}
 
 void GameUI::ActiveLayers(std::vector<UILayer*>& out) {
     out.clear();

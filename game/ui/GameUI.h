@@ -37,7 +37,7 @@ class RectTransform;
 namespace fruitcup {
 
 class GameUI {
-public:
+  public:
     /// A group's sorting order is its layer number × this.
     static constexpr int LAYER_ORDER_SPACING = 10;
 
@@ -54,7 +54,8 @@ public:
         static_assert(std::is_base_of_v<UILayer, Layer>, "screens derive from UILayer");
         if (UILayer* found = Registered(typeid(Layer))) return static_cast<Layer*>(found);
         if constexpr (!std::is_abstract_v<Layer>)
-            if (!engine::ComponentRegistry::Has(Layer::kTypeName)) engine::ComponentRegistry::Register<Layer>();
+            if (!engine::ComponentRegistry::Has(Layer::kTypeName))
+                engine::ComponentRegistry::Register<Layer>();
         return static_cast<Layer*>(Load(typeid(Layer), Layer::kTypeName));
     }
     /// The top shown screen, or none.
@@ -107,7 +108,7 @@ public:
     /// The registered screen of exactly `type`, or none.
     [[nodiscard]] static UILayer* Registered(std::type_index type);
 
-private:
+  private:
     static UILayer* Load(std::type_index type, std::string_view typeName);
 };
 

@@ -10,7 +10,9 @@ void UIFeedback::Vibrate() {
     if (vibrate) vibrate();
 }
 
-engine::Vec3 PressScale(engine::Vec3 scaleDefault) { return {scaleDefault.x * 0.85f, scaleDefault.y * 0.85f, 1}; }
+engine::Vec3 PressScale(engine::Vec3 scaleDefault) {
+    return {scaleDefault.x * 0.85f, scaleDefault.y * 0.85f, 1};
+}
 
 UIButton::UIButton(const UIButton& other)
     : CloneableComponent(other),

@@ -28,7 +28,7 @@ struct UIFeedback {
 
 class UIButton : public engine::CloneableComponent<UIButton, engine::Button> {
     ENGINE_COMPONENT(UIButton)
-public:
+  public:
     /// The target graphic's local scale at creation ((1, 1, 1) without one).
     engine::Vec3 scaleDefault{1, 1, 1};
     /// The target graphic's local scale while pressed.
@@ -40,7 +40,8 @@ public:
     UIButton() = default;
     UIButton(const UIButton& other);
 
-    /// Interactable() reads the toolkit's flag. This sets it, and at once fades the graphics to alpha 1 (interactable) or 0.5.
+    /// Interactable() reads the toolkit's flag. This sets it, and at once fades the graphics to alpha 1
+    /// (interactable) or 0.5.
     void SetInteractable(bool interactable) override;
     /// Fills `graphics` once; later calls return at once.
     void GetGraphicComponents();
@@ -51,10 +52,10 @@ public:
 
     void RemapReferences(const engine::CloneMap& map) override;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     bool graphicsFilled_ = false;
 };
 

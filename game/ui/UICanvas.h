@@ -13,7 +13,7 @@ namespace fruitcup {
 
 class UICanvas final : public engine::CloneableComponent<UICanvas> {
     ENGINE_COMPONENT(UICanvas)
-public:
+  public:
     /// Makes "UICanvas" on the engine layer "UI": a canvas rendered through a new UI camera
     /// (InstantiateRenderCamera) at plane distance 10, sorting layer "UI"; a scaler to 720 × 1280
     /// with match mode Expand; a graphic ray-caster and this marker. Makes "EventSystem" with an

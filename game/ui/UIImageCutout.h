@@ -7,7 +7,7 @@ namespace fruitcup {
 
 class UIImageCutout final : public engine::CloneableComponent<UIImageCutout, engine::Image> {
     ENGINE_COMPONENT(UIImageCutout)
-public:
+  public:
     /// A copy of the image's normal material with "_StencilComp" 6 (not equal).
     [[nodiscard]] engine::Material GetMaterialForRendering() const override;
 };

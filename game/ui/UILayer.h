@@ -21,7 +21,7 @@
 namespace fruitcup {
 
 class UILayer : public engine::Component {
-public:
+  public:
     /// Run once when the screen is next hidden, then cleared.
     std::function<void()> onHide;
     /// The screen's visible root, shown and hidden with the screen; none for a screen without one.
@@ -61,7 +61,8 @@ public:
     /// or none when the template has no such reference field or the node is gone.
     [[nodiscard]] engine::Object* FieldObject(std::string_view field) const;
     /// Every reference field of the template, by name, in the template's order.
-    [[nodiscard]] const std::vector<std::pair<std::string, engine::Ref<engine::Object>>>& FieldObjects() const {
+    [[nodiscard]] const std::vector<std::pair<std::string, engine::Ref<engine::Object>>>& FieldObjects()
+        const {
         return fields_;
     }
 
@@ -70,13 +71,13 @@ public:
     /// that read fields of their own call this first.
     void ReadFields(engine::FieldReader& reader) override;
 
-protected:
+  protected:
     /// The creation handler: GameUI::Register(this), then deactivates `context`.
     void Awake() override;
     /// A screen destroyed without Hide leaves the stack and the registry.
     void OnDestroy() override;
 
-private:
+  private:
     std::vector<std::pair<std::string, engine::Ref<engine::Object>>> fields_;
 };
 

@@ -16,7 +16,7 @@ namespace fruitcup {
 
 class UIParallax final : public engine::CloneableComponent<UIParallax> {
     ENGINE_COMPONENT(UIParallax)
-public:
+  public:
     /// The strips' UV rectangles as they scroll (filled at creation).
     std::vector<engine::UiRect> rects;
     /// UV units per second.
@@ -34,7 +34,7 @@ public:
     /// Reads "scrollSpeed" and "rawImages" (a list of references).
     void ReadFields(engine::FieldReader& reader) override;
 
-protected:
+  protected:
     void Awake() override;
     /// Strip i moves by frame time × scrollSpeed: added for odd i, taken away for even i.
     void Update() override;

@@ -6,7 +6,9 @@
 
 namespace fruitcup {
 
-void UISafeArea::Awake() { Adjust(); }
+void UISafeArea::Awake() {
+    Adjust();
+}
 
 void UISafeArea::Adjust() {
     engine::Canvas::ForceUpdateCanvases();

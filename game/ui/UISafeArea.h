@@ -8,12 +8,12 @@ namespace fruitcup {
 
 class UISafeArea final : public engine::CloneableComponent<UISafeArea> {
     ENGINE_COMPONENT(UISafeArea)
-public:
+  public:
     /// Lays the canvases out, then sets the rectangle's anchor maximum to the safe area's top-right
     /// corner over the screen size; nothing without a rectangle or with an empty screen.
     void Adjust();
 
-protected:
+  protected:
     void Awake() override;
 };
 

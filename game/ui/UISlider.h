@@ -17,7 +17,7 @@ namespace fruitcup {
 
 class UISlider : public engine::CloneableComponent<UISlider, engine::Slider> {
     ENGINE_COMPONENT(UISlider)
-public:
+  public:
     bool isFading = false;
     /// Value units per second.
     float fadingSpeed = 0;
@@ -37,7 +37,7 @@ public:
     /// stored value is not exactly 0.
     void SetValue(float value) override;
 
-protected:
+  protected:
     /// The toolkit's update, then one step of a running glide.
     void Update() override;
 };

@@ -8,7 +8,7 @@ namespace fruitcup {
 
 class UIToggle : public engine::CloneableComponent<UIToggle, engine::Toggle> {
     ENGINE_COMPONENT(UIToggle)
-public:
+  public:
     /// The target graphic's local scale at creation ((1, 1, 1) without one).
     engine::Vec3 scaleDefault{1, 1, 1};
     /// The target graphic's local scale while pressed.
@@ -19,7 +19,7 @@ public:
     /// Vibrates (always), then the toolkit flips the toggle.
     void OnPointerClick(engine::PointerEventData& event) override;
 
-protected:
+  protected:
     void Awake() override;
 };
 

@@ -21,7 +21,7 @@ namespace fruitcup {
 
 class UITransition final : public engine::CloneableComponent<UITransition, UILayer> {
     ENGINE_COMPONENT(UITransition)
-public:
+  public:
     /// Seconds from Run to the callback, and from the callback to the end.
     static constexpr float COVER_SECONDS = 2.0f;
 
@@ -45,7 +45,7 @@ public:
     /// Reads the layer's fields and "animator" (a reference).
     void ReadFields(engine::FieldReader& reader) override;
 
-private:
+  private:
     engine::Routine Cover(std::function<void()> callback);
     engine::RoutineHandle routine_;
 };

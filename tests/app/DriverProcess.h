@@ -18,7 +18,7 @@
 /// goes to `errFile` (appended) when one is named, and the variables named in `unset` are taken
 /// out of its environment.
 class DriverProcess {
-public:
+  public:
     DriverProcess(const std::vector<std::string>& args, const std::string& errFile,
                   const std::vector<std::string>& unset = {}) {
         signal(SIGPIPE, SIG_IGN);  // a program that has exited makes Send fail, not the test die
@@ -57,7 +57,8 @@ public:
     /// Sends one line and returns the one line answered (none when the program said nothing).
     std::optional<std::string> Send(const std::string& line) {
         std::string data = line + "\n";
-        if (write(toChild_, data.data(), data.size()) != static_cast<ssize_t>(data.size())) return std::nullopt;
+        if (write(toChild_, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
+            return std::nullopt;
         return ReadLine();
     }
     /// The next line of output; none at end of output or after 30 s of silence.
@@ -103,7 +104,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;

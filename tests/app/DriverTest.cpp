@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/DriverProcess.h"
-#include "tests/common/StoredRecords.h"
-#include "tests/common/TempDir.h"
 #include "app/driver/Driver.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
 #include "game/session/GameData.h"
 #include "game/session/GameManager.h"
+#include "tests/app/DriverProcess.h"
+#include "tests/common/StoredRecords.h"
+#include "tests/common/TempDir.h"
 
 using engine::Json;
 using fruitcup::Driver;
@@ -36,7 +36,6 @@ constexpr double kStep = 1.0 / 60.0;
 
 // A first session that started at kStart in UTC and quit before any frame ran stores this.
 const std::string& kFirstSessionRecord = fruitcup::test::kNewRecordStored;
-
 
 DriverOptions Options() {
     DriverOptions o;
@@ -121,11 +120,38 @@ TEST_F(InProcess, EveryCommandAnswersWithItsFields) {
 
 TEST_F(InProcess, BadCommandsAnswerAnErrorAndChangeNothing) {
     const char* lines[] = {
-        "", "   ", "jump", "STEP 1", "step", "step x", "step -1", "step 1.5", "step 1 2", "step 10000001",
-        "run", "run -1", "run x", "run nan", "run inf", "run 1e300", "run 2s", "clock", "clock x", "clock nan",
-        "clock inf", "prefs", "prefs-set", "prefs-set OnlyAKey", "patch", "patch [1]", "patch 5", "patch {",
-        R"(patch {"level":"x"})", R"(patch {"level":5,"currencies":{"coin":"x"}})",
-        R"(patch {"collection":{"unlocked":[1,"a"]}})", R"(patch {"statistics":{"timePlay":"long"}})",
+        "",
+        "   ",
+        "jump",
+        "STEP 1",
+        "step",
+        "step x",
+        "step -1",
+        "step 1.5",
+        "step 1 2",
+        "step 10000001",
+        "run",
+        "run -1",
+        "run x",
+        "run nan",
+        "run inf",
+        "run 1e300",
+        "run 2s",
+        "clock",
+        "clock x",
+        "clock nan",
+        "clock inf",
+        "prefs",
+        "prefs-set",
+        "prefs-set OnlyAKey",
+        "patch",
+        "patch [1]",
+        "patch 5",
+        "patch {",
+        R"(patch {"level":"x"})",
+        R"(patch {"level":5,"currencies":{"coin":"x"}})",
+        R"(patch {"collection":{"unlocked":[1,"a"]}})",
+        R"(patch {"statistics":{"timePlay":"long"}})",
     };
     Ok("step 2");
     const Json before = State();
@@ -221,10 +247,20 @@ TEST_F(Program, AnswersEveryLineWithOneJsonObjectAndGoesOnAfterErrors) {
         bool ok;
     };
     const Step script[] = {
-        {"state", true},        {"step 2", true},       {"bogus", false},   {"", false},
-        {"step two", false},    {"run 0.25\r", true},   {"clock 60", true}, {"patch {oops", false},
-        {R"(patch {"level":7})", true}, {"prefs-set A b c", true}, {"prefs A", true},  {"pause", true},
-        {"resume", true},       {"state", true},
+        {"state", true},
+        {"step 2", true},
+        {"bogus", false},
+        {"", false},
+        {"step two", false},
+        {"run 0.25\r", true},
+        {"clock 60", true},
+        {"patch {oops", false},
+        {R"(patch {"level":7})", true},
+        {"prefs-set A b c", true},
+        {"prefs A", true},
+        {"pause", true},
+        {"resume", true},
+        {"state", true},
     };
     for (const Step& s : script) {
         Json a = Answer(p, s.line);
@@ -302,10 +338,9 @@ TEST_F(Program, AStoreThatCannotBeOpenedAnswersOneErrorAndExits2) {
 }
 
 TEST_F(Program, BadOptionsAreRefused) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--now", "soon"},
-                                          std::vector<std::string>{"--tz-offset", "east"},
-                                          std::vector<std::string>{"--seed", "-1x"},
-                                          std::vector<std::string>{"--no-such-option"}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--now", "soon"}, std::vector<std::string>{"--tz-offset", "east"},
+          std::vector<std::string>{"--seed", "-1x"}, std::vector<std::string>{"--no-such-option"}}) {
         DriverProcess p(args, errors);
         ASSERT_TRUE(p.Started());
         p.CloseInput();
@@ -314,7 +349,8 @@ TEST_F(Program, BadOptionsAreRefused) {
 }
 
 TEST_F(Program, TheOptionsSetTheClockZoneAndSeed) {
-    DriverProcess p({"--now", "1700000000.5", "--tz-offset", "-18000", "--seed", "42", "--prefs", prefs}, errors);
+    DriverProcess p({"--now", "1700000000.5", "--tz-offset", "-18000", "--seed", "42", "--prefs", prefs},
+                    errors);
     ASSERT_TRUE(p.Started());
     Json s = Answer(p, "state");
     EXPECT_DOUBLE_EQ(s["now"].get<double>(), kStart + 0.5 - 18000);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/Record.h"
 #include "tests/app/DriverProcess.h"
 #include "tests/common/TempDir.h"
-#include "engine/data/Record.h"
 
 using engine::Json;
 namespace fs = std::filesystem;
@@ -23,11 +23,10 @@ using fruitcup::test::TempDir;
 
 namespace {
 
-
 // The driver program. No video driver is named in its environment: the command has to choose
 // the offscreen one itself.
 class Driver {
-public:
+  public:
     /// Sends one line and parses the one answer (a null JSON when there was none).
     Json Send(const std::string& line) {
         std::optional<std::string> answer = process_.Send(line);
@@ -36,7 +35,7 @@ public:
         return j.is_discarded() ? Json(nullptr) : j;
     }
 
-private:
+  private:
     DriverProcess process_{{"--now", "1700000000", "--tz-offset", "0", "--seed", "7"},
                            "",
                            {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}};
@@ -48,10 +47,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> PngSize(const fs::path& f
     unsigned char head[24] = {};
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!std::equal(signature, signature + 8, head) || std::string(head + 12, head + 16) != "IHDR") return std::nullopt;
+    if (!std::equal(signature, signature + 8, head) || std::string(head + 12, head + 16) != "IHDR")
+        return std::nullopt;
     auto be = [&](int at) {
-        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) |
-               std::uint32_t{head[at + 3]};
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
     };
     return std::make_pair(be(16), be(20));
 }
@@ -65,7 +65,8 @@ std::size_t Colours(const fs::path& file) {
     if (!rgba) return 0;
     std::set<std::uint32_t> seen;
     for (int y = 0; y < rgba->h; y += 4) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(rgba->pixels) + y * rgba->pitch);
+        auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(rgba->pixels) + y * rgba->pitch);
         for (int x = 0; x < rgba->w; x += 4) seen.insert(row[x]);
     }
     SDL_FreeSurface(rgba);

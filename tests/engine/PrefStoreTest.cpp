@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "tests/common/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
+#include "tests/common/TempDir.h"
 
 #include <sqlite3.h>
 
@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 using fruitcup::test::TempDir;
 
 namespace {
-
 
 void ExerciseStore(engine::PrefStore& s) {
     EXPECT_FALSE(s.GetString("k").has_value());
@@ -61,7 +60,7 @@ TEST(PrefStore, SqliteFileIsPrivateToThePlayer) {
     std::string file = (dir.path / "prefs.sqlite").string();
     engine::SqlitePrefStore s(file);
     ASSERT_TRUE(s.SetString("a", "b"));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -71,14 +70,16 @@ TEST(PrefStore, UnreadableFileIsMovedAsideAndAFreshStoreMade) {
         const char* name;
         std::string content;
     };
-    std::string fakeHeader = std::string("SQLite format 3\0", 16) + std::string(84, '\x7f') + std::string(4000, 'z');
+    std::string fakeHeader =
+        std::string("SQLite format 3\0", 16) + std::string(84, '\x7f') + std::string(4000, 'z');
     for (const Case& c : {Case{"garbage", "this is not a database at all, just some text the player had"},
                           Case{"damaged header", fakeHeader}}) {
         TempDir dir;
         std::string file = (dir.path / "prefs.sqlite").string();
         { std::ofstream(file, std::ios::binary) << c.content; }
         std::string logged;
-        auto old = engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged += std::string(m); });
+        auto old =
+            engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged += std::string(m); });
         engine::SqlitePrefStore s(file);
         engine::SetLogSink(std::move(old));
         ASSERT_TRUE(s.Ok()) << c.name << ": " << s.Error();
@@ -110,7 +111,9 @@ TEST(PrefStore, ABusyStoreIsAnErrorAndIsNeverMovedAside) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     // Another process holding the database exclusively, as a second copy of the game might.
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     {
         engine::SqlitePrefStore busy(file);
         EXPECT_FALSE(busy.Ok());

@@ -39,7 +39,8 @@ TEST(Record, FloatsAreWrittenAsShortDecimals) {
         float v;
         const char* text;
     };
-    for (Case c : {Case{0.0f, "0.0"}, Case{0.1f, "0.1"}, Case{12.25f, "12.25"}, Case{1234567.0f, "1234567.0"}}) {
+    for (Case c :
+         {Case{0.0f, "0.0"}, Case{0.1f, "0.1"}, Case{12.25f, "12.25"}, Case{1234567.0f, "1234567.0"}}) {
         Sample s;
         s.ratio = c.v;
         std::string t = engine::ToJson(s);
@@ -86,11 +87,12 @@ TEST(Record, WrongTypedKeysKeepTheirValuesAndAreReported) {
         const char* text;
         const char* problem;
     };
-    for (Case c : {Case{R"({"count":"7"})", "count"}, Case{R"({"count":1e20})", "count"},
-                   Case{R"({"count":2.5})", "count"}, Case{R"({"count":4294967296})", "count"},
-                   Case{R"({"on":1})", "on"}, Case{R"({"ratio":"fast"})", "ratio"}, Case{R"({"ratio":1e300})", "ratio"},
-                   Case{R"({"ids":{}})", "ids"}, Case{R"({"inner":[]})", "inner"},
-                   Case{R"({"ids":[1,"two",3]})", "ids[1]"}, Case{R"({"items":[{"id":true}]})", "items[0].id"}}) {
+    for (Case c :
+         {Case{R"({"count":"7"})", "count"}, Case{R"({"count":1e20})", "count"},
+          Case{R"({"count":2.5})", "count"}, Case{R"({"count":4294967296})", "count"},
+          Case{R"({"on":1})", "on"}, Case{R"({"ratio":"fast"})", "ratio"},
+          Case{R"({"ratio":1e300})", "ratio"}, Case{R"({"ids":{}})", "ids"}, Case{R"({"inner":[]})", "inner"},
+          Case{R"({"ids":[1,"two",3]})", "ids[1]"}, Case{R"({"items":[{"id":true}]})", "items[0].id"}}) {
         Sample s;
         auto r = engine::FromJson(c.text, s);
         EXPECT_TRUE(r.ok) << c.text;

@@ -125,8 +125,9 @@ TEST_F(RoutineTest, NestedRoutinesRunToTheirEndBeforeTheParentGoesOn) {
     };
     host->StartRoutine(parent());
     w.Frames(3);
-    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start 2", "child end", "parent after child @2",
-                                             "child start 0", "child end", "parent end @2"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"parent start", "child start 2", "child end", "parent after child @2",
+                                        "child start 0", "child end", "parent end @2"}));
 }
 
 TEST_F(RoutineTest, StoppingRunsNoFurtherSteps) {
@@ -147,7 +148,6 @@ TEST_F(RoutineTest, StoppingRunsNoFurtherSteps) {
         {"stop all", [](RoutineTest& t, RoutineHandle) { t.host->StopAllRoutines(); }},
     };
     for (auto& c : cases) {
-
         int steps = 0;
         auto r = [&]() -> Routine {
             for (;;) {

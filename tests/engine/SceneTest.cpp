@@ -40,7 +40,8 @@ TEST_F(SceneTest, LifeCycleRunsInTheDocumentedOrder) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
     g_log.clear();
     w.Frames(2);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate"}));
 }
 
 TEST_F(SceneTest, UpdatesRunInCreationOrderAndNewComponentsWaitForTheNextFrame) {
@@ -62,7 +63,8 @@ TEST_F(SceneTest, UpdatesRunInCreationOrderAndNewComponentsWaitForTheNextFrame) 
     w.Frames(1);
     std::vector<std::string> updates;
     for (auto& l : g_log)
-        if (l.find("Update") != std::string::npos && l.find("Late") == std::string::npos) updates.push_back(l);
+        if (l.find("Update") != std::string::npos && l.find("Late") == std::string::npos)
+            updates.push_back(l);
     EXPECT_EQ(updates, (std::vector<std::string>{"b.Update", "c.Update", "late.Update"}));
 }
 

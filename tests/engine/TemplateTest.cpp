@@ -46,9 +46,7 @@ struct TemplateTest : ::testing::Test {
         std::filesystem::create_directories(dir / "Objects");
         Resources::SetRoot(dir.string());
     }
-    void TearDown() override {
-        Resources::SetRoot("data");
-    }
+    void TearDown() override { Resources::SetRoot("data"); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 };
 
@@ -96,11 +94,13 @@ TEST_F(TemplateTest, MalformedTemplatesAreRefusedWithTheFieldNamed) {
         const char* text;
         const char* mentions;
     };
-    for (Case c : {Case{R"({"name": "X", "components": [{"type": "Nope"}]})", "no component is named \"Nope\""},
-                   Case{R"({"components": [{"type": "Marker", "speed": "fast"}]})", "speed"},
-                   Case{R"({"components": [{"type": "Marker", "target": {"ref": "Missing"}}]})", "no node \"Missing\""},
-                   Case{R"({"layer": "NoSuchLayer"})", "layer"}, Case{R"({"children": {}})", "children"},
-                   Case{"[1]", "JSON object"}, Case{"{oops", "not valid JSON"}}) {
+    for (Case c :
+         {Case{R"({"name": "X", "components": [{"type": "Nope"}]})", "no component is named \"Nope\""},
+          Case{R"({"components": [{"type": "Marker", "speed": "fast"}]})", "speed"},
+          Case{R"({"components": [{"type": "Marker", "target": {"ref": "Missing"}}]})",
+               "no node \"Missing\""},
+          Case{R"({"layer": "NoSuchLayer"})", "layer"}, Case{R"({"children": {}})", "children"},
+          Case{"[1]", "JSON object"}, Case{"{oops", "not valid JSON"}}) {
         Write("Objects/Bad.json", c.text);
         Resources::ClearCache();
         EXPECT_EQ(Resources::LoadTemplate("Objects/Bad"), nullptr) << c.text;

@@ -34,7 +34,9 @@ TEST(SystemClock, TheZoneOffsetIsReadOnceAndKeptForAWhile) {
     setenv("TZ", "XYZ+5", 1);
     EXPECT_EQ(clock.StandardOffsetSeconds(), 3 * 3600) << "kept, not read again at once";
     EXPECT_EQ(engine::SystemClock().StandardOffsetSeconds(), -5 * 3600);
-    if (before) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (before)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }

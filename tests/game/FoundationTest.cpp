@@ -28,10 +28,10 @@ namespace {
 
 struct TestController : Singleton<TestController> {
     ENGINE_COMPONENT(TestController)
-public:
+  public:
     int frames = 0;
 
-protected:
+  protected:
     void Update() override { ++frames; }
 };
 
@@ -39,7 +39,7 @@ struct Host : engine::Component {};
 
 struct Item : engine::CloneableComponent<Item> {
     ENGINE_COMPONENT(Item)
-public:
+  public:
     int tag = 0;
 };
 
@@ -114,10 +114,10 @@ TEST(GameHelper, NowIsUtcPlusTheStandardOffsetAndNowSecondsTruncates) {
     };
     const Case cases[] = {
         {1700000000.25, 0, 1700000000.25, 1700000000},
-        {1700000000.75, 3600, 1700003600.75, 1700003600},   // truncated, not rounded
+        {1700000000.75, 3600, 1700003600.75, 1700003600},  // truncated, not rounded
         {1700000000.5, -18000, 1699982000.5, 1699982000},
-        {1700000000.0, 19800, 1700019800.0, 1700019800},     // a half-hour zone
-        {-0.5, 0, -0.5, 0},                                   // towards zero, not down
+        {1700000000.0, 19800, 1700019800.0, 1700019800},  // a half-hour zone
+        {-0.5, 0, -0.5, 0},                               // towards zero, not down
     };
     for (const Case& c : cases) {
         TestWorld w;
@@ -251,12 +251,22 @@ TEST(GameHelper, ConvertToDateTimeFormatWritesHoursMinutesAndSeconds) {
         const char* text;
     };
     const Case cases[] = {
-        {0, ""},          {45, " 45s"},       {59, " 59s"},      {60, " 1m"},
-        {61, " 1m 1s"},   {1800, " 30m"},     {3600, "1h"},      {3605, "1h 5s"},
-        {3660, "1h 1m"},  {3661, "1h 1m 1s"}, {5430, "1h 30m 30s"}, {86400, "24h"},
+        {0, ""},
+        {45, " 45s"},
+        {59, " 59s"},
+        {60, " 1m"},
+        {61, " 1m 1s"},
+        {1800, " 30m"},
+        {3600, "1h"},
+        {3605, "1h 5s"},
+        {3660, "1h 1m"},
+        {3661, "1h 1m 1s"},
+        {5430, "1h 30m 30s"},
+        {86400, "24h"},
         {90061, "25h 1m 1s"},
     };
-    for (const Case& c : cases) EXPECT_EQ(GameHelper::ConvertToDateTimeFormat(c.seconds), c.text) << c.seconds;
+    for (const Case& c : cases)
+        EXPECT_EQ(GameHelper::ConvertToDateTimeFormat(c.seconds), c.text) << c.seconds;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,8 +339,10 @@ TEST(GameExtensions, ScheduleRunsOnScaledOrRealTime) {
     double scaledAt = -1, defaultAt = -1, realAt = -1;
     w.time().timeScale = 0.5f;
     EXPECT_TRUE(GameExtensions::Schedule(*host, 1.0f, [&] { defaultAt = w.time().unscaledTime; }).Running());
-    EXPECT_TRUE(GameExtensions::Schedule(*host, 1.0f, false, [&] { scaledAt = w.time().unscaledTime; }).Running());
-    EXPECT_TRUE(GameExtensions::Schedule(*host, 1.0f, true, [&] { realAt = w.time().unscaledTime; }).Running());
+    EXPECT_TRUE(
+        GameExtensions::Schedule(*host, 1.0f, false, [&] { scaledAt = w.time().unscaledTime; }).Running());
+    EXPECT_TRUE(
+        GameExtensions::Schedule(*host, 1.0f, true, [&] { realAt = w.time().unscaledTime; }).Running());
     w.Run(2.5);
     EXPECT_NEAR(realAt, 1.0, kStep + 1e-6);
     EXPECT_NEAR(scaledAt, 2.0, kStep + 1e-6);
@@ -507,7 +519,9 @@ TEST(GameExtensions, ResetPutsATransformBackToANeutralPlacement) {
                 EXPECT_NEAR(std::fabs(t.Rotation().w), 1.0f, 1e-5) << c.name;
                 ExpectNear(t.LossyScale(), {1, 1, 1}, c.name);
                 break;
-            case Space::None: ExpectNear(t.Position(), before, c.name); break;
+            case Space::None:
+                ExpectNear(t.Position(), before, c.name);
+                break;
         }
         ExpectNear(t.localScale, c.wantLocalScale, c.name);
     }
@@ -537,8 +551,7 @@ TEST(GameExtensions, ShuffleGivesEveryOrderAboutEquallyOften) {
         for (std::size_t i = 2; i <= c.size; ++i) orders *= static_cast<int>(i);
         EXPECT_EQ(static_cast<int>(seen.size()), orders) << c.size << " items: every order occurs";
         const double share = static_cast<double>(c.runs) / orders;
-        for (auto& [order, count] : seen)
-            EXPECT_NEAR(count, share, share * c.slack) << c.size << " items";
+        for (auto& [order, count] : seen) EXPECT_NEAR(count, share, share * c.slack) << c.size << " items";
     }
 }
 

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "tests/common/StoredRecords.h"
-#include "tests/common/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
 #include "game/session/GameData.h"
 #include "game/session/GameManager.h"
+#include "tests/common/StoredRecords.h"
+#include "tests/common/TempDir.h"
 #include "tests/common/TestWorld.h"
 
 using fruitcup::DailyQuest;
@@ -55,7 +55,9 @@ struct QuietLog {
     ~QuietLog() { engine::SetLogSink(old); }
 };
 
-std::string Stored(TestWorld& w) { return w.prefs.GetString(GameData::kStoreKey).value_or("<absent>"); }
+std::string Stored(TestWorld& w) {
+    return w.prefs.GetString(GameData::kStoreKey).value_or("<absent>");
+}
 
 }  // namespace
 
@@ -152,7 +154,9 @@ TEST(GameData, TasksAreStoredAsAnArrayOfObjectsInListOrder) {
     q.tasks[1].quantity = 2;
     q.tasks[1].isClaimed = true;
     const std::string text = engine::ToJson(q);
-    EXPECT_EQ(text, R"({"tasks":[{"id":1,"quantity":0,"isClaimed":false},{"id":3,"quantity":2,"isClaimed":true}]})");
+    EXPECT_EQ(
+        text,
+        R"({"tasks":[{"id":1,"quantity":0,"isClaimed":false},{"id":3,"quantity":2,"isClaimed":true}]})");
     DailyQuest back;
     ASSERT_TRUE(engine::FromJson(text, back).Clean());
     EXPECT_EQ(engine::ToJson(back), text);
@@ -215,8 +219,10 @@ const std::string kStoredPlayer =
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     auto at = text.find(from);
-    if (at == std::string::npos) ADD_FAILURE() << "no " << from << " in the stored record";
-    else text.replace(at, from.size(), to);
+    if (at == std::string::npos)
+        ADD_FAILURE() << "no " << from << " in the stored record";
+    else
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -245,18 +251,34 @@ TEST(GameData, LoadingADamagedRecordNeverFailsAndKeepsTheUnreadableText) {
         {"a number", "42", Want::Fresh},
         {"a string", R"("GameData")", Want::Fresh},
         {"binary", std::string("\x00\xff\xfe{\x01", 5), Want::Fresh},
-        {"huge", Replace(kStoredPlayer, R"("level":4,)", R"("level":4,"pad":")" + big + R"(",)"), Want::Fresh},
+        {"huge", Replace(kStoredPlayer, R"("level":4,)", R"("level":4,"pad":")" + big + R"(",)"),
+         Want::Fresh},
         {"deeply nested", std::string(200000, '['), Want::Fresh},
         {"level as text", Replace(kStoredPlayer, R"("level":4)", R"("level":"3")"), Want::Kept, 1},
         {"coin beyond int", Replace(kStoredPlayer, R"("coin":50)", R"("coin":1e20)"), Want::Kept, 4, 0},
-        {"music as a number", Replace(kStoredPlayer, R"("music":true)", R"("music":1)"), Want::Kept, 4, 50, 0},
-        {"unlocked as an object", Replace(kStoredPlayer, R"("unlocked":[1,2])", R"("unlocked":{})"), Want::Kept,
-         4, 50, 1, 3, {1}},
+        {"music as a number", Replace(kStoredPlayer, R"("music":true)", R"("music":1)"), Want::Kept, 4, 50,
+         0},
+        {"unlocked as an object",
+         Replace(kStoredPlayer, R"("unlocked":[1,2])", R"("unlocked":{})"),
+         Want::Kept,
+         4,
+         50,
+         1,
+         3,
+         {1}},
         // A task that cannot be read whole is left out: a quest id 0 would be no quest at all.
-        {"a task id as text", Replace(kStoredPlayer, R"([{"id":2,)", R"([{"id":"x",)"), Want::Kept, 4, 50, 1, 3,
-         {1, 2}, {}},
-        {"currencies as a list", Replace(kStoredPlayer, R"({"coin":50,"lives":3,"magnet":2,"shuffle":0,)",
-                                         R"([],"x":{"coin":50,"lives":3,"magnet":2,"shuffle":0,)"),
+        {"a task id as text",
+         Replace(kStoredPlayer, R"([{"id":2,)", R"([{"id":"x",)"),
+         Want::Kept,
+         4,
+         50,
+         1,
+         3,
+         {1, 2},
+         {}},
+        {"currencies as a list",
+         Replace(kStoredPlayer, R"({"coin":50,"lives":3,"magnet":2,"shuffle":0,)",
+                 R"([],"x":{"coin":50,"lives":3,"magnet":2,"shuffle":0,)"),
          Want::Kept, 4, 0, 1, 5},
     };
     for (const Case& c : cases) {
@@ -293,7 +315,8 @@ TEST(GameData, LoadingADamagedRecordNeverFailsAndKeepsTheUnreadableText) {
 }
 
 TEST(GameData, AReadableRecordLoadsAsStoredAndLeavesNoUnreadableKey) {
-    for (const std::string& text : {kStoredPlayer, Replace(kStoredPlayer, R"("level":4,)", R"("level":4,"later":[{}],)")}) {
+    for (const std::string& text :
+         {kStoredPlayer, Replace(kStoredPlayer, R"("level":4,)", R"("level":4,"later":[{}],)")}) {
         TestWorld w;
         w.clock.Set(kUtc);
         w.prefs.SetString(GameData::kStoreKey, text);
@@ -322,7 +345,6 @@ TEST(GameData, TheFirstSaveAfterADamagedLoadWritesAGoodRecordAndKeepsTheOldText)
 // A writer killed at random moments
 
 namespace {
-
 
 // Every field follows from `n`, so a stored record names the write it came from; the lists
 // change length, so torn writes of any size would show.
@@ -387,7 +409,8 @@ TEST(GameDataStore, AWriterKilledAtAnyMomentLeavesACompleteRecordItWrote) {
     // follow the writer's own progress: a random moment while it starts and opens the store,
     // one right after it opened it (during the first write), or a random moment after its first
     // record is in (during later writes, which must then have left a newer record).
-    std::uniform_int_distribution<int> phaseOf(0, 4), startingUs(0, 20000), openedUs(0, 500), writingUs(0, 3000);
+    std::uniform_int_distribution<int> phaseOf(0, 4), startingUs(0, 20000), openedUs(0, 500),
+        writingUs(0, 3000);
     int last = -1, whileWriting = 0;
     for (int kill = 0; kill < 200; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));

@@ -19,7 +19,7 @@ namespace {
 
 /// A memory store that counts the writes of each key.
 class CountingStore final : public engine::PrefStore {
-public:
+  public:
     std::optional<std::string> GetString(std::string_view key) override { return inner_.GetString(key); }
     bool SetString(std::string_view key, std::string_view value) override {
         if (key == GameData::kStoreKey) ++recordWrites;
@@ -28,7 +28,7 @@ public:
     bool DeleteKey(std::string_view key) override { return inner_.DeleteKey(key); }
     int recordWrites = 0;
 
-private:
+  private:
     engine::MemoryPrefStore inner_;
 };
 

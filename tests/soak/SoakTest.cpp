@@ -8,6 +8,7 @@
 //   FRUITCUP_SOAK_FROM    the first play's number (0 unless set), to replay one play from a report
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +17,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "app/sim/SimBot.h"
 #include "game/board/LevelManager.h"
@@ -73,13 +73,14 @@ std::uint32_t PlaySeed(std::uint32_t seed, long play) {
 }
 
 class Checker {
-public:
+  public:
     Checker(const LevelManager& board, const GameManager& session) : board_(board), session_(session) {}
 
     // Empty when everything holds, else what broke.
     std::string Check(int endsThisEpoch) const {
         std::ostringstream why;
-        const Pool* fruitPool = ObjectPool::Get(GameAssets::Current().GetObject("Fruit"), ObjectPool::OBJECTS_GROUP);
+        const Pool* fruitPool =
+            ObjectPool::Get(GameAssets::Current().GetObject("Fruit"), ObjectPool::OBJECTS_GROUP);
         if (!fruitPool) return "there is no fruit pool";
         // Where each fruit is, by the board's own lists.
         for (std::size_t i = 0; i < board_.Fruits().size(); ++i) {
@@ -90,7 +91,8 @@ public:
                 if (board_.Fruits()[j].Get() == f) return "a fruit is twice in the board list";
         }
         auto onBoard = [&](const Fruit* f) {
-            return std::any_of(board_.Fruits().begin(), board_.Fruits().end(), [f](const engine::Ref<Fruit>& r) { return r.Get() == f; });
+            return std::any_of(board_.Fruits().begin(), board_.Fruits().end(),
+                               [f](const engine::Ref<Fruit>& r) { return r.Get() == f; });
         };
         auto inSlots = [&](const Fruit* f) {
             int n = 0;
@@ -103,7 +105,8 @@ public:
             const Fruit* f = p->GetObject<Fruit>();
             if (!f) return "a dish holds something that is not a fruit";
             if (!f->Owner().ActiveSelf()) return "a dish holds a fruit that is back in the pool";
-            if (std::find(board_.Queue().begin(), board_.Queue().end(), p) == board_.Queue().end()) return "a locked dish holds a fruit";
+            if (std::find(board_.Queue().begin(), board_.Queue().end(), p) == board_.Queue().end())
+                return "a locked dish holds a fruit";
         }
         for (std::size_t i = 0; i < fruitPool->ActiveCount(); ++i) {
             const engine::Object* o = fruitPool->ActiveAt(i);
@@ -112,7 +115,8 @@ public:
             const Fruit* f = o->GetComponent<Fruit>();
             const int places = (onBoard(f) ? 1 : 0) + inSlots(f);
             if (places > 1) return "a fruit is in " + std::to_string(places) + " places";
-            if (places == 0 && !f->IsMoving()) return "a fruit is neither on the board, in a dish, nor flying to an order";
+            if (places == 0 && !f->IsMoving())
+                return "a fruit is neither on the board, in a dish, nor flying to an order";
             for (std::size_t j = i + 1; j < fruitPool->ActiveCount(); ++j)
                 if (fruitPool->ActiveAt(j) == o) return "a fruit is handed out twice";
         }
@@ -128,17 +132,20 @@ public:
         for (const auto& ref : board_.Orders()) {
             const Order* o = ref.Get();
             if (!o) return "an order on screen is gone";
-            if (o->TotalPieces() > Order::PIECES || o->TotalPieces() < 0) return "an order has " + std::to_string(o->TotalPieces()) + " fruits sent";
+            if (o->TotalPieces() > Order::PIECES || o->TotalPieces() < 0)
+                return "an order has " + std::to_string(o->TotalPieces()) + " fruits sent";
             if (o->FilledPieces() > o->TotalPieces()) return "an order has more fruits landed than sent";
         }
         const Currencies& money = session_.gameData().currencies;
         if (money.coin < 0) return "coins fell to " + std::to_string(money.coin);
-        if (money.lives < 0 || money.lives > GameConfig::Current().MaxLives()) return "lives are " + std::to_string(money.lives);
-        if (endsThisEpoch > 1) return "the level's end was reported " + std::to_string(endsThisEpoch) + " times";
+        if (money.lives < 0 || money.lives > GameConfig::Current().MaxLives())
+            return "lives are " + std::to_string(money.lives);
+        if (endsThisEpoch > 1)
+            return "the level's end was reported " + std::to_string(endsThisEpoch) + " times";
         return {};
     }
 
-private:
+  private:
     const LevelManager& board_;
     const GameManager& session_;
 };
@@ -184,7 +191,9 @@ TEST(Soak, RandomAndGreedyPlayWithBoostersKeepsEveryFruitInOnePlace) {
         const double start = time.time;
         double nextTap = start;
         std::string breach;
-        auto chance = [&random](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+        auto chance = [&random](double p) {
+            return std::uniform_real_distribution<double>(0, 1)(random) < p;
+        };
         while (breach.empty() && time.time - start < 400) {
             if (auto end = board.LastResult()) {
                 if (*end || revived) break;
@@ -208,7 +217,8 @@ TEST(Soak, RandomAndGreedyPlayWithBoostersKeepsEveryFruitInOnePlace) {
                     boosters += board.AddExtraOrderPoint() ? 1 : 0;
                 } else if (chance(0.01)) {
                     auto locked = board.GetExtraFruitQueuePoints();
-                    if (!locked.empty()) boosters += board.UnlockFruitQueuePoint(*locked[random() % locked.size()]) ? 1 : 0;
+                    if (!locked.empty())
+                        boosters += board.UnlockFruitQueuePoint(*locked[random() % locked.size()]) ? 1 : 0;
                 } else if (const Fruit* f = SimWorld::Choose(board, policy, random)) {
                     world.Press(*f);  // refused while a shuffle runs, as a finger's would be
                 }
@@ -223,24 +233,29 @@ TEST(Soak, RandomAndGreedyPlayWithBoostersKeepsEveryFruitInOnePlace) {
             breach = checker.Check(ends);
             if (!breach.empty()) {
                 ++breaches;
-                ADD_FAILURE() << "play " << play << " (level " << level << ", " << (policy == BotPolicy::Random ? "random" : "greedy")
-                              << ") at " << (time.time - start) << " s: " << breach << "\n  replay: FRUITCUP_SOAK_SEED=" << seed
-                              << " FRUITCUP_SOAK_FROM=" << play << " FRUITCUP_SOAK_LEVELS=1 (play seed " << playSeed << ")";
+                ADD_FAILURE() << "play " << play << " (level " << level << ", "
+                              << (policy == BotPolicy::Random ? "random" : "greedy") << ") at "
+                              << (time.time - start) << " s: " << breach
+                              << "\n  replay: FRUITCUP_SOAK_SEED=" << seed << " FRUITCUP_SOAK_FROM=" << play
+                              << " FRUITCUP_SOAK_LEVELS=1 (play seed " << playSeed << ")";
             }
         }
         if (auto end = board.LastResult()) (*end ? wins : losses) += 1;
         if (play - from == 99) rssAfterFirstHundred = ResidentBytes();
     }
     const std::size_t endRss = ResidentBytes();
-    std::printf("soak: %ld levels from play %ld, seed %u: %d won, %d lost, %d revives, %d boosters used; resident %.1f MiB at the start, "
-                "%.1f MiB after 100 levels, %.1f MiB at the end\n",
-                levels, from, seed, wins, losses, revives, boosters, static_cast<double>(startRss) / (1 << 20),
-                static_cast<double>(rssAfterFirstHundred) / (1 << 20), static_cast<double>(endRss) / (1 << 20));
+    std::printf(
+        "soak: %ld levels from play %ld, seed %u: %d won, %d lost, %d revives, %d boosters used; resident "
+        "%.1f MiB at the start, "
+        "%.1f MiB after 100 levels, %.1f MiB at the end\n",
+        levels, from, seed, wins, losses, revives, boosters, static_cast<double>(startRss) / (1 << 20),
+        static_cast<double>(rssAfterFirstHundred) / (1 << 20), static_cast<double>(endRss) / (1 << 20));
     EXPECT_GT(wins, 0);
     EXPECT_GT(revives, 0);
     EXPECT_GT(boosters, 0);
     if (CHECK_RESIDENT && levels >= 200 && rssAfterFirstHundred > 0 && endRss > 0) {
-        EXPECT_LE(endRss, rssAfterFirstHundred + (std::size_t{1} << 20)) << "resident memory grew between the first and the last hundred levels";
+        EXPECT_LE(endRss, rssAfterFirstHundred + (std::size_t{1} << 20))
+            << "resident memory grew between the first and the last hundred levels";
     }
 }
 

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-HeadlessBackend::HeadlessBackend(Engine& engine, int width, int height, float step) : engine_(engine), step_(step) {
+HeadlessBackend::HeadlessBackend(Engine& engine, int width, int height, float step)
+    : engine_(engine), step_(step) {
     engine_.platform.screen.Set(width, height);
 }
 

@@ -12,7 +12,7 @@
 namespace engine {
 
 class HeadlessBackend {
-public:
+  public:
     explicit HeadlessBackend(Engine& engine, int width = 720, int height = 1280, float step = 1.0f / 60.0f);
 
     [[nodiscard]] Engine& GetEngine() const { return engine_; }
@@ -34,7 +34,7 @@ public:
     void PointerUp(Vec2 screen) { engine_.input.FeedPointerUp(screen); }
     void BackKey() { engine_.input.FeedBackKey(); }
 
-private:
+  private:
     Engine& engine_;
     float step_;
     ManualClock* clock_ = nullptr;

@@ -78,7 +78,9 @@ struct sigaction g_previousInt {};
 struct sigaction g_previousTerm {};
 bool g_installed = false;
 
-extern "C" void OnQuitSignal(int signal) { g_quitSignal = signal; }
+extern "C" void OnQuitSignal(int signal) {
+    g_quitSignal = signal;
+}
 
 }  // namespace
 
@@ -100,8 +102,12 @@ void RestoreQuitSignals() {
     g_installed = false;
 }
 
-int QuitSignal() { return g_quitSignal; }
+int QuitSignal() {
+    return g_quitSignal;
+}
 
-void ClearQuitSignal() { g_quitSignal = 0; }
+void ClearQuitSignal() {
+    g_quitSignal = 0;
+}
 
 }  // namespace engine

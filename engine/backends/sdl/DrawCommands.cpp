@@ -104,75 +104,75 @@ void DrawCommands::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, in
 void DrawCommands::Replay(SDL_Renderer* renderer) const {
     for (const Command& c : commands_) {
         switch (c.op) {
-        case Op::Viewport: {
-            SDL_Rect r = ToRect(c.rect);
-            SDL_RenderSetViewport(renderer, c.hasRect ? &r : nullptr);
-            break;
-        }
-        case Op::Clip: {
-            SDL_Rect r = ToRect(c.rect);
-            SDL_RenderSetClipRect(renderer, c.hasRect ? &r : nullptr);
-            break;
-        }
-        case Op::Clear:
-            SDL_SetRenderDrawColor(renderer, c.color[0], c.color[1], c.color[2], c.color[3]);
-            SDL_RenderClear(renderer);
-            break;
-        case Op::Fill: {
-            SDL_Rect r = ToRect(c.rect);
-            SDL_SetRenderDrawColor(renderer, c.color[0], c.color[1], c.color[2], c.color[3]);
-            SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-            SDL_GetRenderDrawBlendMode(renderer, &blend);
-            if (c.color[3] == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SDL_RenderFillRect(renderer, &r);
-            if (c.color[3] == 255) SDL_SetRenderDrawBlendMode(renderer, blend);
-            break;
-        }
-        case Op::Copy:
-        case Op::CopyEx: {
-            SDL_Rect src = ToRect(c.rect);
-            SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
-            SDL_FPoint centre{c.centre[0], c.centre[1]};
-            SDL_SetTextureColorMod(c.texture, c.color[0], c.color[1], c.color[2]);
-            SDL_SetTextureAlphaMod(c.texture, c.color[3]);
-            if (c.op == Op::Copy) {
+            case Op::Viewport: {
+                SDL_Rect r = ToRect(c.rect);
+                SDL_RenderSetViewport(renderer, c.hasRect ? &r : nullptr);
+                break;
+            }
+            case Op::Clip: {
+                SDL_Rect r = ToRect(c.rect);
+                SDL_RenderSetClipRect(renderer, c.hasRect ? &r : nullptr);
+                break;
+            }
+            case Op::Clear:
+                SDL_SetRenderDrawColor(renderer, c.color[0], c.color[1], c.color[2], c.color[3]);
+                SDL_RenderClear(renderer);
+                break;
+            case Op::Fill: {
+                SDL_Rect r = ToRect(c.rect);
+                SDL_SetRenderDrawColor(renderer, c.color[0], c.color[1], c.color[2], c.color[3]);
                 SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-                if (c.opaque) {
-                    SDL_GetTextureBlendMode(c.texture, &blend);
-                    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+                SDL_GetRenderDrawBlendMode(renderer, &blend);
+                if (c.color[3] == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_RenderFillRect(renderer, &r);
+                if (c.color[3] == 255) SDL_SetRenderDrawBlendMode(renderer, blend);
+                break;
+            }
+            case Op::Copy:
+            case Op::CopyEx: {
+                SDL_Rect src = ToRect(c.rect);
+                SDL_FRect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+                SDL_FPoint centre{c.centre[0], c.centre[1]};
+                SDL_SetTextureColorMod(c.texture, c.color[0], c.color[1], c.color[2]);
+                SDL_SetTextureAlphaMod(c.texture, c.color[3]);
+                if (c.op == Op::Copy) {
+                    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+                    if (c.opaque) {
+                        SDL_GetTextureBlendMode(c.texture, &blend);
+                        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+                    }
+                    SDL_RenderCopyF(renderer, c.texture, c.hasRect ? &src : nullptr, &dst);
+                    if (c.opaque) SDL_SetTextureBlendMode(c.texture, blend);
+                } else {
+                    SDL_RenderCopyExF(renderer, c.texture, c.hasRect ? &src : nullptr, &dst, c.degrees,
+                                      c.hasCentre ? &centre : nullptr, static_cast<SDL_RendererFlip>(c.flip));
                 }
-                SDL_RenderCopyF(renderer, c.texture, c.hasRect ? &src : nullptr, &dst);
-                if (c.opaque) SDL_SetTextureBlendMode(c.texture, blend);
-            } else {
-                SDL_RenderCopyExF(renderer, c.texture, c.hasRect ? &src : nullptr, &dst, c.degrees,
-                                  c.hasCentre ? &centre : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+                break;
             }
-            break;
-        }
-        case Op::Geometry: {
-            // The fans drawn are small; a larger one is drawn from a list of its own.
-            constexpr std::size_t kOnStack = 64;
-            std::array<SDL_Vertex, kOnStack> local{};
-            std::vector<SDL_Vertex> large;
-            SDL_Vertex* out = local.data();
-            if (c.count > kOnStack) {
-                large.resize(c.count);
-                out = large.data();
+            case Op::Geometry: {
+                // The fans drawn are small; a larger one is drawn from a list of its own.
+                constexpr std::size_t kOnStack = 64;
+                std::array<SDL_Vertex, kOnStack> local{};
+                std::vector<SDL_Vertex> large;
+                SDL_Vertex* out = local.data();
+                if (c.count > kOnStack) {
+                    large.resize(c.count);
+                    out = large.data();
+                }
+                for (std::uint32_t i = 0; i < c.count; ++i) {
+                    const Vertex& v = vertices_[c.first + i];
+                    out[i] = {{v.position[0], v.position[1]},
+                              {v.color[0], v.color[1], v.color[2], v.color[3]},
+                              {v.texCoord[0], v.texCoord[1]}};
+                }
+                if (c.texture) {
+                    SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(c.texture, 255);
+                }
+                SDL_RenderGeometry(renderer, c.texture, out, static_cast<int>(c.count),
+                                   indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));
+                break;
             }
-            for (std::uint32_t i = 0; i < c.count; ++i) {
-                const Vertex& v = vertices_[c.first + i];
-                out[i] = {{v.position[0], v.position[1]},
-                          {v.color[0], v.color[1], v.color[2], v.color[3]},
-                          {v.texCoord[0], v.texCoord[1]}};
-            }
-            if (c.texture) {
-                SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-                SDL_SetTextureAlphaMod(c.texture, 255);
-            }
-            SDL_RenderGeometry(renderer, c.texture, out, static_cast<int>(c.count),
-                               indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));
-            break;
-        }
         }
     }
 }

@@ -32,7 +32,7 @@ void NoteTextureMadeOrDropped();
 [[nodiscard]] std::uint64_t TexturesMadeOrDropped();
 
 class DrawCommands {
-public:
+  public:
     /// Forgets the recorded calls (keeping the storage).
     void Clear();
     [[nodiscard]] std::size_t size() const { return commands_.size(); }
@@ -67,7 +67,7 @@ public:
     /// The same calls with the same parameters, bit for bit (textures by identity).
     [[nodiscard]] bool operator==(const DrawCommands& other) const;
 
-private:
+  private:
     enum class Op : std::uint8_t { Viewport, Clip, Clear, Fill, Copy, CopyEx, Geometry };
     // Lists are compared byte for byte (a call is the same when its parameters have the same
     // bits), so these have no padding: every byte is a field.

@@ -79,8 +79,10 @@ std::vector<std::string> FontFolders(const std::string& dataDir) {
     if (const char* dir = std::getenv("FRUITCUP_FONT_DIR"); dir && *dir) folders.emplace_back(dir);
     if (!dataDir.empty()) folders.push_back(dataDir + "/fonts");
     std::vector<std::string> bases;
-    if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home == '/') bases.emplace_back(home);
-    else if (const char* h = std::getenv("HOME"); h && *h) bases.push_back(std::string(h) + "/.local/share");
+    if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home == '/')
+        bases.emplace_back(home);
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        bases.push_back(std::string(h) + "/.local/share");
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     for (auto& d : SplitPath(dirs && *dirs ? dirs : "/usr/local/share:/usr/share")) bases.push_back(d);
     for (const auto& base : bases) {
@@ -90,7 +92,8 @@ std::vector<std::string> FontFolders(const std::string& dataDir) {
     return folders;
 }
 
-std::string FindFontFile(const std::string& name, const std::string& dataDir, std::vector<std::string>* looked) {
+std::string FindFontFile(const std::string& name, const std::string& dataDir,
+                         std::vector<std::string>* looked) {
     for (const auto& folder : FontFolders(dataDir)) {
         std::string path = folder + "/" + name;
         if (looked) looked->push_back(folder);
@@ -142,7 +145,9 @@ bool Fonts::Load(const std::string& dataDir, std::string& error) {
     return true;
 }
 
-const std::string& Fonts::File(FontStyle style) const { return files_[static_cast<int>(style)]; }
+const std::string& Fonts::File(FontStyle style) const {
+    return files_[static_cast<int>(style)];
+}
 
 _TTF_Font* Fonts::Get(FontStyle style, int pixelSize) {
     const std::string& file = files_[static_cast<int>(style)];

@@ -30,7 +30,7 @@ enum class FontStyle { Regular, Bold };
                                        std::vector<std::string>* looked = nullptr);
 
 class Fonts {
-public:
+  public:
     Fonts();
     ~Fonts();
     Fonts(const Fonts&) = delete;
@@ -44,7 +44,7 @@ public:
     /// The font of `style` at `pixelSize`, opened on first use; none before Load or on failure.
     _TTF_Font* Get(FontStyle style, int pixelSize);
 
-private:
+  private:
     bool ttf_ = false;
     std::string files_[2];
     std::map<std::pair<int, int>, _TTF_Font*> open_;  // by style and size

@@ -8,14 +8,15 @@
 namespace engine {
 
 struct Letterbox {
-    int x = 0, y = 0;            ///< top-left of the picture inside the window, window pixels
-    int width = 0, height = 0;   ///< size of the picture, window pixels
-    float scale = 1;             ///< window pixels per logical pixel
+    int x = 0, y = 0;           ///< top-left of the picture inside the window, window pixels
+    int width = 0, height = 0;  ///< size of the picture, window pixels
+    float scale = 1;            ///< window pixels per logical pixel
     int logicalWidth = 0, logicalHeight = 0;
 
     /// The largest picture of the logical aspect that fits a `windowWidth` × `windowHeight`
     /// window, centred, with bars on two sides; an empty window gives an empty picture.
-    [[nodiscard]] static Letterbox Fit(int windowWidth, int windowHeight, int logicalWidth, int logicalHeight);
+    [[nodiscard]] static Letterbox Fit(int windowWidth, int windowHeight, int logicalWidth,
+                                       int logicalHeight);
 
     /// The logical screen pixel under window pixel (`wx`, `wy`); may lie off the screen for
     /// points on the bars.

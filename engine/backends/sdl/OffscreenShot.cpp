@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/backends/sdl/Fonts.h"
@@ -112,7 +112,8 @@ bool RenderSceneToPng(Engine& engine, const std::string& file, std::string& erro
     }
     int w = engine.platform.screen.width, h = engine.platform.screen.height;
     if (w <= 0 || h <= 0 || w > TextureCache::kMaxSide * 2 || h > TextureCache::kMaxSide * 2) {
-        error = "the screen is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, which cannot be drawn";
+        error = "the screen is " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels, which cannot be drawn";
         return false;
     }
     Offscreen& picture = Picture();

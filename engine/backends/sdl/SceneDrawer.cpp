@@ -16,7 +16,9 @@
 namespace engine {
 namespace {
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
 
 }  // namespace
 
@@ -76,15 +78,18 @@ void SceneDrawer::DrawCamera(const Camera& camera, const Letterbox& box) {
     effects_.clear();
     const Scene* scene = &camera.GetScene();
     for (const ParticleEffect* e : ParticleEffect::Live()) {
-        if (&e->GetScene() != scene || e->ParticleCount() == 0 || !camera.SeesLayer(e->Owner().Layer())) continue;
+        if (&e->GetScene() != scene || e->ParticleCount() == 0 || !camera.SeesLayer(e->Owner().Layer()))
+            continue;
         effects_.push_back(e);
-        for (std::size_t i = effects_.size() - 1; i > 0 && effects_[i - 1]->settings.sortingOrder > e->settings.sortingOrder; --i)
+        for (std::size_t i = effects_.size() - 1;
+             i > 0 && effects_[i - 1]->settings.sortingOrder > e->settings.sortingOrder; --i)
             std::swap(effects_[i - 1], effects_[i]);
     }
 
     std::size_t nextEffect = 0;
     for (const RenderItem& item : queue_) {
-        while (nextEffect < effects_.size() && effects_[nextEffect]->settings.sortingOrder < item.sortingOrder)
+        while (nextEffect < effects_.size() &&
+               effects_[nextEffect]->settings.sortingOrder < item.sortingOrder)
             DrawEffect(*effects_[nextEffect++], box);
         if (DrawSprite(*item.sprite, box, item.position, item.size, item.pivot, item.rotation, item.color,
                        item.flipX, item.flipY))
@@ -112,7 +117,8 @@ bool SceneDrawer::DrawUpright(SDL_Texture* texture, bool opaque, const SDL_FRect
     // rectangle before clipping). The part is widened to whole texels and its rectangle placed
     // where those texels fall in the whole one, so the picture is the same.
     int texW = 0, texH = 0;
-    if (SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0 || texW <= 0 || texH <= 0) return false;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0 || texW <= 0 || texH <= 0)
+        return false;
     const float right = static_cast<float>(box.width), bottom = static_cast<float>(box.height);
     if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= right && dst.y + dst.h <= bottom) {
         out_->Copy(texture, nullptr, dst, tint.r, tint.g, tint.b, tint.a, opaque);
@@ -133,8 +139,8 @@ bool SceneDrawer::DrawUpright(SDL_Texture* texture, bool opaque, const SDL_FRect
     return true;
 }
 
-bool SceneDrawer::DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 position,
-                             Vec2 size, Vec2 pivot, float rotation, Color color, bool flipX, bool flipY) {
+bool SceneDrawer::DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 position, Vec2 size, Vec2 pivot,
+                             float rotation, Color color, bool flipX, bool flipY) {
     if (!(color.a > 0)) return false;
     const Vec2 half = view_.half;
     if (!(half.x > 0 && half.y > 0)) return false;

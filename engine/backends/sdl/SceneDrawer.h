@@ -36,7 +36,7 @@ struct Sprite;
 [[nodiscard]] float RasterScale(float scale);
 
 class SceneDrawer {
-public:
+  public:
     SceneDrawer(SDL_Renderer* renderer, TextureCache& textures)
         : renderer_(renderer), textures_(textures), ui_(renderer, textures) {}
 
@@ -52,13 +52,13 @@ public:
     [[nodiscard]] std::size_t UiItemsDrawn() const { return ui_.ItemsDrawn(); }
     [[nodiscard]] UiDrawer& Ui() { return ui_; }
 
-private:
+  private:
     void DrawCamera(const Camera& camera, const Letterbox& box);
     void DrawEffect(const ParticleEffect& effect, const Letterbox& box);
     /// Draws `sprite` with its pivot at world `position`, `size` world units large, as the camera
     /// being drawn sees it; false when nothing was drawn (invisible, too small, or no texture).
-    bool DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 position, Vec2 size,
-                    Vec2 pivot, float rotation, Color color, bool flipX, bool flipY);
+    bool DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 position, Vec2 size, Vec2 pivot,
+                    float rotation, Color color, bool flipX, bool flipY);
 
     /// Copies an unturned, unmirrored sprite's texture to `dst` (output pixels), only the part
     /// inside the picture, tinted by `tint`; false when the texture's size cannot be had (the
@@ -70,7 +70,7 @@ private:
     TextureCache& textures_;
     UiDrawer ui_;
     RenderQueue queue_;
-    Camera::ScreenMap view_;  // the camera being drawn
+    Camera::ScreenMap view_;       // the camera being drawn
     DrawCommands own_;             // what Draw records and replays
     DrawCommands* out_ = nullptr;  // where the current recording goes
     std::vector<Camera*> cameras_;

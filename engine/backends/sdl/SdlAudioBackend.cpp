@@ -118,7 +118,8 @@ void SdlAudioBackend::Play(AudioChannel channel, const AudioClip& clip, bool loo
         return;
     }
     Mix_Volume(mixer, Loudness(*c, 1));
-    if (Mix_PlayChannel(mixer, chunk, loop ? -1 : 0) < 0) LogError(std::string("cannot play a sound: ") + Mix_GetError());
+    if (Mix_PlayChannel(mixer, chunk, loop ? -1 : 0) < 0)
+        LogError(std::string("cannot play a sound: ") + Mix_GetError());
 }
 
 void SdlAudioBackend::PlayOneShot(AudioChannel channel, const AudioClip& clip, float volumeScale) {
@@ -169,7 +170,9 @@ int SdlAudioBackend::OneShotsSounding(AudioChannel channel) const {
     if (!open_) return 0;
     int n = 0;
     for (int v = 0; v < kVoices; ++v)
-        if ((channel == 0 || voices_[v].owner == channel) && voices_[v].owner != 0 && Mix_Playing(kChannels + v)) ++n;
+        if ((channel == 0 || voices_[v].owner == channel) && voices_[v].owner != 0 &&
+            Mix_Playing(kChannels + v))
+            ++n;
     return n;
 }
 

@@ -20,7 +20,7 @@ struct Mix_Chunk;
 namespace engine {
 
 class SdlAudioBackend final : public AudioBackend {
-public:
+  public:
     /// Channels that can be open at once (players with a main sound).
     static constexpr int kChannels = 16;
     /// One-shots that sound at once.
@@ -51,10 +51,10 @@ public:
     /// Clips decoded so far.
     [[nodiscard]] std::size_t LoadedClips() const { return chunks_.size(); }
 
-protected:
+  protected:
     void ApplyListenerVolume(float volume) override;
 
-private:
+  private:
     struct Channel {
         bool open = false;
         float volume = 1;

@@ -121,7 +121,8 @@ bool SdlBackend::Impl::Start() {
 
     if (!software) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer) LogWarning(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+        if (!renderer)
+            LogWarning(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
     }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
@@ -200,104 +201,109 @@ void SdlBackend::Impl::ReleasePointer() {
 
 void SdlBackend::Impl::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-    case SDL_APP_TERMINATING:
-        closeRequested = true;
-        break;
-    case SDL_APP_WILLENTERBACKGROUND:
-        minimised = true;
-        UpdatePaused();
-        break;
-    case SDL_APP_DIDENTERFOREGROUND:
-        minimised = false;
-        UpdatePaused();
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.windowID == windowId) HandleWindowEvent(event.window);
-        break;
-    case SDL_KEYDOWN:
-        if (event.key.windowID != 0 && event.key.windowID != windowId) break;
-        if (event.key.repeat == 0 &&
-            (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
-            engine.input.FeedBackKey();
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-        if (event.button.windowID != windowId) break;
-        PointerDownAt(static_cast<float>(event.button.x), static_cast<float>(event.button.y), PointerSource::Mouse);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-        PointerUpAt(static_cast<float>(event.button.x), static_cast<float>(event.button.y), PointerSource::Mouse);
-        break;
-    case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID || event.motion.windowID != windowId) break;
-        PointerMoveTo(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), PointerSource::Mouse);
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-        // Finger positions are fractions of the window.
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        float wx = event.tfinger.x * static_cast<float>(ww);
-        float wy = event.tfinger.y * static_cast<float>(wh);
-        if (event.type == SDL_FINGERDOWN) {
-            if (pointer != PointerSource::None) break;
-            PointerDownAt(wx, wy, PointerSource::Finger);
-            if (pointer == PointerSource::Finger) finger = event.tfinger.fingerId;
-        } else if (pointer == PointerSource::Finger && event.tfinger.fingerId == finger) {
-            if (event.type == SDL_FINGERUP) PointerUpAt(wx, wy, PointerSource::Finger);
-            else PointerMoveTo(wx, wy, PointerSource::Finger);
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            closeRequested = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            minimised = true;
+            UpdatePaused();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            minimised = false;
+            UpdatePaused();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID == windowId) HandleWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.windowID != 0 && event.key.windowID != windowId) break;
+            if (event.key.repeat == 0 &&
+                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+                engine.input.FeedBackKey();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.button.windowID != windowId) break;
+            PointerDownAt(static_cast<float>(event.button.x), static_cast<float>(event.button.y),
+                          PointerSource::Mouse);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            PointerUpAt(static_cast<float>(event.button.x), static_cast<float>(event.button.y),
+                        PointerSource::Mouse);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || event.motion.windowID != windowId) break;
+            PointerMoveTo(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y),
+                          PointerSource::Mouse);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // Finger positions are fractions of the window.
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            float wx = event.tfinger.x * static_cast<float>(ww);
+            float wy = event.tfinger.y * static_cast<float>(wh);
+            if (event.type == SDL_FINGERDOWN) {
+                if (pointer != PointerSource::None) break;
+                PointerDownAt(wx, wy, PointerSource::Finger);
+                if (pointer == PointerSource::Finger) finger = event.tfinger.fingerId;
+            } else if (pointer == PointerSource::Finger && event.tfinger.fingerId == finger) {
+                if (event.type == SDL_FINGERUP)
+                    PointerUpAt(wx, wy, PointerSource::Finger);
+                else
+                    PointerMoveTo(wx, wy, PointerSource::Finger);
+            }
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 
 void SdlBackend::Impl::HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        focused = false;
-        UpdatePaused();
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        focused = true;
-        UpdatePaused();
-        break;
-    // Shown and hidden are not looked at: they also come while a window is being made, and
-    // minimising sends its own event.
-    case SDL_WINDOWEVENT_MINIMIZED:
-        minimised = true;
-        UpdatePaused();
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        minimised = false;
-        redrawNeeded = true;
-        UpdatePaused();
-        break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESIZED:
-        UpdateBoxes();
-        break;
-    case SDL_WINDOWEVENT_EXPOSED:
-        // The window system may have lost the picture: the next frame draws it whole. No
-        // frames run in the background, so there the last picture is drawn anew at once.
-        redrawNeeded = true;
-        if (engine.Paused()) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused = false;
+            UpdatePaused();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused = true;
+            UpdatePaused();
+            break;
+        // Shown and hidden are not looked at: they also come while a window is being made, and
+        // minimising sends its own event.
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised = true;
+            UpdatePaused();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised = false;
+            redrawNeeded = true;
+            UpdatePaused();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
             UpdateBoxes();
-            Draw(true);
-            Present();
-        }
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        closeRequested = true;
-        break;
-    default:
-        break;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The window system may have lost the picture: the next frame draws it whole. No
+            // frames run in the background, so there the last picture is drawn anew at once.
+            redrawNeeded = true;
+            if (engine.Paused()) {
+                UpdateBoxes();
+                Draw(true);
+                Present();
+            }
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            closeRequested = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -313,8 +319,10 @@ void SdlBackend::Impl::ApplyPlatform() {
     if (sleepApplied && sleep == appliedSleepTimeout) return;
     sleepApplied = true;
     appliedSleepTimeout = sleep;
-    if (sleep == kSleepNever) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (sleep == kSleepNever)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void SdlBackend::Impl::Draw(bool force) {
@@ -390,15 +398,20 @@ SdlBackend::~SdlBackend() {
     impl_->Stop();
 }
 
-bool SdlBackend::Ok() const { return impl_->renderer != nullptr; }
-const std::string& SdlBackend::Error() const { return impl_->error; }
+bool SdlBackend::Ok() const {
+    return impl_->renderer != nullptr;
+}
+const std::string& SdlBackend::Error() const {
+    return impl_->error;
+}
 
 void SdlBackend::PumpEvents() {
     if (!Ok()) return;
     // Everything queued is handled now; SDL_PollEvent would stop early at its own marker.
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) impl_->HandleEvent(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        impl_->HandleEvent(event);
 }
 
 bool SdlBackend::Step() {
@@ -482,20 +495,44 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
     return ok;
 }
 
-std::uint64_t SdlBackend::FramesRun() const { return impl_->frames; }
-std::uint64_t SdlBackend::FramesDrawn() const { return impl_->framesDrawn; }
-TextureCache* SdlBackend::Textures() const { return impl_->textures.get(); }
-SceneDrawer* SdlBackend::Drawer() const { return impl_->drawer.get(); }
-std::size_t SdlBackend::SpritesDrawn() const { return impl_->drawer ? impl_->drawer->SpritesDrawn() : 0; }
-std::size_t SdlBackend::ParticlesDrawn() const { return impl_->drawer ? impl_->drawer->ParticlesDrawn() : 0; }
-std::size_t SdlBackend::UiItemsDrawn() const { return impl_->drawer ? impl_->drawer->UiItemsDrawn() : 0; }
+std::uint64_t SdlBackend::FramesRun() const {
+    return impl_->frames;
+}
+std::uint64_t SdlBackend::FramesDrawn() const {
+    return impl_->framesDrawn;
+}
+TextureCache* SdlBackend::Textures() const {
+    return impl_->textures.get();
+}
+SceneDrawer* SdlBackend::Drawer() const {
+    return impl_->drawer.get();
+}
+std::size_t SdlBackend::SpritesDrawn() const {
+    return impl_->drawer ? impl_->drawer->SpritesDrawn() : 0;
+}
+std::size_t SdlBackend::ParticlesDrawn() const {
+    return impl_->drawer ? impl_->drawer->ParticlesDrawn() : 0;
+}
+std::size_t SdlBackend::UiItemsDrawn() const {
+    return impl_->drawer ? impl_->drawer->UiItemsDrawn() : 0;
+}
 void SdlBackend::SetFonts(Fonts* fonts) {
     if (impl_->drawer) impl_->drawer->Ui().SetFonts(fonts);
 }
-const Letterbox& SdlBackend::WindowBox() const { return impl_->windowBox; }
-const Letterbox& SdlBackend::OutputBox() const { return impl_->outputBox; }
-SDL_Window* SdlBackend::Window() const { return impl_->window; }
-SDL_Renderer* SdlBackend::Renderer() const { return impl_->renderer; }
-Engine& SdlBackend::GetEngine() const { return impl_->engine; }
+const Letterbox& SdlBackend::WindowBox() const {
+    return impl_->windowBox;
+}
+const Letterbox& SdlBackend::OutputBox() const {
+    return impl_->outputBox;
+}
+SDL_Window* SdlBackend::Window() const {
+    return impl_->window;
+}
+SDL_Renderer* SdlBackend::Renderer() const {
+    return impl_->renderer;
+}
+Engine& SdlBackend::GetEngine() const {
+    return impl_->engine;
+}
 
 }  // namespace engine

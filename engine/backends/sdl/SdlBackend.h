@@ -54,7 +54,7 @@ struct SdlOptions {
 };
 
 class SdlBackend {
-public:
+  public:
     /// The longest time one frame stands for; a longer stall (a drag of the window, a debugger)
     /// is not played out as one big step.
     static constexpr float kMaxFrameStep = 0.1f;
@@ -113,7 +113,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -13,13 +13,14 @@ namespace engine {
 
 FontStyle StyleForFontName(std::string_view font) {
     static constexpr std::string_view kBold = "bold";
-    auto it = std::search(font.begin(), font.end(), kBold.begin(), kBold.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    auto it = std::search(font.begin(), font.end(), kBold.begin(), kBold.end(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     return it != font.end() ? FontStyle::Bold : FontStyle::Regular;
 }
 
-TextCache::~TextCache() { Clear(); }
+TextCache::~TextCache() {
+    Clear();
+}
 
 void TextCache::Destroy(Block& block) {
     for (Line& line : block.lines) {
@@ -55,7 +56,8 @@ const TextCache::Block* TextCache::Get(FontStyle style, int pixelSize, int wrapW
     auto it = blocks_.find(KeyView{static_cast<int>(style), pixelSize, wrapWidth, text});
     if (it == blocks_.end()) {
         if (!fonts_.Get(style, pixelSize)) return nullptr;
-        it = blocks_.emplace(Key{static_cast<int>(style), pixelSize, wrapWidth, std::string(text)}, Block{}).first;
+        it = blocks_.emplace(Key{static_cast<int>(style), pixelSize, wrapWidth, std::string(text)}, Block{})
+                 .first;
         Render(it->second, style, pixelSize, wrapWidth, text);
     }
     it->second.usedFrame = frame_;

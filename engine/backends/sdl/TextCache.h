@@ -23,7 +23,7 @@ struct SDL_Texture;
 namespace engine {
 
 class TextCache {
-public:
+  public:
     /// Frames a text stays without being drawn.
     static constexpr std::uint64_t kKeepFrames = 300;
 
@@ -53,7 +53,7 @@ public:
     [[nodiscard]] std::size_t Renders() const { return renders_; }
     void Clear();
 
-private:
+  private:
     struct Key {
         int style, size, wrap;
         std::string text;

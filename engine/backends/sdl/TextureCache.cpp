@@ -18,7 +18,9 @@ bool IsSvgFile(std::string_view file) {
            (ext[3] | 0x20) == 'g';
 }
 
-TextureCache::~TextureCache() { Clear(); }
+TextureCache::~TextureCache() {
+    Clear();
+}
 
 void TextureCache::Clear() {
     for (auto& [key, entry] : entries_) {
@@ -60,7 +62,8 @@ bool AllOpaque(SDL_Surface* surface) {
     if (f->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
     bool opaque = true;
     for (int y = 0; y < surface->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
             if ((row[x] & f->Amask) != f->Amask) {
                 opaque = false;

@@ -20,7 +20,7 @@ struct SDL_Texture;
 namespace engine {
 
 class TextureCache {
-public:
+  public:
     /// The largest texture side made; larger requests are scaled down to fit.
     static constexpr int kMaxSide = 4096;
 
@@ -40,7 +40,7 @@ public:
     /// Destroys every texture and forgets every failure.
     void Clear();
 
-private:
+  private:
     struct Key {
         std::string file;
         int width, height;

@@ -13,7 +13,9 @@
 namespace engine {
 namespace {
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
 
 }  // namespace
 
@@ -49,7 +51,8 @@ namespace {
 SDL_Rect ToClip(const UiRect& r, const UiFrame& f) {
     float left = std::floor(r.x * f.sx), right = std::ceil(r.XMax() * f.sx);
     float top = std::floor((f.height - r.YMax()) * f.sy), bottom = std::ceil((f.height - r.y) * f.sy);
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(bottom - top)};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
 }
 
 }  // namespace
@@ -61,8 +64,8 @@ UiDrawer::~UiDrawer() {
     }
 }
 
-void UiDrawer::Quad(SDL_Texture* texture, const UiFrame& f, float x0, float y0, float x1, float y1, float s0, float t0,
-                    float s1, float t1) {
+void UiDrawer::Quad(SDL_Texture* texture, const UiFrame& f, float x0, float y0, float x1, float y1, float s0,
+                    float t0, float s1, float t1) {
     // Copies rather than triangles: SDL's software renderer turns rectangles of triangles into
     // copies itself and then loses quarter turns.
     if (!texture) {
@@ -122,7 +125,9 @@ SDL_Texture* UiDrawer::SpriteTexture(const Sprite& sprite, float width, float he
                          std::max(1, static_cast<int>(std::lround(sprite.height * r))));
 }
 
-void UiDrawer::SetFonts(Fonts* fonts) { texts_ = fonts ? std::make_unique<TextCache>(renderer_, *fonts) : nullptr; }
+void UiDrawer::SetFonts(Fonts* fonts) {
+    texts_ = fonts ? std::make_unique<TextCache>(renderer_, *fonts) : nullptr;
+}
 
 void UiDrawer::Collect() {
     list_.Collect();
@@ -174,9 +179,15 @@ void UiDrawer::DrawItem(std::size_t index, const Letterbox& box) {
     }
     bool drawn = false;
     switch (item.kind) {
-    case UiDrawKind::Image: drawn = DrawImage(item, box, cutOut); break;
-    case UiDrawKind::RawImage: drawn = DrawRawImage(item, box); break;
-    case UiDrawKind::Text: drawn = DrawText(item, box); break;
+        case UiDrawKind::Image:
+            drawn = DrawImage(item, box, cutOut);
+            break;
+        case UiDrawKind::RawImage:
+            drawn = DrawRawImage(item, box);
+            break;
+        case UiDrawKind::Text:
+            drawn = DrawText(item, box);
+            break;
     }
     if (clipped) {
         SDL_Rect all{0, 0, box.width, box.height};
@@ -199,7 +210,8 @@ bool UiDrawer::DrawImage(const UiDrawItem& item, const Letterbox& box, const UiR
 
     if (item.imageType == ImageType::Filled) {
         std::array<Vec2, 8> points{};
-        std::size_t n = FillPolygon(item.fillMethod, item.fillOrigin, item.fillAmount, item.fillClockwise, points);
+        std::size_t n =
+            FillPolygon(item.fillMethod, item.fillOrigin, item.fillAmount, item.fillClockwise, points);
         if (n < 3) return false;
         if (item.fillMethod == FillMethod::Horizontal || item.fillMethod == FillMethod::Vertical) {
             // A straight fill is a rectangle: its corners' extremes.
@@ -211,13 +223,14 @@ bool UiDrawer::DrawImage(const UiDrawItem& item, const Letterbox& box, const UiR
                 v1 = std::max(v1, points[i].y);
             }
             if (!(u1 > u0 && v1 > v0)) return false;
-            Quad(texture, f, r.x + u0 * r.width, r.y + v0 * r.height, r.x + u1 * r.width, r.y + v1 * r.height, s(u0),
-                 t(v0), s(u1), t(v1));
+            Quad(texture, f, r.x + u0 * r.width, r.y + v0 * r.height, r.x + u1 * r.width, r.y + v1 * r.height,
+                 s(u0), t(v0), s(u1), t(v1));
             return true;
         }
         std::array<SDL_Vertex, 8> v{};
         for (std::size_t i = 0; i < n; ++i)
-            v[i] = {f.Out(r.x + points[i].x * r.width, r.y + points[i].y * r.height), f.color,
+            v[i] = {f.Out(r.x + points[i].x * r.width, r.y + points[i].y * r.height),
+                    f.color,
                     {s(points[i].x), 1 - t(points[i].y)}};
         std::array<int, 18> indices{};
         for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -273,11 +286,14 @@ bool UiDrawer::DrawRawImage(const UiDrawItem& item, const Letterbox& box) {
     if ((i1 - i0) * (j1 - j0) > kMaxTiles) return false;
     for (int i = i0; i < i1; ++i) {
         for (int j = j0; j < j1; ++j) {
-            float a0 = std::max(uv.x, static_cast<float>(i)), a1 = std::min(uv.XMax(), static_cast<float>(i + 1));
-            float b0 = std::max(uv.y, static_cast<float>(j)), b1 = std::min(uv.YMax(), static_cast<float>(j + 1));
+            float a0 = std::max(uv.x, static_cast<float>(i)),
+                  a1 = std::min(uv.XMax(), static_cast<float>(i + 1));
+            float b0 = std::max(uv.y, static_cast<float>(j)),
+                  b1 = std::min(uv.YMax(), static_cast<float>(j + 1));
             if (!(a1 > a0 && b1 > b0)) continue;
             float x0 = r.x + (a0 - uv.x) / uv.width * r.width, x1 = r.x + (a1 - uv.x) / uv.width * r.width;
-            float y0 = r.y + (b0 - uv.y) / uv.height * r.height, y1 = r.y + (b1 - uv.y) / uv.height * r.height;
+            float y0 = r.y + (b0 - uv.y) / uv.height * r.height,
+                  y1 = r.y + (b1 - uv.y) / uv.height * r.height;
             float s0 = a0 - i, s1 = a1 - i, t0 = b0 - j, t1 = b1 - j;
             if (item.flipX) std::swap(s0, s1);
             if (item.flipY) std::swap(t0, t1);

@@ -33,7 +33,7 @@ struct UiFrame;
 [[nodiscard]] int TextRasterSize(float pixels);
 
 class UiDrawer {
-public:
+  public:
     UiDrawer(SDL_Renderer* renderer, TextureCache& textures) : renderer_(renderer), textures_(textures) {}
     ~UiDrawer();
     UiDrawer(const UiDrawer&) = delete;
@@ -53,7 +53,7 @@ public:
     [[nodiscard]] const UiDrawList& List() const { return list_; }
     [[nodiscard]] TextCache* Texts() const { return texts_.get(); }
 
-private:
+  private:
     void DrawItem(std::size_t index, const Letterbox& box);
     bool DrawImage(const UiDrawItem& item, const Letterbox& box, const UiRect* cutOut);
     bool DrawRawImage(const UiDrawItem& item, const Letterbox& box);
@@ -62,8 +62,8 @@ private:
     /// Draws the logical rectangle (x0, y0)-(x1, y1), turned as the item `f` describes, with the
     /// part (s0, t0)-(s1, t1) of `texture` (from its bottom-left; reversed ranges mirror); none
     /// fills it with the item's colour.
-    void Quad(SDL_Texture* texture, const UiFrame& f, float x0, float y0, float x1, float y1, float s0, float t0,
-              float s1, float t1);
+    void Quad(SDL_Texture* texture, const UiFrame& f, float x0, float y0, float x1, float y1, float s0,
+              float t0, float s1, float t1);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;

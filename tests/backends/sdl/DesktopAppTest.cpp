@@ -63,8 +63,10 @@ struct DesktopAppTest : ::testing::Test {
         s.pid = fork();
         if (s.pid == 0) {
             for (const auto& [name, value] : env) {
-                if (value.empty()) unsetenv(name.c_str());
-                else setenv(name.c_str(), value.c_str(), 1);
+                if (value.empty())
+                    unsetenv(name.c_str());
+                else
+                    setenv(name.c_str(), value.c_str(), 1);
             }
             if (!freopen(s.out.c_str(), "w", stdout) || !freopen(s.err.c_str(), "w", stderr)) _exit(126);
             std::vector<char*> argv;
@@ -163,7 +165,8 @@ TEST_F(DesktopAppTest, ScreenshotIsAPngOfTheWindowSize) {
 
 TEST_F(DesktopAppTest, AScreenshotRunWithAStoreSavesTheRecordOnTheWayOut) {
     fs::path prefs = dir / "prefs.sqlite";
-    Finished f = Run({"--screenshot", (dir / "shot.png").string(), "--frames", "3", "--prefs", prefs.string()});
+    Finished f =
+        Run({"--screenshot", (dir / "shot.png").string(), "--frames", "3", "--prefs", prefs.string()});
     ASSERT_EQ(f.exitCode, 0) << f.err;
     engine::SqlitePrefStore store(prefs.string());
     ASSERT_TRUE(store.Ok()) << store.Error();
@@ -183,8 +186,11 @@ TEST_F(DesktopAppTest, StartUpFailuresSayWhatIsWrongAndExitWithTheirCode) {
     };
     constexpr int kBadOption = -1;
     // No font anywhere: no font folder of ours, an empty home and data folders, no fc-match.
-    const Env noFonts{{"FRUITCUP_FONT_DIR", ""}, {"HOME", emptyDir.string()}, {"XDG_DATA_HOME", ""},
-                      {"XDG_DATA_DIRS", emptyDir.string()}, {"PATH", emptyDir.string()}};
+    const Env noFonts{{"FRUITCUP_FONT_DIR", ""},
+                      {"HOME", emptyDir.string()},
+                      {"XDG_DATA_HOME", ""},
+                      {"XDG_DATA_DIRS", emptyDir.string()},
+                      {"PATH", emptyDir.string()}};
     const Case cases[] = {
         {"missing data", {"--data", (dir / "nowhere").string()}, {}, 2, "nowhere"},
         {"data folder without data", {"--data", emptyDir.string()}, {}, 2, "config/GameConfig.json"},
@@ -198,8 +204,9 @@ TEST_F(DesktopAppTest, StartUpFailuresSayWhatIsWrongAndExitWithTheirCode) {
         std::vector<std::string> args = c.args;
         if (std::string(c.name) != "frames without a screenshot") {
             args.push_back("--screenshot");
-            args.push_back(std::string(c.name) == "screenshot folder missing" ? (dir / "no" / "shot.png").string()
-                                                                              : png.string());
+            args.push_back(std::string(c.name) == "screenshot folder missing"
+                               ? (dir / "no" / "shot.png").string()
+                               : png.string());
         }
         Finished f = Run(args, c.env);
         if (c.exitCode == kBadOption) {
@@ -237,7 +244,7 @@ TEST_F(DesktopAppTest, SignalsQuitTheGameAfterSavingTheRecord) {
 // anew, look at it, and commit it.
 TEST_F(DesktopAppTest, TheFirstLevelLooksLikeItsGoldenPicture) {
     const fs::path golden = fs::path(FRUITCUP_TESTS_DIR) / "golden" / "level1-450x800.png";
-    constexpr int kTolerance = 24;        // per channel, out of 255
+    constexpr int kTolerance = 24;           // per channel, out of 255
     constexpr double kShareAllowed = 0.005;  // of the pixels
     struct Case {
         const char* seed;

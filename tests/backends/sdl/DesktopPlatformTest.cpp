@@ -27,16 +27,18 @@ struct FakeOpener {
         fs::create_directories(dir);
         program = dir / "fake-opener";
         output = dir / "argv.txt";
-        std::ofstream(program) << "#!/bin/sh\n"
-                                  "out=\"$(dirname \"$0\")/argv.txt\"\n"
-                                  "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.tmp\"\n"
-                                  "mv \"$out.tmp\" \"$out\"\n";
+        std::ofstream(program)
+            << "#!/bin/sh\n"
+               "out=\"$(dirname \"$0\")/argv.txt\"\n"
+               "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.tmp\"\n"
+               "mv \"$out.tmp\" \"$out\"\n";
         fs::permissions(program, fs::perms::owner_all);
     }
     ~FakeOpener() { fs::remove_all(dir); }
 
     [[nodiscard]] std::string WaitForOutput() const {
-        for (int i = 0; i < 500 && !fs::exists(output); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !fs::exists(output); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(output);
         std::stringstream text;
         text << in.rdbuf();

@@ -77,8 +77,9 @@ struct DrawingTest : ::testing::Test {
         ASSERT_TRUE(backend->Ok()) << backend->Error();
     }
     void Write(const std::string& file, const std::string& body) const {
-        std::ofstream(data / file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
-                                   << body << "</svg>";
+        std::ofstream(data / file)
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+            << body << "</svg>";
     }
     SpriteRenderer* Add(const char* sprite, Vec3 position, Color color = Color::White(), int order = 0) {
         Object* o = engine.scene.CreateObject(sprite);
@@ -103,8 +104,19 @@ TEST(RasterScale, RoundsUpToHalfOctavesWithinLimits) {
         float scale, raster;
     };
     const Case cases[] = {
-        {1, 1}, {0.5f, 0.5f}, {2, 2}, {1.2f, 1.41421f}, {1.5f, 2}, {0.6f, 0.70711f}, {0.71f, 1},
-        {3, 4}, {0.01f, 0.125f}, {0, 0.125f}, {-1, 0.125f}, {100, 8}, {std::nanf(""), 0.125f},
+        {1, 1},
+        {0.5f, 0.5f},
+        {2, 2},
+        {1.2f, 1.41421f},
+        {1.5f, 2},
+        {0.6f, 0.70711f},
+        {0.71f, 1},
+        {3, 4},
+        {0.01f, 0.125f},
+        {0, 0.125f},
+        {-1, 0.125f},
+        {100, 8},
+        {std::nanf(""), 0.125f},
     };
     for (const auto& c : cases) EXPECT_NEAR(RasterScale(c.scale), c.raster, 1e-4) << c.scale;
 }
@@ -190,8 +202,8 @@ TEST_F(DrawingTest, APivotAtTheCornerPutsTheSpriteUpAndRightOfItsPlace) {
 TEST_F(DrawingTest, HigherSortingOrderCoversLowerAndCullingMasksHideLayers) {
     Add("White", {0, 0, 0}, {0, 0, 1, 1}, 5);
     SpriteRenderer* top = Add("White", {0.25f, 0, 0}, {1, 0, 0, 1}, 1);
-    EXPECT_TRUE(Near(At(225, 400), kBlue));           // order 5 over order 1 where they overlap
-    EXPECT_TRUE(Near(At(225 + 50, 400), kRed));       // only the order-1 sprite reaches here
+    EXPECT_TRUE(Near(At(225, 400), kBlue));      // order 5 over order 1 where they overlap
+    EXPECT_TRUE(Near(At(225 + 50, 400), kRed));  // only the order-1 sprite reaches here
     top->Owner().SetLayer(3);
     camera->cullingMask = ~(1 << 3);
     EXPECT_TRUE(Near(At(225 + 50, 400), kBackground));
@@ -281,7 +293,8 @@ TEST_F(DrawingTest, PathsOutsideTheDataFolderAreRefused) {
 }
 
 TEST_F(DrawingTest, ASteadySceneDrawsWithoutAllocating) {
-    for (int i = 0; i < 20; ++i) Add(i % 2 ? "White" : "Halves", {static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 2, 0});
+    for (int i = 0; i < 20; ++i)
+        Add(i % 2 ? "White" : "Halves", {static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 2, 0});
     Object* o = engine.scene.CreateObject("Sparks");
     auto* effect = o->AddComponent<ParticleEffect>();
     effect->settings.looping = true;
@@ -319,12 +332,25 @@ TEST_F(FrameSkipTest, OnlyFramesThatChangeThePictureDrawItAndWhatTheyDrawIsShown
         Rgb centre;  // what the picture's middle then shows
     };
     const Change changes[] = {
-        {"tinted", [&] { sprite->color = {0, 0, 1, 1}; }, kBlue},
+        {"tinted",
+         [&] {
+             sprite->color = {0, 0, 1, 1};
+         },
+         kBlue},
         {"moved a unit right", [&] { sprite->Owner().GetTransform().localPosition.x = 1; }, kBackground},
         {"moved back a little short", [&] { sprite->Owner().GetTransform().localPosition.x = 0.01f; }, kBlue},
-        {"another sprite", [&] { ASSERT_TRUE(sprite->SetSprite("Halves")); sprite->color = Color::White(); }, kBlue},
+        {"another sprite",
+         [&] {
+             ASSERT_TRUE(sprite->SetSprite("Halves"));
+             sprite->color = Color::White();
+         },
+         kBlue},
         {"hidden", [&] { sprite->Owner().SetActive(false); }, kBackground},
-        {"background colour", [&] { camera->backgroundColor = {1, 1, 1, 1}; }, kWhite},
+        {"background colour",
+         [&] {
+             camera->backgroundColor = {1, 1, 1, 1};
+         },
+         kWhite},
         {"shown again", [&] { sprite->Owner().SetActive(true); }, kBlue},
         // Same calls, but every texture made anew: one may reuse a dropped one's address.
         {"textures dropped", [&] { backend->Textures()->Clear(); }, kBlue},

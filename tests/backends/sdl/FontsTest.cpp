@@ -23,12 +23,16 @@ struct ScopedEnv {
         const char* v = std::getenv(name.c_str());
         had = v != nullptr;
         if (had) old = v;
-        if (value.empty()) unsetenv(name.c_str());
-        else setenv(name.c_str(), value.c_str(), 1);
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (had) setenv(name.c_str(), old.c_str(), 1);
-        else unsetenv(name.c_str());
+        if (had)
+            setenv(name.c_str(), old.c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 };
 
@@ -39,9 +43,9 @@ TEST(Fonts, FoldersComeInTheirOrderFromTheEnvironment) {
     ScopedEnv home("XDG_DATA_HOME", "/home-data");
     ScopedEnv dirs("XDG_DATA_DIRS", "/one::/two");
     EXPECT_EQ(engine::FontFolders("game-data"),
-              (std::vector<std::string>{"/fonts-of-ours", "game-data/fonts", "/home-data/fonts/truetype/dejavu",
-                                        "/home-data/fonts", "/one/fonts/truetype/dejavu", "/one/fonts",
-                                        "/two/fonts/truetype/dejavu", "/two/fonts"}));
+              (std::vector<std::string>{
+                  "/fonts-of-ours", "game-data/fonts", "/home-data/fonts/truetype/dejavu", "/home-data/fonts",
+                  "/one/fonts/truetype/dejavu", "/one/fonts", "/two/fonts/truetype/dejavu", "/two/fonts"}));
 }
 
 TEST(Fonts, TheDejaVuFontsOfTheSystemOpenAtAnySize) {

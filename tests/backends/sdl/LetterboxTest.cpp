@@ -16,13 +16,13 @@ struct FitCase {
 
 TEST(Letterbox, FitsTheLargestCentredPictureOfTheLogicalAspect) {
     const FitCase cases[] = {
-        {450, 800, 0, 0, 450, 800},      // the default window: no bars
-        {720, 1280, 0, 0, 720, 1280},    // one window pixel per logical pixel
-        {900, 800, 225, 0, 450, 800},    // too wide: bars left and right
-        {450, 1000, 0, 100, 450, 800},   // too tall: bars above and below
-        {1000, 1000, 218, 0, 563, 1000}, // odd bar split: the picture keeps the rounded width
-        {451, 801, 0, 0, 451, 801},      // a pixel off the aspect is no bar at all
-        {1440, 2560, 0, 0, 1440, 2560},  // high-density output
+        {450, 800, 0, 0, 450, 800},       // the default window: no bars
+        {720, 1280, 0, 0, 720, 1280},     // one window pixel per logical pixel
+        {900, 800, 225, 0, 450, 800},     // too wide: bars left and right
+        {450, 1000, 0, 100, 450, 800},    // too tall: bars above and below
+        {1000, 1000, 218, 0, 563, 1000},  // odd bar split: the picture keeps the rounded width
+        {451, 801, 0, 0, 451, 801},       // a pixel off the aspect is no bar at all
+        {1440, 2560, 0, 0, 1440, 2560},   // high-density output
     };
     for (const auto& c : cases) {
         Letterbox box = Letterbox::Fit(c.windowWidth, c.windowHeight, 720, 1280);

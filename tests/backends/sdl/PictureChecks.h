@@ -43,13 +43,14 @@ inline Rgb PixelAt(SDL_Renderer* renderer, int x, int y) {
     return {px[0], px[1], px[2]};
 }
 
-inline ::testing::AssertionResult DrawnOnceThenLeft(engine::SdlBackend& backend, const std::function<void()>& change) {
+inline ::testing::AssertionResult DrawnOnceThenLeft(engine::SdlBackend& backend,
+                                                    const std::function<void()>& change) {
     std::uint64_t before = backend.FramesDrawn();
     change();
     if (!backend.Step()) return ::testing::AssertionFailure() << "the backend stopped";
     if (backend.FramesDrawn() != before + 1)
-        return ::testing::AssertionFailure() << "the frame after the change drew " << backend.FramesDrawn() - before
-                                             << " pictures, not one";
+        return ::testing::AssertionFailure() << "the frame after the change drew "
+                                             << backend.FramesDrawn() - before << " pictures, not one";
     if (!backend.Step()) return ::testing::AssertionFailure() << "the backend stopped";
     if (backend.FramesDrawn() != before + 1)
         return ::testing::AssertionFailure() << "the steady frame after it drew the picture again";

@@ -38,7 +38,8 @@ struct SdlAudioTest : ::testing::Test {
     }
     static std::shared_ptr<const AudioClip> Load(const std::string& name) {
         std::string error;
-        auto clip = AudioClip::Load(name, std::string(FRUITCUP_TEST_DATA_DIR) + "/sounds/" + name + ".ogg", error);
+        auto clip =
+            AudioClip::Load(name, std::string(FRUITCUP_TEST_DATA_DIR) + "/sounds/" + name + ".ogg", error);
         EXPECT_TRUE(clip) << error;
         return clip;
     }

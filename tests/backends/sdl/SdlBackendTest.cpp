@@ -133,7 +133,7 @@ TEST_F(SdlBackendTest, MouseButtonIsThePointerMappedThroughTheLetterbox) {
         {450, 400, true, {360, 640}},  // centre of the picture
         {225, 0, true, {0, 1280}},     // its top-left pixel
         {674, 799, true, {718.4f, 1.6f}},
-        {100, 400, false, {}},         // on a bar: not a press on the game
+        {100, 400, false, {}},  // on a bar: not a press on the game
     };
     Open(900, 800);
     for (const auto& c : cases) {
@@ -216,13 +216,23 @@ TEST_F(SdlBackendTest, BackgroundFollowsFocusAndMinimisingAndNoFramesRunThere) {
     };
     const Case cases[] = {
         {"focus lost", {SDL_WINDOWEVENT_FOCUS_LOST}, true, {"pause"}},
-        {"focus lost and back", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, false, {"pause", "resume"}},
+        {"focus lost and back",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+         false,
+         {"pause", "resume"}},
         {"minimised", {SDL_WINDOWEVENT_MINIMIZED}, true, {"pause"}},
-        {"minimised and restored", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, false, {"pause", "resume"}},
+        {"minimised and restored",
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+         false,
+         {"pause", "resume"}},
         {"focus back while still minimised",
-         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, true, {"pause"}},
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+         true,
+         {"pause"}},
         {"restored but not focused",
-         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, true, {"pause"}},
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+         true,
+         {"pause"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +354,8 @@ TEST_F(SdlBackendTest, ScreenshotIsAPngOfTheWindowWithBlackBars) {
     EXPECT_EQ(png->h, 800);
     SDL_FreeSurface(png);
     // Only the PNG is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+              1);
 
     std::string bad = (dir / "missing-folder" / "shot.png").string();
     EXPECT_FALSE(backend->SaveScreenshot(bad, error));

@@ -113,7 +113,9 @@ struct UiDrawingTest : ::testing::Test {
     int Count(SDL_Rect area, Rgb color, int tolerance = 60) {
         backend->Draw();
         std::vector<Uint8> px(static_cast<std::size_t>(area.w * area.h * 4));
-        EXPECT_EQ(SDL_RenderReadPixels(backend->Renderer(), &area, SDL_PIXELFORMAT_RGBA32, px.data(), area.w * 4), 0);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(backend->Renderer(), &area, SDL_PIXELFORMAT_RGBA32, px.data(), area.w * 4),
+            0);
         int n = 0;
         for (std::size_t i = 0; i < px.size(); i += 4)
             if (Near({px[i], px[i + 1], px[i + 2]}, color, tolerance)) ++n;
@@ -128,8 +130,8 @@ TEST(TextRasterSize, SmallSizesExactlyLargerOnesInEighthOctaveSteps) {
         float pixels;
         int size;
     };
-    const Case cases[] = {{0, 0}, {0.4f, 0}, {1, 1}, {7.2f, 8}, {8, 8}, {16, 16}, {17, 17}, {25, 27},
-                          {32, 32}, {33, 35}, {100, 108}, {1000, 512}, {std::nanf(""), 0}};
+    const Case cases[] = {{0, 0},   {0.4f, 0}, {1, 1},   {7.2f, 8},  {8, 8},      {16, 16},          {17, 17},
+                          {25, 27}, {32, 32},  {33, 35}, {100, 108}, {1000, 512}, {std::nanf(""), 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(TextRasterSize(c.pixels), c.size) << c.pixels;
         if (c.size > 0 && c.pixels <= 512) {
@@ -308,7 +310,9 @@ TEST_F(UiDrawingTest, OverlayCanvasesCoverTheWorldAndCameraCanvasesComeWithTheir
 }
 
 TEST_F(UiDrawingTest, ASteadyUiDrawsWithoutAllocatingOrRenderingTextsAgain) {
-    for (int i = 0; i < 10; ++i) AddImage(Ui("Tile", {40, 40}, {static_cast<float>(i * 50 - 250), 0}), {1, 0, 0, 1}, i % 2 ? "Halves" : "");
+    for (int i = 0; i < 10; ++i)
+        AddImage(Ui("Tile", {40, 40}, {static_cast<float>(i * 50 - 250), 0}), {1, 0, 0, 1},
+                 i % 2 ? "Halves" : "");
     auto* text = Ui("Label", {400, 100}, {0, 300})->AddComponent<Text>();
     text->text = "Level 12";
     text->fontSize = 40;
@@ -349,7 +353,10 @@ TEST_F(UiDrawingTest, AChangedFillTextOrPlaceDrawsTheFrameAgainAndASteadyOneDoes
     const Change changes[] = {
         {"the dial fills on", [&] { image->SetFillAmount(0.3f); }},
         {"the text counts down", [&] { text->text = "9"; }},
-        {"the label moves", [&] { label->GetComponent<RectTransform>()->SetAnchoredPosition({0, -190}); }},
+        {"the label moves",
+         [&] {
+             label->GetComponent<RectTransform>()->SetAnchoredPosition({0, -190});
+         }},
     };
     for (const Change& c : changes) EXPECT_TRUE(DrawnOnceThenLeft(*backend, c.apply)) << c.what;
 }

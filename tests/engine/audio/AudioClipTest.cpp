@@ -88,13 +88,14 @@ TEST(AudioClip, LoadsTheGamesSoundsWithTheirLengths) {
         const char* file;
         double samples;
     };
-    const Case cases[] = {{"Music", 264600}, {"Button", 1764}, {"Collect_1", 7717}, {"Toast", 11686},
-                          {"GameOver", 46305}, {"Count", 22488}};
+    const Case cases[] = {{"Music", 264600}, {"Button", 1764},    {"Collect_1", 7717},
+                          {"Toast", 11686},  {"GameOver", 46305}, {"Count", 22488}};
     engine::HeadlessAudioBackend backend;
     engine::ScopedAudioBackend use(backend);
     for (const Case& c : cases) {
         std::string error;
-        auto clip = engine::AudioClip::Load({}, std::string(FRUITCUP_TEST_DATA_DIR) + "/sounds/" + c.file + ".ogg", error);
+        auto clip = engine::AudioClip::Load(
+            {}, std::string(FRUITCUP_TEST_DATA_DIR) + "/sounds/" + c.file + ".ogg", error);
         ASSERT_TRUE(clip) << c.file << ": " << error;
         EXPECT_EQ(clip->name, c.file) << "an unnamed clip takes its file's stem";
         EXPECT_NEAR(clip->length, c.samples / 22050.0, 1e-6) << c.file;
@@ -115,7 +116,7 @@ TEST(AudioClip, LoadNamesTheFileItCouldNotRead) {
 
 TEST(AudioClip, TheBackendCanRefuseAClip) {
     class Refusing final : public engine::AudioBackend {
-    public:
+      public:
         bool LoadClip(const engine::AudioClip&) override { return false; }
         engine::AudioChannel OpenChannel() override { return 0; }
         void CloseChannel(engine::AudioChannel) override {}
@@ -125,11 +126,12 @@ TEST(AudioClip, TheBackendCanRefuseAClip) {
         void SetVolume(engine::AudioChannel, float, bool) override {}
         bool IsPlaying(engine::AudioChannel) const override { return false; }
 
-    protected:
+      protected:
         void ApplyListenerVolume(float) override {}
     } refusing;
     engine::ScopedAudioBackend use(refusing);
     std::string error;
-    EXPECT_FALSE(engine::AudioClip::Load({}, std::string(FRUITCUP_TEST_DATA_DIR) + "/sounds/Button.ogg", error));
+    EXPECT_FALSE(
+        engine::AudioClip::Load({}, std::string(FRUITCUP_TEST_DATA_DIR) + "/sounds/Button.ogg", error));
     EXPECT_NE(error.find("cannot play"), std::string::npos) << error;
 }

@@ -27,7 +27,9 @@ struct AudioPlayerTest : ::testing::Test {
     engine::ScopedAudioBackend use{backend};
     fruitcup::test::TestWorld w;
 
-    AudioPlayer& MakePlayer(const char* name = "Player") { return *w.scene().CreateObject(name)->AddComponent<AudioPlayer>(); }
+    AudioPlayer& MakePlayer(const char* name = "Player") {
+        return *w.scene().CreateObject(name)->AddComponent<AudioPlayer>();
+    }
 };
 
 }  // namespace
@@ -201,13 +203,15 @@ TEST_F(AudioPlayerTest, ATemplateSetsThePlayersFields) {
          R"({"components":[{"type":"AudioPlayer","clip":"sounds/Button.ogg","loop":true,"volume":0.7,"mute":true,"outputGroup":"Sound"}]})",
          true, "Button"},
         {"no clip", R"({"components":[{"type":"AudioPlayer","volume":0.7}]})", true, nullptr},
-        {"a missing sound file", R"({"components":[{"type":"AudioPlayer","clip":"sounds/Nope.ogg"}]})", false, nullptr},
-        {"a path out of the data folder", R"({"components":[{"type":"AudioPlayer","clip":"../secret.ogg"}]})", false,
+        {"a missing sound file", R"({"components":[{"type":"AudioPlayer","clip":"sounds/Nope.ogg"}]})", false,
          nullptr},
+        {"a path out of the data folder", R"({"components":[{"type":"AudioPlayer","clip":"../secret.ogg"}]})",
+         false, nullptr},
     };
     for (const Case& c : cases) {
         engine::ReadResult r;
-        engine::Object* root = engine::Resources::BuildTemplate(w.scene(), engine::Json::parse(c.json), c.what, r);
+        engine::Object* root =
+            engine::Resources::BuildTemplate(w.scene(), engine::Json::parse(c.json), c.what, r);
         ASSERT_NE(root, nullptr) << c.what;
         EXPECT_EQ(r.Clean(), c.clean) << c.what;
         auto* p = root->GetComponent<AudioPlayer>();

@@ -47,7 +47,8 @@ struct ParticleEffectTest : ::testing::Test {
     // Counts onStopped and notes the scaled time of each.
     std::vector<double> stops;
     void Watch(ParticleEffect* e) {
-        subs.emplace_back(e->onStopped.Subscribe([this](ParticleEffect&) { stops.push_back(w.time().time); }));
+        subs.emplace_back(
+            e->onStopped.Subscribe([this](ParticleEffect&) { stops.push_back(w.time().time); }));
     }
     std::vector<ScopedSubscription> subs;
 };
@@ -480,13 +481,14 @@ TEST_F(ParticleEffectTest, ReportsEveryBadFieldAndKeepsItsPreviousValue) {
     const ParticleSettings defaults;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.json);
-        std::string text = std::string(R"({"name": "Bad", "components": [{"type": "ParticleEffect", ")") + c.field +
-                           "\": " + c.json + "}]}";
+        std::string text = std::string(R"({"name": "Bad", "components": [{"type": "ParticleEffect", ")") +
+                           c.field + "\": " + c.json + "}]}";
         ReadResult r;
         Object* t = Resources::BuildTemplate(w.scene(), Json::parse(text), "Objects/Bad.json", r);
         ASSERT_NE(t, nullptr);
         ASSERT_EQ(r.problems.size(), 1u);
-        EXPECT_NE(r.problems[0].find(std::string("(ParticleEffect).") + c.field), std::string::npos) << r.problems[0];
+        EXPECT_NE(r.problems[0].find(std::string("(ParticleEffect).") + c.field), std::string::npos)
+            << r.problems[0];
         const ParticleSettings& s = t->GetComponent<ParticleEffect>()->settings;
         EXPECT_EQ(s.duration, defaults.duration);
         EXPECT_EQ(s.emissionRate, defaults.emissionRate);

@@ -10,8 +10,8 @@
 #include "engine/data/Template.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
-#include "tests/common/TestWorld.h"
 #include "tests/common/AllocationCounter.h"
+#include "tests/common/TestWorld.h"
 
 using namespace engine;
 using fruitcup::test::TestWorld;
@@ -28,7 +28,8 @@ struct PhysicsQuery : ::testing::Test {
     int fruit = FruitLayer();
     std::vector<Collider2D*> found;
 
-    CircleCollider2D* Circle(const char* name, Vec3 pos, float radius, int layer = kDefaultLayer, Object* parent = nullptr) {
+    CircleCollider2D* Circle(const char* name, Vec3 pos, float radius, int layer = kDefaultLayer,
+                             Object* parent = nullptr) {
         Object* o = w.scene().CreateObject(name, parent);
         o->SetLayer(layer);
         o->GetTransform().localPosition = pos;
@@ -194,8 +195,9 @@ TEST_F(PhysicsQuery, QueriesAllocateNothingOnceWarm) {
     std::vector<Collider2D*> board;
     for (int layer = 0; layer < 3; ++layer)
         for (int i = 0; i < 34; ++i)
-            board.push_back(Circle("fruit", {0.4f * static_cast<float>(i % 6), 0.4f * static_cast<float>(i / 6),
-                                             static_cast<float>(layer)},
+            board.push_back(Circle("fruit",
+                                   {0.4f * static_cast<float>(i % 6), 0.4f * static_cast<float>(i / 6),
+                                    static_cast<float>(layer)},
                                    0.45f, fruit));
     std::vector<Collider2D*> under;
     found.reserve(board.size());

@@ -18,8 +18,12 @@ struct ShapeSpec {
     bool box;
     float x, y, degrees, a, b;
 };
-ShapeSpec Circle(float x, float y, float r) { return {false, x, y, 0, r, 0}; }
-ShapeSpec Box(float x, float y, float w, float h, float degrees = 0) { return {true, x, y, degrees, w, h}; }
+ShapeSpec Circle(float x, float y, float r) {
+    return {false, x, y, 0, r, 0};
+}
+ShapeSpec Box(float x, float y, float w, float h, float degrees = 0) {
+    return {true, x, y, degrees, w, h};
+}
 
 Collider2D* Make(Scene& scene, const ShapeSpec& s) {
     Object* o = scene.CreateObject(s.box ? "box" : "circle");
@@ -60,7 +64,8 @@ const OverlapCase kOverlapCases[] = {
     {"diamond into a square corner", Box(0, 0, 2, 2), Box(1.6f, 1.6f, 2, 2, 45), true},
     {"flat bar below a square", Box(0, 0, 4, 0.5f), Box(0, 1.5f, 0.5f, 0.5f), false},
     {"bar turned upright reaches the square", Box(0, 0, 4, 0.5f, 90), Box(0, 1.5f, 0.5f, 0.5f), true},
-    {"bar turned 60 degrees passes beside the square", Box(0, 0, 4, 0.2f, 60), Box(0, 1.5f, 0.5f, 0.5f), false},
+    {"bar turned 60 degrees passes beside the square", Box(0, 0, 4, 0.2f, 60), Box(0, 1.5f, 0.5f, 0.5f),
+     false},
 };
 
 }  // namespace

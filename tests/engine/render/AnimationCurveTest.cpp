@@ -15,13 +15,18 @@ TEST(AnimationCurve, EvaluatesHermitePiecesBetweenKeysAndHoldsTheEnds) {
         float time, value;
     };
     const Case cases[] = {
-        {-3, 0},     {0, 0},      {1, 1},       {1.5f, -1},  {9, -1},
+        {-3, 0},
+        {0, 0},
+        {1, 1},
+        {1.5f, -1},
+        {9, -1},
         // s = 0.5 on [0, 1]: h10 × 1 × 2 + h01 × 1 = 0.125 × 2 + 0.5
         {0.5f, 0.75f},
         // s = 0.25: h10 = 0.140625, h01 = 0.15625
         {0.25f, 0.4375f},
         // [1, 1.5] with both tangents equal to the chord's slope is the straight line
-        {1.25f, 0}, {1.125f, 0.5f},
+        {1.25f, 0},
+        {1.125f, 0.5f},
     };
     for (const auto& k : cases) EXPECT_NEAR(c.Evaluate(k.time), k.value, 1e-5f) << "t = " << k.time;
     EXPECT_EQ(AnimationCurve().Evaluate(0.3f), 0);

@@ -37,7 +37,9 @@ struct AnimatorTest : ::testing::Test {
         animator = bubble->AddComponent<Animator>();
         animator->states = {
             {"Idle", 1, true, {Track(AnimatedProperty::PositionY, 0, 0.5f)}},
-            {"FadeIn", 0.25f, false,
+            {"FadeIn",
+             0.25f,
+             false,
              {Track(AnimatedProperty::ScaleX, 0, 1), Track(AnimatedProperty::ScaleY, 0, 2)}},
             {"FadeOut", 0.5f, false, {Track(AnimatedProperty::Alpha, 1, 0, "Icon")}},
         };

@@ -11,8 +11,8 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "tests/common/TestWorld.h"
 #include "tests/common/AllocationCounter.h"
+#include "tests/common/TestWorld.h"
 
 using namespace engine;
 using fruitcup::test::TestWorld;
@@ -32,8 +32,8 @@ struct RenderQueueTest : ::testing::Test {
     }
     void TearDown() override { SpriteLibrary::Clear(); }
 
-    SpriteRenderer* Sprite(const char* name, Vec3 pos, int order = 0, const char* sprite = "Fruit_1", int layer = 0,
-                           Object* parent = nullptr) {
+    SpriteRenderer* Sprite(const char* name, Vec3 pos, int order = 0, const char* sprite = "Fruit_1",
+                           int layer = 0, Object* parent = nullptr) {
         Object* o = w.scene().CreateObject(name, parent);
         o->SetLayer(layer);
         o->GetTransform().localPosition = pos;
@@ -163,11 +163,13 @@ TEST_F(RenderQueueTest, SpritesUnderSharedParentsFollowTheirParentsFromOneCollec
     std::vector<SpriteRenderer*> pieces;
     for (int l = 0; l < 3; ++l) {
         Object* layer = w.scene().CreateObject("layer", board);
-        layer->GetTransform().localPosition = {0.5f * static_cast<float>(l), 0.25f, -0.1f * static_cast<float>(l)};
+        layer->GetTransform().localPosition = {0.5f * static_cast<float>(l), 0.25f,
+                                               -0.1f * static_cast<float>(l)};
         layers.push_back(layer);
         for (int s = 0; s < 40; ++s) {
             Object* slot = w.scene().CreateObject("slot", layer);
-            slot->GetTransform().localPosition = {0.3f * static_cast<float>(s % 8), 0.4f * static_cast<float>(s / 8), 0};
+            slot->GetTransform().localPosition = {0.3f * static_cast<float>(s % 8),
+                                                  0.4f * static_cast<float>(s / 8), 0};
             pieces.push_back(Sprite("piece", {0, 0.1f, 0}, 0, "Fruit_1", 0, slot));
         }
     }
@@ -194,7 +196,8 @@ TEST_F(RenderQueueTest, SpritesUnderSharedParentsFollowTheirParentsFromOneCollec
 
 TEST_F(RenderQueueTest, CollectingAllocatesNothingOnceWarm) {
     for (int i = 0; i < 120; ++i)
-        Sprite("piece", {0.1f * static_cast<float>(i), 0, static_cast<float>(i % 3)}, i % 4, i % 2 ? "Fruit_1" : "Dish");
+        Sprite("piece", {0.1f * static_cast<float>(i), 0, static_cast<float>(i % 3)}, i % 4,
+               i % 2 ? "Fruit_1" : "Dish");
     queue.Collect(*camera);
     const std::size_t warm = queue.size();
     std::size_t before = fruitcup::test::AllocationCount();

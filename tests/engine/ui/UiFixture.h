@@ -53,9 +53,10 @@ struct UiWorld : ::testing::Test {
     }
 
     /// A rectangle under `parent` (the canvas when none).
-    engine::RectTransform* Rect(const char* name, engine::Object* parent = nullptr, engine::Vec2 anchorMin = {0.5f, 0.5f},
-                                engine::Vec2 anchorMax = {0.5f, 0.5f}, engine::Vec2 anchored = {},
-                                engine::Vec2 size = {100, 100}, engine::Vec2 pivot = {0.5f, 0.5f}) {
+    engine::RectTransform* Rect(const char* name, engine::Object* parent = nullptr,
+                                engine::Vec2 anchorMin = {0.5f, 0.5f}, engine::Vec2 anchorMax = {0.5f, 0.5f},
+                                engine::Vec2 anchored = {}, engine::Vec2 size = {100, 100},
+                                engine::Vec2 pivot = {0.5f, 0.5f}) {
         engine::Object* o = w.scene().CreateObject(name, parent ? parent : &canvas->Owner());
         auto* r = o->AddComponent<engine::RectTransform>();
         r->anchorMin = anchorMin;
@@ -71,7 +72,8 @@ struct UiWorld : ::testing::Test {
         return r->Owner().AddComponent<engine::Image>();
     }
     /// An image of `size` centred at `anchored` from the parent's centre.
-    engine::Image* Box(const char* name, engine::Vec2 anchored, engine::Vec2 size, engine::Object* parent = nullptr) {
+    engine::Image* Box(const char* name, engine::Vec2 anchored, engine::Vec2 size,
+                       engine::Object* parent = nullptr) {
         engine::RectTransform* r = Rect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, anchored, size);
         return r->Owner().AddComponent<engine::Image>();
     }

@@ -48,7 +48,7 @@ struct UiInput : UiWorld {
 // An image drawn only outside its mask.
 class Cutout final : public CloneableComponent<Cutout, Image> {
     ENGINE_COMPONENT(Cutout)
-public:
+  public:
     [[nodiscard]] Material GetMaterialForRendering() const override {
         Material m = Image::GetMaterialForRendering();
         m.SetInt(Material::kStencilComp, 6);
@@ -73,7 +73,8 @@ TEST_F(UiInput, RayCastsReportTopmostFirstAcrossCanvasesAndSources) {
     world.object = w.scene().CreateObject("World Button");
     events->AddSource(&world);
     EXPECT_EQ(Hits(Centre()), (std::vector<std::string>{"Popup", "Card", "Backdrop", "World Button"}));
-    EXPECT_EQ(Hits({Centre().x + 120, Centre().y}), (std::vector<std::string>{"Card", "Backdrop", "World Button"}));
+    EXPECT_EQ(Hits({Centre().x + 120, Centre().y}),
+              (std::vector<std::string>{"Card", "Backdrop", "World Button"}));
     events->RemoveSource(&world);
     EXPECT_EQ(UiRaycaster::Current(), events);
 }
@@ -89,12 +90,20 @@ TEST_F(UiInput, WhatIsNotHitIsWhatIsNotDrawnOrDoesNotBlock) {
     };
     const Case cases[] = {
         {"both", [](Image*, RectTransform*, Image*) {}, {"Card", "Backdrop"}},
-        {"not a ray-cast target", [](Image*, RectTransform*, Image* c) { c->raycastTarget = false; }, {"Backdrop"}},
+        {"not a ray-cast target",
+         [](Image*, RectTransform*, Image* c) { c->raycastTarget = false; },
+         {"Backdrop"}},
         {"a group that lets rays through",
-         [](Image*, RectTransform* p, Image*) { p->Owner().AddComponent<CanvasGroup>()->blocksRaycasts = false; }, {"Backdrop"}},
+         [](Image*, RectTransform* p, Image*) {
+             p->Owner().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+         },
+         {"Backdrop"}},
         {"an invisible group still blocks",
-         [](Image*, RectTransform* p, Image*) { p->Owner().AddComponent<CanvasGroup>()->alpha = 0; }, {"Card", "Backdrop"}},
-        {"an inactive parent", [](Image*, RectTransform* p, Image*) { p->Owner().SetActive(false); }, {"Backdrop"}},
+         [](Image*, RectTransform* p, Image*) { p->Owner().AddComponent<CanvasGroup>()->alpha = 0; },
+         {"Card", "Backdrop"}},
+        {"an inactive parent",
+         [](Image*, RectTransform* p, Image*) { p->Owner().SetActive(false); },
+         {"Backdrop"}},
         {"a disabled graphic", [](Image* b, RectTransform*, Image*) { b->SetEnabled(false); }, {"Card"}},
         {"clipped away by its list",
          [](Image*, RectTransform* p, Image* c) {

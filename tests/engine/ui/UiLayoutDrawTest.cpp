@@ -29,7 +29,7 @@ void ExpectRect(const UiRect& got, const UiRect& want, const std::string& what) 
 // An image drawn only outside its mask, as the game's cut-out is.
 class OutsideMask final : public CloneableComponent<OutsideMask, Image> {
     ENGINE_COMPONENT(OutsideMask)
-public:
+  public:
     [[nodiscard]] Material GetMaterialForRendering() const override {
         Material m = Image::GetMaterialForRendering();
         m.SetInt(Material::kStencilComp, static_cast<int>(StencilCompare::NotEqual));
@@ -55,12 +55,12 @@ TEST(CanvasScaler, ExpandKeepsTheWholeReferenceAreaVisible) {
     const Case cases[] = {
         {ScreenMatchMode::Expand, 0, {720, 1280}, 1},
         {ScreenMatchMode::Expand, 0, {1080, 1920}, 1.5f},
-        {ScreenMatchMode::Expand, 0, {1080, 2400}, 1.5f},   // a tall phone: width decides
-        {ScreenMatchMode::Expand, 0, {1536, 2048}, 1.6f},   // a tablet: height decides
+        {ScreenMatchMode::Expand, 0, {1080, 2400}, 1.5f},  // a tall phone: width decides
+        {ScreenMatchMode::Expand, 0, {1536, 2048}, 1.6f},  // a tablet: height decides
         {ScreenMatchMode::Shrink, 0, {1080, 2400}, 1.875f},
         {ScreenMatchMode::MatchWidthOrHeight, 0, {1080, 2400}, 1.5f},
         {ScreenMatchMode::MatchWidthOrHeight, 1, {1080, 2400}, 1.875f},
-        {ScreenMatchMode::Expand, 0, {0, 1280}, 1},          // no screen: no scaling
+        {ScreenMatchMode::Expand, 0, {0, 1280}, 1},  // no screen: no scaling
     };
     for (const Case& c : cases) {
         s.screenMatchMode = c.mode;
@@ -74,14 +74,17 @@ TEST(CanvasScaler, ExpandKeepsTheWholeReferenceAreaVisible) {
 
 TEST_F(Layout, AnchorsPlaceRectanglesOnEveryScreenUnderTheExpandScaler) {
     // A corner button, a bottom bar stretched across with side margins, a centred panel.
-    Image* corner = Rect("Corner", nullptr, {1, 1}, {1, 1}, {-20, -30}, {100, 50}, {1, 1})->Owner().AddComponent<Image>();
-    Image* bar = Rect("Bar", nullptr, {0, 0}, {1, 0}, {0, 10}, {-40, 80}, {0.5f, 0})->Owner().AddComponent<Image>();
+    Image* corner =
+        Rect("Corner", nullptr, {1, 1}, {1, 1}, {-20, -30}, {100, 50}, {1, 1})->Owner().AddComponent<Image>();
+    Image* bar =
+        Rect("Bar", nullptr, {0, 0}, {1, 0}, {0, 10}, {-40, 80}, {0.5f, 0})->Owner().AddComponent<Image>();
     Image* panel = Box("Panel", {0, 0}, {200, 300});
     struct Case {
         int width, height;
         float scale;
     };
-    const Case screens[] = {{720, 1280, 1}, {1080, 1920, 1.5f}, {1080, 2400, 1.5f}, {1536, 2048, 1.6f}, {360, 640, 0.5f}};
+    const Case screens[] = {
+        {720, 1280, 1}, {1080, 1920, 1.5f}, {1080, 2400, 1.5f}, {1536, 2048, 1.6f}, {360, 640, 0.5f}};
     for (bool overlay : {false, true}) {
         canvas->renderMode = overlay ? RenderMode::ScreenSpaceOverlay : RenderMode::ScreenSpaceCamera;
         for (const Case& c : screens) {
@@ -89,11 +92,13 @@ TEST_F(Layout, AnchorsPlaceRectanglesOnEveryScreenUnderTheExpandScaler) {
             UiDrawList list;
             list.Collect();
             float W = static_cast<float>(c.width), H = static_cast<float>(c.height), s = c.scale;
-            std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + (overlay ? " overlay" : " camera");
+            std::string what =
+                std::to_string(c.width) + "x" + std::to_string(c.height) + (overlay ? " overlay" : " camera");
             ASSERT_EQ(list.size(), 3u) << what;
             ExpectRect(list.Find(corner)->rect, {W - 120 * s, H - 80 * s, 100 * s, 50 * s}, what + " corner");
             ExpectRect(list.Find(bar)->rect, {20 * s, 10 * s, W - 40 * s, 80 * s}, what + " bar");
-            ExpectRect(list.Find(panel)->rect, {W / 2 - 100 * s, H / 2 - 150 * s, 200 * s, 300 * s}, what + " panel");
+            ExpectRect(list.Find(panel)->rect, {W / 2 - 100 * s, H / 2 - 150 * s, 200 * s, 300 * s},
+                       what + " panel");
             EXPECT_NEAR(canvas->Owner().GetComponent<RectTransform>()->Rect().width, W / s, 0.01f) << what;
         }
     }
@@ -179,7 +184,8 @@ TEST_F(DrawList, ItemsCarryPixelsTurnColourSpriteAndTextSizes) {
     label->text = "Level 12";
     label->fontSize = 40;
     label->alignment = TextAnchor::MiddleCenter;
-    RectTransform* mirroredRect = Rect("Mirrored", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {100, 40}, {0, 0.5f});
+    RectTransform* mirroredRect =
+        Rect("Mirrored", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {100, 40}, {0, 0.5f});
     auto* mirrored = mirroredRect->Owner().AddComponent<Image>();
     mirroredRect->GetTransform().localScale = {-1, 1, 1};
 
@@ -289,11 +295,23 @@ TEST(FillPolygon, GivesTheFilledShareAsAFan) {
         {"right quarter", FillMethod::Horizontal, 1, 0.25f, true, {{0.75f, 0}, {1, 0}, {1, 1}, {0.75f, 1}}},
         {"top half", FillMethod::Vertical, 1, 0.5f, true, {{0, 0.5f}, {1, 0.5f}, {1, 1}, {0, 1}}},
         {"over full is full", FillMethod::Vertical, 0, 7, true, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-        {"clock quarter from the bottom", FillMethod::Radial360, 0, 0.25f, true,
+        {"clock quarter from the bottom",
+         FillMethod::Radial360,
+         0,
+         0.25f,
+         true,
          {{0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {0.5f, 0}}},
-        {"anticlockwise quarter from the top", FillMethod::Radial360, 2, 0.25f, false,
+        {"anticlockwise quarter from the top",
+         FillMethod::Radial360,
+         2,
+         0.25f,
+         false,
          {{0.5f, 0.5f}, {0.5f, 1}, {0, 1}, {0, 0.5f}}},
-        {"full clock", FillMethod::Radial360, 0, 1, true,
+        {"full clock",
+         FillMethod::Radial360,
+         0,
+         1,
+         true,
          {{0.5f, 0.5f}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {0.5f, 0}}},
         {"half a corner's quarter turn", FillMethod::Radial90, 0, 0.5f, true, {{0, 0}, {1, 1}, {0, 1}}},
         {"half of a half turn", FillMethod::Radial180, 0, 0.5f, true, {{0.5f, 0}, {0.5f, 1}, {0, 1}, {0, 0}}},

@@ -35,7 +35,8 @@ struct AudioManagerTest : ::testing::Test {
 
     AudioManagerTest() {
         engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
-        previousSink = engine::SetLogSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
+        previousSink =
+            engine::SetLogSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
     }
     ~AudioManagerTest() override {
         engine::SetLogSink(previousSink);
@@ -121,11 +122,13 @@ TEST_F(AudioManagerTest, AClipListIsCheckedAndEveryProblemNamesItsField) {
     ])";
     std::vector<AudioData> music, sounds;
     auto problems = AudioManager::ReadTrackList(list, "test.json", {"Music"}, music, sounds);
-    const char* expected[] = {"test.json[1]", "test.json[2].name", "test.json[3].name", "test.json[4].volume",
-                              "test.json[5].spacing", "test.json[6].file", "test.json[7].file", "test.json[8].volume"};
+    const char* expected[] = {"test.json[1]",        "test.json[2].name",    "test.json[3].name",
+                              "test.json[4].volume", "test.json[5].spacing", "test.json[6].file",
+                              "test.json[7].file",   "test.json[8].volume"};
     ASSERT_EQ(problems.size(), std::size(expected));
     for (std::size_t i = 0; i < problems.size(); ++i)
-        EXPECT_EQ(problems[i].rfind(expected[i], 0), 0u) << problems[i] << " should begin with " << expected[i];
+        EXPECT_EQ(problems[i].rfind(expected[i], 0), 0u)
+            << problems[i] << " should begin with " << expected[i];
 
     ASSERT_EQ(music.size(), 1u) << "a repeated name keeps its first entry";
     EXPECT_EQ(music[0].Clip()->name, "Music");
@@ -149,8 +152,8 @@ TEST_F(AudioManagerTest, ASoundIsHeldBackUntilItsSpacingOfRealTimeHasPassed) {
         double after;
         bool plays;
     };
-    const Press presses[] = {{0.05, false}, {0.10, true}, {0.05, false}, {0.2, true}, {0.09, false},
-                             {0.02, true}, {0.0, false}};
+    const Press presses[] = {{0.05, false}, {0.10, true}, {0.05, false}, {0.2, true},
+                             {0.09, false}, {0.02, true}, {0.0, false}};
     for (const Press& p : presses) {
         if (p.after > 0) w.engine.RunFrame(0.0f, p.after);  // real time only: as if the game were frozen
         m.PlaySound("Button");

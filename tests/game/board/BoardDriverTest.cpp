@@ -92,8 +92,8 @@ TEST(BoardDriver, TapsReachTheBoardByPixelWorldPointAndFruitIndex) {
 TEST(BoardDriver, BadArgumentsAreRefusedAndChangeNothing) {
     Driver d(Options(5));
     ASSERT_TRUE(d.Ok()) << d.Error();
-    const char* bad[] = {"tap", "tap 1", "tap x 2", "tap 1 2 3", "tap-world 1", "tap-fruit", "tap-fruit -1",
-                         "tap-fruit 0", "tap-fruit 1.5", "load 3"};
+    const char* bad[] = {"tap",       "tap 1",        "tap x 2",     "tap 1 2 3",     "tap-world 1",
+                         "tap-fruit", "tap-fruit -1", "tap-fruit 0", "tap-fruit 1.5", "load 3"};
     for (const char* line : bad) {
         Json j = Send(d, line);
         EXPECT_FALSE(j.value("ok", true)) << line;
@@ -135,8 +135,8 @@ TEST(BoardDriver, ASeededLevelPlayedByAFixedListOfTapsEndsInAPinnedState) {
     ASSERT_TRUE(d.Ok()) << d.Error();
     Ok(d, "patch {\"level\":10}");  // the first hard level: 34 orders of 7 kinds on four layers
     Ok(d, "load");
-    const int taps[] = {0, 5, 2, 9, 1, 1, 7, 3, 0, 4, 11, 2, 6, 0, 3, 8, 1, 5, 0, 2, 4, 1, 0, 3, 2, 1, 0, 0,
-                        30, 12, 17, 4, 4, 22, 9, 0, 13, 6, 2, 19};
+    const int taps[] = {0, 5, 2, 9, 1, 1, 7, 3, 0,  4,  11, 2, 6, 0,  3, 8, 1,  5, 0, 2,
+                        4, 1, 0, 3, 2, 1, 0, 0, 30, 12, 17, 4, 4, 22, 9, 0, 13, 6, 2, 19};
     for (int i : taps) {
         Send(d, "tap-fruit " + std::to_string(i));  // an index past the end is refused, as a miss
         Ok(d, "step 20");

@@ -58,7 +58,8 @@ BoardWorld::BoardWorld(BoardShape shape, std::vector<TestLevel> levels) {
         layer->GetTransform().localPosition = {0, 0, -0.4f + 0.1f * static_cast<float>(i)};
         layer->AddComponent<CircleLayout>();
         for (std::size_t s = 0; s < shape.layers[i].size(); ++s)
-            scene.CreateObject("Slot " + std::to_string(s + 1), layer)->GetTransform().localPosition = shape.layers[i][s];
+            scene.CreateObject("Slot " + std::to_string(s + 1), layer)->GetTransform().localPosition =
+                shape.layers[i][s];
     }
     engine::Object* orders = scene.CreateObject("Orders", graphic);
     for (std::size_t i = 0; i < shape.orderPoints.size(); ++i) {
@@ -75,7 +76,8 @@ BoardWorld::BoardWorld(BoardShape shape, std::vector<TestLevel> levels) {
         engine::Object* s = scene.CreateObject("Slot " + std::to_string(i + 1), queue);
         s->GetTransform().localPosition = {(static_cast<float>(i) - 3) * 0.92f, 2.05f, 0};
         s->AddComponent<ObjectPoint>();
-        if (i < shape.dishes) lm->dishes.emplace_back(scene.CreateObject("Dish " + std::to_string(i + 1), dishes));
+        if (i < shape.dishes)
+            lm->dishes.emplace_back(scene.CreateObject("Dish " + std::to_string(i + 1), dishes));
     }
     auto point = [&](const char* name, engine::Vec2 at) {
         engine::Object* o = scene.CreateObject(name, graphic);
@@ -112,7 +114,9 @@ void BoardWorld::TapWorld(engine::Vec2 p) {
     world.Frames(1);
 }
 
-void BoardWorld::Tap(const Fruit& fruit) { TapWorld(fruit.GetTransform().Position().xy()); }
+void BoardWorld::Tap(const Fruit& fruit) {
+    TapWorld(fruit.GetTransform().Position().xy());
+}
 
 bool BoardWorld::RunUntil(const std::function<bool()>& done, double seconds) {
     const double end = world.time().unscaledTime + seconds;
@@ -125,7 +129,9 @@ bool BoardWorld::RunUntil(const std::function<bool()>& done, double seconds) {
 
 engine::Object* BoardWorld::LayerNode(int layer) const {
     const auto& layouts = board->CircleLayouts();
-    return layer >= 1 && static_cast<std::size_t>(layer) <= layouts.size() ? &layouts[static_cast<std::size_t>(layer - 1)]->Owner() : nullptr;
+    return layer >= 1 && static_cast<std::size_t>(layer) <= layouts.size()
+               ? &layouts[static_cast<std::size_t>(layer - 1)]->Owner()
+               : nullptr;
 }
 
 Fruit* BoardWorld::FruitAt(int layer, int slot) const {

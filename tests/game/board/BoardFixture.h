@@ -32,7 +32,7 @@ struct TestLevel {
 };
 
 class BoardWorld {
-public:
+  public:
     /// Builds the board of `shape` with a configuration whose levels are `levels` (level i + 1 is
     /// entry i) and whose fruit kinds are the repository's twelve.
     explicit BoardWorld(BoardShape shape, std::vector<TestLevel> levels = {{3, 1}});
@@ -73,7 +73,7 @@ public:
     /// The slot nodes of layer container `layer` (1-based).
     [[nodiscard]] engine::Object* LayerNode(int layer) const;
 
-private:
+  private:
     engine::Object* root_ = nullptr;
 };
 

@@ -18,17 +18,19 @@ using engine::Vec2;
 
 // Taps wanted uncovered fruits (else any uncovered one) until the board reports the end.
 bool PlayOut(BoardWorld& w, double seconds = 60) {
-    return w.RunUntil([&] {
-        if (!w.results.empty()) return true;
-        const Fruit* pick = nullptr;
-        for (auto& f : w.board->Fruits())
-            if (f->IsEnable() && w.board->GetOrderReadyForFill(f->IdOrder())) {
-                pick = f.Get();
-                break;
-            }
-        if (pick) w.Tap(*pick);
-        return !w.results.empty();
-    }, seconds);
+    return w.RunUntil(
+        [&] {
+            if (!w.results.empty()) return true;
+            const Fruit* pick = nullptr;
+            for (auto& f : w.board->Fruits())
+                if (f->IsEnable() && w.board->GetOrderReadyForFill(f->IdOrder())) {
+                    pick = f.Get();
+                    break;
+                }
+            if (pick) w.Tap(*pick);
+            return !w.results.empty();
+        },
+        seconds);
 }
 
 // ---- magnet ----
@@ -79,7 +81,9 @@ TEST(Magnet, BudgetOfThreeAcrossOrdersInBoardOrderCoveredIncludedQueueUntouched)
         for (Fruit* f : expected) {
             EXPECT_TRUE(f->IsMoving());  // all leave at once
             EXPECT_TRUE(f->IsEnable());  // bright in flight
-            EXPECT_EQ(std::count_if(w.board->Fruits().begin(), w.board->Fruits().end(), [f](auto& r) { return r.Get() == f; }), 0);
+            EXPECT_EQ(std::count_if(w.board->Fruits().begin(), w.board->Fruits().end(),
+                                    [f](auto& r) { return r.Get() == f; }),
+                      0);
         }
         EXPECT_EQ(w.QueueFruits()[0], queued);
         EXPECT_FALSE(queued->IsMoving());
@@ -146,7 +150,8 @@ TEST(Shuffle, FortyFruitsKeepTheirPlacesEndAfterTheLastLandingAndRefuseEverythin
         // A fruit that has landed in an uncovered place does not answer a tap meanwhile.
         if (!tapped)
             for (auto& f : w.board->Fruits())
-                if (!f->IsMoving() && f->IsEnable() && f->Owner().Parent() && f->GetTransform().Position() != w.board->RespawnPosition() &&
+                if (!f->IsMoving() && f->IsEnable() && f->Owner().Parent() &&
+                    f->GetTransform().Position() != w.board->RespawnPosition() &&
                     w.world.time().time - start > 0.5) {
                     const std::size_t n = w.board->Fruits().size();
                     w.Tap(*f);
@@ -155,7 +160,8 @@ TEST(Shuffle, FortyFruitsKeepTheirPlacesEndAfterTheLastLandingAndRefuseEverythin
                     tapped = true;
                     break;
                 }
-        const bool moving = std::any_of(w.board->Fruits().begin(), w.board->Fruits().end(), [](auto& f) { return f->IsMoving(); });
+        const bool moving = std::any_of(w.board->Fruits().begin(), w.board->Fruits().end(),
+                                        [](auto& f) { return f->IsMoving(); });
         if (moving) lastLanding = w.world.time().time;
         w.Frames(1);
     }
@@ -166,10 +172,12 @@ TEST(Shuffle, FortyFruitsKeepTheirPlacesEndAfterTheLastLandingAndRefuseEverythin
     EXPECT_LE(w.world.time().time - lastLanding, 2.0 / 60 + 1e-6);
     EXPECT_EQ(s.Places(), places);
     EXPECT_EQ(s.Kinds(), kinds);
-    for (auto& f : w.board->Fruits()) EXPECT_EQ(f->GetTransform().Position(), f->Owner().Parent()->GetTransform().Position());
+    for (auto& f : w.board->Fruits())
+        EXPECT_EQ(f->GetTransform().Position(), f->Owner().Parent()->GetTransform().Position());
     // The deal gives a wanted kind to at least one uncovered place, so a tap serves an order.
-    EXPECT_TRUE(std::any_of(w.board->Fruits().begin(), w.board->Fruits().end(),
-                            [&](auto& f) { return f->IsEnable() && w.board->GetOrderReadyForFill(f->IdOrder()); }));
+    EXPECT_TRUE(std::any_of(w.board->Fruits().begin(), w.board->Fruits().end(), [&](auto& f) {
+        return f->IsEnable() && w.board->GetOrderReadyForFill(f->IdOrder());
+    }));
     EXPECT_TRUE(w.board->CanUseMagnet());
 }
 
@@ -299,11 +307,14 @@ TEST(Revive, TradesQueuedFruitsForWantedBoardFruitsPointTwoSecondsApart) {
 
         // When each board fruit first leaves its place.
         std::vector<double> left(5, -1);
-        w.RunUntil([&] {
-            for (std::size_t i = 0; i < 5; ++i)
-                if (left[i] < 0 && board[i]->GetTransform().Position() != where[i]) left[i] = w.world.time().time - start;
-            return false;
-        }, 1.5);
+        w.RunUntil(
+            [&] {
+                for (std::size_t i = 0; i < 5; ++i)
+                    if (left[i] < 0 && board[i]->GetTransform().Position() != where[i])
+                        left[i] = w.world.time().time - start;
+                return false;
+            },
+            1.5);
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
             if (i < c.trades) {
@@ -315,27 +326,31 @@ TEST(Revive, TradesQueuedFruitsForWantedBoardFruitsPointTwoSecondsApart) {
         // The traded dish fruits lie in the places left, covered and on layer 2, in dish order.
         for (int i = 0; i < c.trades; ++i) {
             Fruit* q = queued[static_cast<std::size_t>(i)];
-            EXPECT_EQ(q->Owner().Parent(), &w.LayerNode(2)->Child(static_cast<std::size_t>(i))->GetTransform().Owner());
+            EXPECT_EQ(q->Owner().Parent(),
+                      &w.LayerNode(2)->Child(static_cast<std::size_t>(i))->GetTransform().Owner());
             EXPECT_EQ(q->GetTransform().Position(), where[static_cast<std::size_t>(i)]);
             EXPECT_FALSE(q->IsEnable());
             EXPECT_EQ(q->Layer(), 2);
             EXPECT_FALSE(q->IsMoving());
         }
         const auto dishes = w.QueueFruits();
-        EXPECT_EQ(std::count_if(dishes.begin(), dishes.end(), [](Fruit* f) { return f != nullptr; }), c.staysQueued);
-        for (int i = 0; i < c.staysQueued; ++i) EXPECT_EQ(dishes[static_cast<std::size_t>(c.trades + i)], queued[static_cast<std::size_t>(c.trades + i)]);
+        EXPECT_EQ(std::count_if(dishes.begin(), dishes.end(), [](Fruit* f) { return f != nullptr; }),
+                  c.staysQueued);
+        for (int i = 0; i < c.staysQueued; ++i)
+            EXPECT_EQ(dishes[static_cast<std::size_t>(c.trades + i)],
+                      queued[static_cast<std::size_t>(c.trades + i)]);
         EXPECT_EQ(w.board->Fruits().size(), 5u);
         EXPECT_EQ(w.results.size(), 1u);  // the old callback is not called again
     }
 }
-
 
 TEST(Revive, ADishFruitTradedIntoACoveredPlaceUncoversOnlyByTheRule) {
     // Whether the fruit covering the place is tapped away after the trade's landing or during its
     // flight (when the traded fruit's collider is off), the traded fruit ends uncovered.
     for (bool duringFlight : {false, true}) {
         SCOPED_TRACE(duringFlight ? "tapped during the flight" : "tapped after the landing");
-        BoardWorld w{BoardShape{{{{-1.8f, -1}, {-0.6f, -1}, {0.6f, -1}, {1.8f, -1}, {0, -3}}, {{0, -3}, {-2, -5}, {0, -5}, {2, -5}}}},
+        BoardWorld w{BoardShape{{{{-1.8f, -1}, {-0.6f, -1}, {0.6f, -1}, {1.8f, -1}, {0, -3}},
+                                 {{0, -3}, {-2, -5}, {0, -5}, {2, -5}}}},
                      {{3, 1}}};
         ASSERT_TRUE(w.Load(1));
         std::vector<Fruit*> queued;
@@ -366,7 +381,6 @@ TEST(Revive, ADishFruitTradedIntoACoveredPlaceUncoversOnlyByTheRule) {
         }
     }
 }
-
 
 TEST(Revive, ADishFruitStillFlyingToItsDishLeavesNoTrailBehind) {
     BoardWorld w{BoardShape{{Grid(4, 1, 1.2f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};

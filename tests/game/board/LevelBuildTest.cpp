@@ -66,7 +66,7 @@ TEST(LevelBuild, LoadedLevelHasEveryFruitOneOrderPerPointAndFullProgress) {
     for (std::size_t i = 0; i < 3; ++i) {
         Order* o = w.OrderAt(static_cast<int>(i));
         ASSERT_NE(o, nullptr);
-        EXPECT_EQ(o, b.Orders()[i].Get());  // in order-point order
+        EXPECT_EQ(o, b.Orders()[i].Get());                                        // in order-point order
         EXPECT_EQ(o->GetTransform().Position(), b.OrderPoints()[i]->position());  // in place, ready
         EXPECT_TRUE(o->ReadyForFill());
         EXPECT_EQ(o->bubble->CurrentState(), "FadeIn");
@@ -100,7 +100,10 @@ TEST(LevelBuild, DealFillsLayerOneFirstAndCoversEverythingBelow) {
         {"more slots on layer 1 than fruits", {12, 12}, 3, {{1, 9}}, {{1, true}}},
         {"layer 1 full, the rest on layer 2", {12, 12}, 6, {{1, 12}, {2, 6}}, {{1, true}, {2, false}}},
         {"an empty container is skipped", {12, 0, 12}, 6, {{1, 12}, {3, 6}}, {{1, true}, {3, false}}},
-        {"deeper layers start covered too", {3, 3, 3, 3}, 4, {{1, 3}, {2, 3}, {3, 3}, {4, 3}},
+        {"deeper layers start covered too",
+         {3, 3, 3, 3},
+         4,
+         {{1, 3}, {2, 3}, {3, 3}, {4, 3}},
          {{1, true}, {2, false}, {3, false}, {4, false}}},
     };
     for (const DealCase& c : cases) {
@@ -203,7 +206,11 @@ TEST(LevelBuild, RefusesALevelThatDoesNotFitAndLeavesTheBoardCleared) {
         {"a queue slot without a dish", noDish, {3, 2}, 1, "only 6 dishes", false},
         {"fewer than four queue slots", fewSlots, {3, 2}, 1, "at least 4", false},
         {"no template for the cup in use", BoardShape{{slots}}, {3, 2}, 9, "Order_9"},
-        {"more kinds than the configuration has", BoardShape{{Grid(12, 4, 0.5f, {0, -2})}}, {14, 13}, 1, "uses 13 fruit kinds"},
+        {"more kinds than the configuration has",
+         BoardShape{{Grid(12, 4, 0.5f, {0, -2})}},
+         {14, 13},
+         1,
+         "uses 13 fruit kinds"},
         {"no effect templates", noEffects, {3, 2}, 1, "effect template", false},
     };
     for (const RefusalCase& c : cases) {
@@ -213,7 +220,8 @@ TEST(LevelBuild, RefusesALevelThatDoesNotFitAndLeavesTheBoardCleared) {
         if (c.sceneFits) {
             ASSERT_TRUE(w.Load(1));
         }
-        engine::LogSink old = engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged += std::string(m); });
+        engine::LogSink old =
+            engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged += std::string(m); });
         w.session->gameData().collection.id = c.cup;
         EXPECT_FALSE(w.Load(2));
         engine::SetLogSink(old);

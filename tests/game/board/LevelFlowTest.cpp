@@ -63,7 +63,7 @@ T Param(const AnalyticsEvent& e, const char* name) {
 }
 
 class LevelFlow : public ::testing::Test {
-protected:
+  protected:
     BoardWorld w{BoardShape{{Grid(5, 2, 1.2f, {0, -2})}}, {{3, 1}, {3, 2}, {20, 3}}};
     Screens screens;
     void SetUp() override {
@@ -102,8 +102,9 @@ TEST_F(LevelFlow, AWinRaisesTheLevelAndShowsTheWinPopupOneSecondLater) {
     const float played = w.board->TimePlay();
     EXPECT_EQ(w.session->gameData().level, 2);
     EXPECT_TRUE(w.session->Replayable);
-    EXPECT_EQ(screens.calls, (std::vector<std::string>{"showGamePlay", "hideTop", "not interactable", "nearestUnlockOrder",
-                                                       "addUnlockId 2", "addDailyQuest 2 3 4 5"}));
+    EXPECT_EQ(screens.calls,
+              (std::vector<std::string>{"showGamePlay", "hideTop", "not interactable", "nearestUnlockOrder",
+                                        "addUnlockId 2", "addDailyQuest 2 3 4 5"}));
     auto ends = Named("level_end");
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(Param<std::int64_t>(*ends[0], "level"), 1);  // the level won, before it was raised
@@ -112,9 +113,10 @@ TEST_F(LevelFlow, AWinRaisesTheLevelAndShowsTheWinPopupOneSecondLater) {
     w.Run(0.95);
     EXPECT_EQ(screens.calls.size(), 6u);
     w.Run(0.1);
-    EXPECT_EQ(screens.calls, (std::vector<std::string>{"showGamePlay", "hideTop", "not interactable", "nearestUnlockOrder",
-                                                       "addUnlockId 2", "addDailyQuest 2 3 4 5", "interactable",
-                                                       "hideGamePlay", "showWin"}));
+    EXPECT_EQ(screens.calls,
+              (std::vector<std::string>{"showGamePlay", "hideTop", "not interactable", "nearestUnlockOrder",
+                                        "addUnlockId 2", "addDailyQuest 2 3 4 5", "interactable",
+                                        "hideGamePlay", "showWin"}));
     EXPECT_EQ(w.session->gameData().currencies.lives, 5);
 }
 
@@ -139,8 +141,8 @@ TEST_F(LevelFlow, ALossTakesALifeAndShowsTheLosePopupWhoseClosingReportsTheEnd) 
     EXPECT_EQ(w.session->gameData().level, 1);
     EXPECT_TRUE(Named("level_end").empty());  // sent when the lose popup closes
     w.Run(1.05);
-    EXPECT_EQ(screens.calls, (std::vector<std::string>{"showGamePlay", "hideTop", "not interactable", "interactable",
-                                                       "hideGamePlay", "showLose"}));
+    EXPECT_EQ(screens.calls, (std::vector<std::string>{"showGamePlay", "hideTop", "not interactable",
+                                                       "interactable", "hideGamePlay", "showLose"}));
     EXPECT_EQ(screens.orderLeft, 0);
     ASSERT_TRUE(screens.hide && screens.revived);
     screens.hide();
@@ -170,7 +172,6 @@ TEST_F(LevelFlow, ALossInFreeLifeTimeTakesNoLifeAndARevivalGivesNone) {
     screens.revived();
     EXPECT_EQ(w.session->gameData().currencies.lives, 3);
 }
-
 
 TEST_F(LevelFlow, WithoutAStandInTheRevivalResumesTheBoardWithTheSessionsEndCallback) {
     w.session->levelSeams.reviveBoard = nullptr;

@@ -47,7 +47,12 @@ TEST(FruitSlerp, PointsOnTheArc) {
         {"half way bulges down with a negative offset", {-2, 0, 0}, {2, 0, 0}, -3, 0.5f, {0, -bulge, 0}},
         {"t below 0 is the start", {-2, 0, 0}, {2, 0, 0}, 3, -1, {-2, 0, 0}},
         {"t above 1 is the end", {-2, 0, 0}, {2, 0, 0}, 3, 2, {2, 0, 0}},
-        {"straight up: centre on the line, the length changes linearly", {0, 0, 0}, {0, 4, 0}, 3, 0.5f, {0, 2, 0}},
+        {"straight up: centre on the line, the length changes linearly",
+         {0, 0, 0},
+         {0, 4, 0},
+         3,
+         0.5f,
+         {0, 2, 0}},
         {"no distance stays put", {1, 1, 0}, {1, 1, 0}, 0, 0.5f, {1, 1, 0}},
         {"a quarter turn of an even arc", {-1, 0, 0}, {1, 0, 0}, 1, 0.5f, {0, std::sqrt(2.0f) - 1, 0}},
     };
@@ -69,7 +74,7 @@ TEST(FruitSlerp, KeepsTheDistanceToTheCentreLinear) {
 
 // A fruit and an order from the repository's templates, on a board with nothing loaded.
 class PiecesTest : public ::testing::Test {
-protected:
+  protected:
     BoardWorld w{BoardShape{{Grid(3, 1, 1, {0, -2})}}};
 
     Fruit* MakeFruit(int kind = 2) {
@@ -402,7 +407,8 @@ struct FitCase {
 TEST(CameraStretch, FitsTheWidthWithAFloorOnTheHeight) {
     const FitCase cases[] = {{0.5f, 6.8625f}, {0.75f, 6.1f}, {0.5625f, 6.1f}, {0.4f, 8.578125f}, {0, 6.1f}};
     for (const FitCase& c : cases)
-        EXPECT_NEAR(CameraStretch::FitSize(CameraStretch::DEFAULT_FIXED_WIDTH, c.aspect), c.size, 1e-5f) << c.aspect;
+        EXPECT_NEAR(CameraStretch::FitSize(CameraStretch::DEFAULT_FIXED_WIDTH, c.aspect), c.size, 1e-5f)
+            << c.aspect;
 }
 
 TEST(CameraStretch, SetsTheMainCameraWhenCreated) {

@@ -30,7 +30,8 @@ std::vector<Fruit*> OfKind(const LevelManager& b, int kind) {
 
 TEST(Uncovering, TwoOverlappingLayerTwoFruitsUnderOneLayerOneFruitBothUncover) {
     // Layer 2: two fruits touching each other, both under the layer-1 fruit; a third far away.
-    BoardWorld w{OnePoint({{{0, -2}}, {{-0.3f, -2}, {0.3f, -2}}, {{2.5f, -4}, {-2.5f, -4}, {0, -5}}}), {{2, 1}}};
+    BoardWorld w{OnePoint({{{0, -2}}, {{-0.3f, -2}, {0.3f, -2}}, {{2.5f, -4}, {-2.5f, -4}, {0, -5}}}),
+                 {{2, 1}}};
     ASSERT_TRUE(w.Load(1));
     Fruit* top = w.FruitAt(1, 0);
     Fruit* left = w.FruitAt(2, 0);
@@ -41,13 +42,14 @@ TEST(Uncovering, TwoOverlappingLayerTwoFruitsUnderOneLayerOneFruitBothUncover) {
     EXPECT_FALSE(right->IsEnable());
     w.Tap(*top);
     EXPECT_TRUE(top->IsMoving());
-    EXPECT_TRUE(left->IsEnable());   // its neighbour on the same layer does not cover it
+    EXPECT_TRUE(left->IsEnable());  // its neighbour on the same layer does not cover it
     EXPECT_TRUE(right->IsEnable());
-    EXPECT_FALSE(far->IsEnable());   // overlaps nothing: stays covered
+    EXPECT_FALSE(far->IsEnable());  // overlaps nothing: stays covered
 }
 
 TEST(Uncovering, ALayerTwoFruitUnderTwoLayerOneFruitsWaitsForBoth) {
-    BoardWorld w{OnePoint({{{-0.4f, -2}, {0.4f, -2}}, {{0, -2}}, {{2.5f, -4}, {-2.5f, -4}, {0, -5}}}), {{2, 1}}};
+    BoardWorld w{OnePoint({{{-0.4f, -2}, {0.4f, -2}}, {{0, -2}}, {{2.5f, -4}, {-2.5f, -4}, {0, -5}}}),
+                 {{2, 1}}};
     ASSERT_TRUE(w.Load(1));
     Fruit* a = w.FruitAt(1, 0);
     Fruit* b = w.FruitAt(1, 1);
@@ -139,7 +141,7 @@ TEST(Taps, PointerOverTheUiIsIgnored) {
 
 // One order point, two orders: the one on the point and the one that slides in after it.
 class ArrivingOrder : public ::testing::Test {
-protected:
+  protected:
     BoardWorld w{OnePoint({Grid(6, 1, 1.0f, {0, -2})}), {{2, 2}}};
     int first = 0, next = 0;
     Order* incoming = nullptr;
@@ -202,18 +204,24 @@ TEST_F(ArrivingOrder, QueuedFruitsArePulledInQueueOrderThreeAtMost03sApart) {
     auto wanted = OfKind(*w.board, next);
     ASSERT_EQ(wanted.size(), 3u);
     for (Fruit* f : wanted) w.Tap(*f);
-    ASSERT_TRUE(w.RunUntil([&] { return std::none_of(wanted.begin(), wanted.end(), [](Fruit* f) { return f->IsMoving(); }); }, 3));
+    ASSERT_TRUE(w.RunUntil(
+        [&] { return std::none_of(wanted.begin(), wanted.end(), [](Fruit* f) { return f->IsMoving(); }); },
+        3));
     ASSERT_TRUE(w.RunUntil([&] { return !incoming->IsMoving(); }, 5));
     const double arrived = w.world.time().time;
     std::vector<double> left(3, -1);
     std::vector<engine::Vec3> at;
     for (Fruit* f : wanted) at.push_back(f->GetTransform().Position());
-    w.RunUntil([&] {
-        for (std::size_t i = 0; i < 3; ++i)
-            if (left[i] < 0 && wanted[i]->GetTransform().Position() != at[i]) left[i] = w.world.time().time - arrived;
-        return std::all_of(left.begin(), left.end(), [](double t) { return t >= 0; });
-    }, 3);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(left[i], 0.3 * static_cast<double>(i + 1) + 1.0 / 60, 1.5 / 60) << i;
+    w.RunUntil(
+        [&] {
+            for (std::size_t i = 0; i < 3; ++i)
+                if (left[i] < 0 && wanted[i]->GetTransform().Position() != at[i])
+                    left[i] = w.world.time().time - arrived;
+            return std::all_of(left.begin(), left.end(), [](double t) { return t >= 0; });
+        },
+        3);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(left[i], 0.3 * static_cast<double>(i + 1) + 1.0 / 60, 1.5 / 60) << i;
     EXPECT_EQ(incoming->TotalPieces(), 3);
 }
 
@@ -271,7 +279,9 @@ TEST(Loss, NoneWhileAnOrderSlidesThenDeclaredWhenItArrives) {
     std::vector<Fruit*> others;
     for (int i = 3; i < 7; ++i) others.push_back(w.FruitAt(1, i));
     for (Fruit* f : others) w.Tap(*f);
-    ASSERT_TRUE(w.RunUntil([&] { return std::none_of(others.begin(), others.end(), [](Fruit* f) { return f->IsMoving(); }); }, 3));
+    ASSERT_TRUE(w.RunUntil(
+        [&] { return std::none_of(others.begin(), others.end(), [](Fruit* f) { return f->IsMoving(); }); },
+        3));
     EXPECT_TRUE(incoming->IsMoving()) << "the slide should outlast the flights";
     EXPECT_TRUE(w.results.empty());
     ASSERT_TRUE(w.RunUntil([&] { return !incoming->IsMoving(); }, 5));
@@ -299,10 +309,12 @@ TEST(Win, IsReportedOnlyAfterTheLastOrderHasSlidOut) {
     while (!w.board->Fruits().empty()) w.Tap(*w.board->Fruits()[0]);
     // The last order to leave the screen, and when it left.
     Order* last = nullptr;
-    ASSERT_TRUE(w.RunUntil([&] {
-        if (w.board->Orders().size() == 1) last = w.board->Orders()[0].Get();
-        return w.board->Orders().empty();
-    }, 10));
+    ASSERT_TRUE(w.RunUntil(
+        [&] {
+            if (w.board->Orders().size() == 1) last = w.board->Orders()[0].Get();
+            return w.board->Orders().empty();
+        },
+        10));
     ASSERT_NE(last, nullptr);
     const double left = w.world.time().time;
     EXPECT_TRUE(w.results.empty());  // it is on its way out
@@ -325,7 +337,9 @@ TEST(Win, OnceTheBoardIsEmptyTapsAndTheTimerStopButQueuedFruitsStillGoToTheirOrd
     BoardWorld w{BoardShape{{Grid(6, 2, 1.0f, {0, -2})}}, {{4, 1}}};
     ASSERT_TRUE(w.Load(1));
     while (!w.board->Fruits().empty()) w.Tap(*w.board->Fruits()[0]);
-    EXPECT_EQ(std::count_if(w.board->Queue().begin(), w.board->Queue().end(), [](ObjectPoint* p) { return !p->IsEmpty(); }), 3);
+    EXPECT_EQ(std::count_if(w.board->Queue().begin(), w.board->Queue().end(),
+                            [](ObjectPoint* p) { return !p->IsEmpty(); }),
+              3);
     EXPECT_TRUE(w.board->IsGameEnded());
     const float timer = w.board->TimePlay();
     EXPECT_GT(timer, 0.0f);

@@ -25,10 +25,12 @@ engine::Sprite MakeSprite(const std::string& name, const std::string& file) {
     return s;
 }
 
-std::string TemplateText(const std::string& name) { return R"({"name": ")" + name + R"(", "components": [], "children": []})"; }
+std::string TemplateText(const std::string& name) {
+    return R"({"name": ")" + name + R"(", "components": [], "children": []})";
+}
 
 class GameAssetsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previousRoot_ = engine::Resources::Root();
         engine::Resources::SetRoot(data_.Dir());
@@ -141,9 +143,11 @@ TEST(SvgPixelSize, ReadsTheRootElementsSize) {
         std::optional<std::pair<float, float>> size;
     };
     const Case cases[] = {
-        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="200" viewBox="0 0 128 200">)", std::pair{128.f, 200.f}},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="200" viewBox="0 0 128 200">)",
+         std::pair{128.f, 200.f}},
         {"<?xml version=\"1.0\"?>\n<svg\n  height='40'\n  width='400px'>", std::pair{400.f, 40.f}},
-        {R"(<svg stroke-width="3" width="10" height="20"><rect width="99" height="99"/></svg>)", std::pair{10.f, 20.f}},
+        {R"(<svg stroke-width="3" width="10" height="20"><rect width="99" height="99"/></svg>)",
+         std::pair{10.f, 20.f}},
         {R"(<svg viewBox="0 0 720 1280"><rect width="5" height="5"/></svg>)", std::pair{720.f, 1280.f}},
         {R"(<svg width="100%" height="100%" viewBox="0,0,32,16">)", std::pair{32.f, 16.f}},
         {R"(<svgx width="1" height="1"><svg width="7" height="8">)", std::pair{7.f, 8.f}},
@@ -156,10 +160,11 @@ TEST(SvgPixelSize, ReadsTheRootElementsSize) {
 
 TEST_F(GameAssetsTest, LoadTakesPixelSizesFromTheImageFiles) {
     TestWorld world;
-    data_.Write("sprites/Wide.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="320" height="120"></svg>)");
+    data_.Write("sprites/Wide.svg",
+                R"(<svg xmlns="http://www.w3.org/2000/svg" width="320" height="120"></svg>)");
     // The smallest PNG header: signature, IHDR length and type, then width 3 and height 2.
-    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                 0,    0,   0,   3,   0,    0,    0,    2,    8, 6, 0, 0,  0};
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                                 'R',  0,   0,   0,   3,    0,    0,    0,    2, 8, 6, 0,  0,   0};
     data_.Write("sprites/Tiny.png", std::string(reinterpret_cast<const char*>(png), sizeof png));
     data_.Write("assets/Registry.json", R"({"sprites": [
         {"name": "Wide", "file": "sprites/Wide.svg", "pixelsPerUnit": 160, "pivot": {"x": 0.5, "y": 0}},

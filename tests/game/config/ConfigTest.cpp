@@ -43,12 +43,24 @@ TEST(GameConfigLevels, LoopsOverTheRangeAfterTheTable) {
         int count, loopX, loopY, level, entry;
     };
     const Case cases[] = {
-        {35, 21, 31, 1, 0},     {35, 21, 31, 35, 34},  {35, 21, 31, 36, 21},  {35, 21, 31, 45, 30},
-        {35, 21, 31, 46, 21},   {35, 21, 31, 1000, 25},  // 21 + (1000 - 36) mod 10
-        {40, 21, 31, 40, 39},   {40, 21, 31, 41, 21},  {40, 21, 31, 50, 30},  {40, 21, 31, 51, 21},
+        {35, 21, 31, 1, 0},
+        {35, 21, 31, 35, 34},
+        {35, 21, 31, 36, 21},
+        {35, 21, 31, 45, 30},
+        {35, 21, 31, 46, 21},
+        {35, 21, 31, 1000, 25},  // 21 + (1000 - 36) mod 10
+        {40, 21, 31, 40, 39},
+        {40, 21, 31, 41, 21},
+        {40, 21, 31, 50, 30},
+        {40, 21, 31, 51, 21},
         // The span is |y - x| and the start is always x, even when y is below x.
-        {41, 31, 21, 41, 40},   {41, 31, 21, 42, 31},  {41, 31, 21, 51, 40},  {41, 31, 21, 52, 31},
-        {3, 0, 1, 4, 0},        {3, 0, 1, 100, 0},     {3, 2, 1, 4, 2},
+        {41, 31, 21, 41, 40},
+        {41, 31, 21, 42, 31},
+        {41, 31, 21, 51, 40},
+        {41, 31, 21, 52, 31},
+        {3, 0, 1, 4, 0},
+        {3, 0, 1, 100, 0},
+        {3, 2, 1, 4, 2},
         // Far levels neither overflow nor leave the range: 21 + (INT_MAX - 36) mod 10.
         {35, 21, 31, INT_MAX, 22},
     };
@@ -87,13 +99,23 @@ TEST(GameConfigCups, ProgressTowardsTheNextCup) {
         float progress;
     };
     const Case cases[] = {
-        {{1, 5, 10}, 0, 0.0f},   {{1, 5, 10}, 1, 1.0f},        {{1, 5, 10}, 3, 0.5f},
-        {{1, 5, 10}, 5, 1.0f},   {{1, 5, 10}, 7, 0.4f},        {{1, 5, 10}, 10, 1.0f},
+        {{1, 5, 10}, 0, 0.0f},
+        {{1, 5, 10}, 1, 1.0f},
+        {{1, 5, 10}, 3, 0.5f},
+        {{1, 5, 10}, 5, 1.0f},
+        {{1, 5, 10}, 7, 0.4f},
+        {{1, 5, 10}, 10, 1.0f},
         {{1, 5, 10}, 11, 0.0f},
         // A starting cup of reach 0 is skipped by the first rule: level 1 is a fifth of the way.
-        {{0, 5, 12, 20}, 0, 0.0f}, {{0, 5, 12, 20}, 1, 0.2f},  {{0, 5, 12, 20}, 6, 1.0f / 7.0f},
-        {{0, 5, 12, 20}, 12, 1.0f}, {{0, 5, 12, 20}, 13, 0.125f}, {{0, 5, 12, 20}, 21, 0.0f},
-        {{4}, 2, 0.5f},          {{4}, 5, 0.0f},               {{}, 3, 0.0f},
+        {{0, 5, 12, 20}, 0, 0.0f},
+        {{0, 5, 12, 20}, 1, 0.2f},
+        {{0, 5, 12, 20}, 6, 1.0f / 7.0f},
+        {{0, 5, 12, 20}, 12, 1.0f},
+        {{0, 5, 12, 20}, 13, 0.125f},
+        {{0, 5, 12, 20}, 21, 0.0f},
+        {{4}, 2, 0.5f},
+        {{4}, 5, 0.0f},
+        {{}, 3, 0.0f},
     };
     for (const Case& c : cases) {
         GameConfig config = Cups(c.reaches);
@@ -134,7 +156,8 @@ TEST(GameConfigLookups, FruitsAndCupsById) {
          {{{"id", 1}, {"color", {{"r", 0.9}, {"g", 0.1}, {"b", 0.2}, {"a", 1}}}},
           {{"id", 2}, {"color", {{"r", 1}, {"g", 0.88}, {"b", 0.2}, {"a", 1}}}},
           {{"id", 3}, {"color", {{"r", 0.5}, {"g", 0.2}, {"b", 0.75}, {"a", 1}}}}}},
-        {"orderProperties", {{{"id", 1}, {"reach", 0}}, {{"id", 2}, {"reach", 5}}, {{"id", 3}, {"reach", 12}}}},
+        {"orderProperties",
+         {{{"id", 1}, {"reach", 0}}, {{"id", 2}, {"reach", 5}}, {{"id", 3}, {"reach", 12}}}},
     });
     EXPECT_EQ(config.GetFruit(1).id, 1);
     EXPECT_EQ(config.GetFruit(3).id, 3);
@@ -194,7 +217,8 @@ TEST(RewardTypesData, StoredAsNumbersAndNamedForIcons) {
                           {4, RewardTypes::Magnet, "Magnet"}};
     for (const Case& c : cases) {
         fruitcup::RewardData read;
-        engine::ReadResult r = engine::FromJson(R"({"type":)" + std::to_string(c.number) + R"(,"quantity":2})", read);
+        engine::ReadResult r =
+            engine::FromJson(R"({"type":)" + std::to_string(c.number) + R"(,"quantity":2})", read);
         EXPECT_TRUE(r.Clean());
         EXPECT_EQ(read.type, c.type);
         EXPECT_EQ(fruitcup::RewardTypeName(c.type), c.name);
@@ -202,7 +226,8 @@ TEST(RewardTypesData, StoredAsNumbersAndNamedForIcons) {
                   R"({"type":)" + std::to_string(c.number) + R"(,"quantity":7})");
     }
     // A number that names no type is refused and reported; the item keeps its own value.
-    for (const char* text : {R"({"type":5,"quantity":1})", R"({"type":-1,"quantity":1})", R"({"type":"Coin","quantity":1})"}) {
+    for (const char* text :
+         {R"({"type":5,"quantity":1})", R"({"type":-1,"quantity":1})", R"({"type":"Coin","quantity":1})"}) {
         fruitcup::RewardData read(RewardTypes::Shuffle, 0);
         engine::ReadResult r = engine::FromJson(text, read);
         ASSERT_EQ(r.problems.size(), 1u) << text;

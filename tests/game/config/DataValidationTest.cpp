@@ -52,15 +52,17 @@ struct BrokenData : TempData {
     }
 };
 
-void EraseNamed(engine::Json& list, const std::string& name) { list.erase(IndexOf(list, name)); }
+void EraseNamed(engine::Json& list, const std::string& name) {
+    list.erase(IndexOf(list, name));
+}
 
 // One planted mismatch: it edits the copy and returns the field the report must name.
 struct Plant {
     const char* what;
     std::string file;
     std::function<std::string(BrokenData&)> plant;
-    const char* says;     // a piece of the message
-    bool alone = false;   // hides or clashes with other plants, so it is not in the combined run
+    const char* says;    // a piece of the message
+    bool alone = false;  // hides or clashes with other plants, so it is not in the combined run
 };
 
 std::vector<Plant> Plants() {
@@ -132,7 +134,9 @@ std::vector<Plant> Plants() {
          "at least 1"},
         {"cup reach not rising", CONFIG_FILE,
          [](BrokenData& d) {
-             d.Config([](engine::Json& c) { c["orderProperties"][4]["reach"] = c["orderProperties"][3]["reach"]; });
+             d.Config([](engine::Json& c) {
+                 c["orderProperties"][4]["reach"] = c["orderProperties"][3]["reach"];
+             });
              return "orderProperties[4].reach";
          },
          "does not rise"},
@@ -181,20 +185,23 @@ std::vector<Plant> Plants() {
         {"sprite file missing", ASSETS_FILE,
          [](BrokenData& d) {
              d.Remove("sprites/Bubble.svg");
-             return "sprites[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["sprites"], "Bubble")) + "].file";
+             return "sprites[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["sprites"], "Bubble")) +
+                    "].file";
          },
          "\"sprites/Bubble.svg\" does not exist"},
         {"sprite file without a size", ASSETS_FILE,
          [](BrokenData& d) {
              d.Write("sprites/Shadow.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"></svg>)");
-             return "sprites[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["sprites"], "Shadow")) + "].file";
+             return "sprites[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["sprites"], "Shadow")) +
+                    "].file";
          },
          "width and height"},
         {"sprite name used twice", ASSETS_FILE,
          [](BrokenData& d) {
              std::size_t at = 0;
              d.Assets([&](engine::Json& a) {
-                 a["sprites"].push_back({{"name", "Dish"}, {"file", "sprites/DishLocked.svg"}, {"pixelsPerUnit", 160}});
+                 a["sprites"].push_back(
+                     {{"name", "Dish"}, {"file", "sprites/DishLocked.svg"}, {"pixelsPerUnit", 160}});
                  at = a["sprites"].size() - 1;
              });
              return "sprites[" + std::to_string(at) + "].name";
@@ -213,19 +220,23 @@ std::vector<Plant> Plants() {
         {"template file missing", ASSETS_FILE,
          [](BrokenData& d) {
              d.Remove("Objects/Order_3.json");
-             return "templates[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["templates"], "Order_3")) + "].path";
+             return "templates[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["templates"], "Order_3")) +
+                    "].path";
          },
          "has no template file Objects/Order_3.json"},
         {"template file malformed", ASSETS_FILE,
          [](BrokenData& d) {
-             d.Write("Objects/Order_5.json", R"({"name": "Order_5", "components": [{"type": "NoSuchComponentType"}]})");
-             return "templates[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["templates"], "Order_5")) + "].path";
+             d.Write("Objects/Order_5.json",
+                     R"({"name": "Order_5", "components": [{"type": "NoSuchComponentType"}]})");
+             return "templates[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["templates"], "Order_5")) +
+                    "].path";
          },
          "is not a valid template"},
         {"template root named otherwise", ASSETS_FILE,
          [](BrokenData& d) {
              d.Write("Objects/Order_6.json", R"({"name": "Order_9", "components": [], "children": []})");
-             return "templates[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["templates"], "Order_6")) + "].name";
+             return "templates[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["templates"], "Order_6")) +
+                    "].name";
          },
          "is named \"Order_9\""},
         {"privacy address missing", SETTINGS_FILE,
@@ -255,9 +266,12 @@ std::vector<Plant> Plants() {
     };
 }
 
-std::string Describe(const DataReport& report) { return "report:\n" + report.Text(); }
+std::string Describe(const DataReport& report) {
+    return "report:\n" + report.Text();
+}
 
-bool Says(const DataReport& report, const std::string& file, const std::string& field, const std::string& piece) {
+bool Says(const DataReport& report, const std::string& file, const std::string& field,
+          const std::string& piece) {
     for (const auto& p : report.Problems())
         if (p.file == file && p.field == field && p.message.find(piece) != std::string::npos) return true;
     return false;
@@ -299,13 +313,15 @@ TEST(DesignerData, TheRealDataLoadsCleanAndIsPutInUse) {
     // The privacy address is the one in the settings file, not one written in the code.
     TempData copy;
     copy.CopyFrom(kData, {"settings"});
-    EXPECT_EQ(fruitcup::Constant::PRIVACY_POLICY_URL, copy.ReadJson(SETTINGS_FILE)["privacyPolicyUrl"].get<std::string>());
+    EXPECT_EQ(fruitcup::Constant::PRIVACY_POLICY_URL,
+              copy.ReadJson(SETTINGS_FILE)["privacyPolicyUrl"].get<std::string>());
 }
 
 TEST(DesignerData, ThePrivacyAddressComesFromTheSettings) {
     TestWorld world;
     BrokenData data;
-    data.Settings([](engine::Json& s) { s["privacyPolicyUrl"] = "https://fruitcup.example/another-privacy-page"; });
+    data.Settings(
+        [](engine::Json& s) { s["privacyPolicyUrl"] = "https://fruitcup.example/another-privacy-page"; });
     DataReport report = fruitcup::LoadDesignerData(data.Dir());
     ASSERT_TRUE(report.Ok()) << Describe(report);
     EXPECT_EQ(fruitcup::Constant::PRIVACY_POLICY_URL, "https://fruitcup.example/another-privacy-page");
@@ -325,7 +341,8 @@ TEST_P(PlantedMismatch, IsReportedWithItsFileAndFieldOnly) {
     const std::string field = plant.plant(data);
     DataReport report = fruitcup::LoadDesignerData(data.Dir());
     EXPECT_TRUE(Says(report, plant.file, field, plant.says))
-        << plant.what << ": expected " << plant.file << ": " << field << ": …" << plant.says << "…\n" << Describe(report);
+        << plant.what << ": expected " << plant.file << ": " << field << ": …" << plant.says << "…\n"
+        << Describe(report);
     // Nothing else is blamed: a plant must not be reported under some other field.
     for (const auto& p : report.Problems())
         EXPECT_TRUE(p.file == plant.file && p.field == field) << plant.what << ": also reported " << p.Text();
@@ -358,14 +375,17 @@ TEST(DesignerData, EveryPlantedMismatchIsReportedInOneRun) {
     DataReport report = fruitcup::LoadDesignerData(data.Dir());
     for (const Expected& e : expected)
         EXPECT_TRUE(Says(report, e.plant->file, e.field, e.plant->says))
-            << e.plant->what << ": expected " << e.plant->file << ": " << e.field << ": …" << e.plant->says << "…";
+            << e.plant->what << ": expected " << e.plant->file << ": " << e.field << ": …" << e.plant->says
+            << "…";
     EXPECT_GE(report.Problems().size(), expected.size()) << Describe(report);
     // The text lists every problem, one per line, as "file: field: message".
     const std::string text = report.Text();
-    EXPECT_NE(text.find("config/GameConfig.json: levelBases[3].colorNumber: 14 kinds asked but only 12 fruit kinds exist"),
+    EXPECT_NE(text.find("config/GameConfig.json: levelBases[3].colorNumber: 14 kinds asked but only 12 fruit "
+                        "kinds exist"),
               std::string::npos)
         << text;
-    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, report.Problems().size());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+              report.Problems().size());
 }
 
 TEST(DesignerData, TheDriverRefusesToStartOnBrokenDataAndSaysWhy) {
@@ -377,9 +397,11 @@ TEST(DesignerData, TheDriverRefusesToStartOnBrokenDataAndSaysWhy) {
     options.now = 1700000000.0;
     fruitcup::Driver broken(options);
     EXPECT_FALSE(broken.Ok());
-    EXPECT_NE(broken.Error().find("config/GameConfig.json: lifeCooldown: must be above 0 seconds, found -1"), std::string::npos)
+    EXPECT_NE(broken.Error().find("config/GameConfig.json: lifeCooldown: must be above 0 seconds, found -1"),
+              std::string::npos)
         << broken.Error();
-    EXPECT_NE(broken.Error().find("assets/GameAssets.json: sprites: no sprite \"Fruit_2\""), std::string::npos)
+    EXPECT_NE(broken.Error().find("assets/GameAssets.json: sprites: no sprite \"Fruit_2\""),
+              std::string::npos)
         << broken.Error();
     EXPECT_NE(broken.Execute("state").find("\"ok\":false"), std::string::npos);
 

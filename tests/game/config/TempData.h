@@ -4,20 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/data/Record.h"
 
 namespace fruitcup::test {
 
 class TempData {
-public:
+  public:
     TempData() {
         static std::atomic<int> counter{0};
         dir_ = std::filesystem::temp_directory_path() /
@@ -56,7 +56,7 @@ public:
     }
     void WriteJson(const std::string& relative, const engine::Json& json) { Write(relative, json.dump(2)); }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

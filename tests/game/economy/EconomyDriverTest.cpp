@@ -40,9 +40,9 @@ struct EconomyDriverTest : ::testing::Test {
 
 TEST_F(EconomyDriverTest, BadArgumentsAreRefusedAndChangeNothing) {
     ASSERT_TRUE(driver->Ok()) << driver->Error();
-    for (const char* line : {"lives", "lives x", "lives 1.5", "lives 99999999999", "lives 1 2", "coins", "coins 5",
-                             "coins x win", "coins 5.5 win", "freelives", "freelives soon", "freelives 1e3", "sound",
-                             "sound   ", "music", "music Music twice"}) {
+    for (const char* line : {"lives", "lives x", "lives 1.5", "lives 99999999999", "lives 1 2", "coins",
+                             "coins 5", "coins x win", "coins 5.5 win", "freelives", "freelives soon",
+                             "freelives 1e3", "sound", "sound   ", "music", "music Music twice"}) {
         Json a = Run(line);
         EXPECT_EQ(a["ok"], false) << line;
         EXPECT_FALSE(a.value("error", std::string()).empty()) << line;
@@ -59,8 +59,9 @@ TEST_F(EconomyDriverTest, LivesAndCoinsAnswerWhatTheOperationReturned) {
         const char* line;
         bool result;
     };
-    const Case cases[] = {{"lives -1", true},        {"lives -9", false},          {"lives +1", true},
-                          {"coins 30 win", true},    {"coins -31 revive", false}, {"coins -30 getLives", true},
+    const Case cases[] = {{"lives -1", true},          {"lives -9", false},
+                          {"lives +1", true},          {"coins 30 win", true},
+                          {"coins -31 revive", false}, {"coins -30 getLives", true},
                           {"coins 0 dailyQuest", true}};
     for (const Case& c : cases) {
         Json a = Run(c.line);
@@ -73,7 +74,9 @@ TEST_F(EconomyDriverTest, LivesAndCoinsAnswerWhatTheOperationReturned) {
 
 TEST_F(EconomyDriverTest, APatchedRecordOwedTwoLivesGetsThemAtTheNextFrame) {
     ASSERT_TRUE(driver->Ok()) << driver->Error();
-    ASSERT_EQ(Run("patch {\"currencies\":{\"lives\":2,\"cooldownTime\":" + std::to_string(kNow - 1000) + "}}")["ok"], true);
+    ASSERT_EQ(Run("patch {\"currencies\":{\"lives\":2,\"cooldownTime\":" + std::to_string(kNow - 1000) +
+                  "}}")["ok"],
+              true);
     Run("step 1");
     Json c = State()["gameData"]["currencies"];
     EXPECT_EQ(c["lives"], 4);

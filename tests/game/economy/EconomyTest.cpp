@@ -101,12 +101,14 @@ TEST_F(EconomyTest, LiveModifierGainsAndCosts) {
         {"the biggest gain is capped", 1, 300, INT_MAX, true, 5, Period::None},
         {"a gain of nothing at full", 5, kNoPeriod, 0, true, 5, Period::None},
         {"a gain of nothing below the maximum restarts the period", 3, 300, 0, true, 3, Period::Now},
-        {"a gain on more lives than the maximum brings them down to it", 7, kNoPeriod, +1, true, 5, Period::None},
+        {"a gain on more lives than the maximum brings them down to it", 7, kNoPeriod, +1, true, 5,
+         Period::None},
         {"the first life lost from full starts the period", 5, kNoPeriod, -1, true, 4, Period::Now},
         {"a loss leaves a running period alone", 4, 300, -1, true, 3, Period::Unchanged},
         {"the last life can be taken", 1, 300, -1, true, 0, Period::Unchanged},
         {"every life at once from no period", 3, kNoPeriod, -3, true, 0, Period::Now},
-        {"a loss that stays above the maximum starts no period", 7, kNoPeriod, -1, true, 6, Period::Unchanged},
+        {"a loss that stays above the maximum starts no period", 7, kNoPeriod, -1, true, 6,
+         Period::Unchanged},
         {"no life to take", 0, 300, -1, false, 0, Period::Unchanged},
         {"more than there are", 2, 300, -3, false, 2, Period::Unchanged},
         {"the most negative amount", 5, kNoPeriod, INT_MIN, false, 5, Period::Unchanged},
@@ -120,7 +122,8 @@ TEST_F(EconomyTest, LiveModifierGainsAndCosts) {
         EXPECT_EQ(Cur().cooldownTime, expected) << c.what;
         if (c.result) {
             EXPECT_EQ(lifeEvents, std::vector<int>{c.livesAfter}) << c.what;
-            EXPECT_EQ(livesSeenByHandler, std::vector<int>{c.livesAfter}) << c.what << ": the event comes after the change";
+            EXPECT_EQ(livesSeenByHandler, std::vector<int>{c.livesAfter})
+                << c.what << ": the event comes after the change";
         } else {
             EXPECT_TRUE(lifeEvents.empty()) << c.what << ": a refusal fires no event";
         }

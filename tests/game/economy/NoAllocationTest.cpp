@@ -22,11 +22,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -84,7 +94,7 @@ TEST_F(NoAllocationTest, SoundsAskedForEveryFrameAllocateNothing) {
     backend.ClearStarted();
     long total = Allocations([&] {
         for (int i = 0; i < 120; ++i) {
-            audio.PlaySound("Button");    // played every 0.1 s, held back in between
+            audio.PlaySound("Button");  // played every 0.1 s, held back in between
             audio.PlaySound("Collect_1");
             audio.PlaySound("Nope");
             audio.PlaySound("  ");

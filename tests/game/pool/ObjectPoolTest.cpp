@@ -85,7 +85,8 @@ TEST_F(ObjectPoolTest, DespawningAGroupParksOnlyThatGroup) {
     std::vector<Object*> pieces, effects;
     for (int i = 0; i < 3; ++i) pieces.push_back(ObjectPool::Spawn(fruit, OBJECTS));
     for (int i = 0; i < 2; ++i) pieces.push_back(ObjectPool::Spawn(order, OBJECTS));
-    for (int i = 0; i < 2; ++i) effects.push_back(ObjectPool::Spawn(impact, {1, 1, 0}, Quat::Identity(), PARTICLES));
+    for (int i = 0; i < 2; ++i)
+        effects.push_back(ObjectPool::Spawn(impact, {1, 1, 0}, Quat::Identity(), PARTICLES));
 
     ObjectPool::DespawnPoolGroup("objects");  // group names are exact
     for (Object* o : pieces) EXPECT_TRUE(o->ActiveSelf());
@@ -168,12 +169,16 @@ TEST_F(ObjectPoolTest, SpawnOfAComponentTypeGivesThatComponentOfTheInstance) {
     Piece* piece = ObjectPool::Spawn<Piece>(fruit, OBJECTS);
     ASSERT_NE(piece, nullptr);
     EXPECT_NE(&piece->Owner(), fruit);
-    EXPECT_EQ(ObjectPool::Spawn<Piece>(fruit, &scene().CreateObject("Slot")->GetTransform(), OBJECTS)->Owner().Parent()->Name(),
+    EXPECT_EQ(ObjectPool::Spawn<Piece>(fruit, &scene().CreateObject("Slot")->GetTransform(), OBJECTS)
+                  ->Owner()
+                  .Parent()
+                  ->Name(),
               "Slot");
     EXPECT_NE(ObjectPool::Spawn<Piece>(fruit, {1, 0, 0}, Quat::Identity(), OBJECTS), nullptr);
     EXPECT_NE(ObjectPool::Spawn<Piece>(fruit, {1, 0, 0}, Quat::Identity(), nullptr, OBJECTS), nullptr);
     EXPECT_EQ(ObjectPool::Spawn<Missing>(fruit, OBJECTS), nullptr);
-    EXPECT_EQ(ObjectPool::Get(fruit, OBJECTS)->ActiveCount(), 5u) << "the instance without it is handed out all the same";
+    EXPECT_EQ(ObjectPool::Get(fruit, OBJECTS)->ActiveCount(), 5u)
+        << "the instance without it is handed out all the same";
 }
 
 TEST_F(ObjectPoolTest, NothingHappensForNone) {
@@ -402,12 +407,12 @@ namespace {
 // Puts another instance away, or hands one out, from inside its own disable handler.
 struct Meddler : engine::CloneableComponent<Meddler> {
     ENGINE_COMPONENT(Meddler)
-public:
+  public:
     Ref<Object> despawnOnDisable;
     const Object* spawnOnDisable = nullptr;
     Object* spawned = nullptr;
 
-protected:
+  protected:
     void OnDisable() override {
         if (Object* o = despawnOnDisable.Get()) {
             despawnOnDisable.Reset();

@@ -59,7 +59,8 @@ TEST_F(ParticleSystemModuleTest, AnEffectThatStopsGoesBackToParticlesInactiveAnd
         EXPECT_EQ(effect->CycleTime(), 0.0f);
         w.Frames(1);
         ASSERT_EQ(effect->ParticleCount(), 6u);
-        EXPECT_EQ(effect->Particles()[0].position, (engine::Vec3{float(round), 2, 0})) << "born where it was spawned";
+        EXPECT_EQ(effect->Particles()[0].position, (engine::Vec3{float(round), 2, 0}))
+            << "born where it was spawned";
         w.Run(0.2);
         EXPECT_TRUE(e->ActiveSelf()) << "not before its cycle is over";
         w.Run(0.3);
@@ -145,7 +146,8 @@ TEST_F(ParticleSystemModuleTest, EffectTemplatesFromDataGoBackToTheirPool) {
          "startLifetime": 0.3, "maxParticles": 8},
         {"type": "ParticleSystemModule"}]})";
     engine::ReadResult r;
-    Object* t = engine::Resources::BuildTemplate(scene(), engine::Json::parse(text), "Objects/Impact.json", r);
+    Object* t =
+        engine::Resources::BuildTemplate(scene(), engine::Json::parse(text), "Objects/Impact.json", r);
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(r.Clean());
     t->SetParent(holder, false);

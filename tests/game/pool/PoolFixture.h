@@ -14,11 +14,11 @@ namespace fruitcup::test {
 /// Counts its enables and disables, so a test sees what parking and reuse did to an instance.
 struct Piece : engine::CloneableComponent<Piece> {
     ENGINE_COMPONENT(Piece)
-public:
+  public:
     int enables = 0;
     int disables = 0;
 
-protected:
+  protected:
     void OnEnable() override { ++enables; }
     void OnDisable() override { ++disables; }
 };

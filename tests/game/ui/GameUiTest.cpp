@@ -31,7 +31,8 @@ struct GameUiTest : ::testing::Test {
 
     void SetUp() override {
         engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/data");
-        previousSink = engine::SetLogSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
+        previousSink =
+            engine::SetLogSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
         GameUI::Initialise();
     }
     void TearDown() override {
@@ -143,11 +144,12 @@ TEST_F(GameUiTest, TheBackdropSitsBehindTheTopmostScreenThatWantsIt) {
     EXPECT_TRUE(FadeObject()->ActiveSelf());
     EXPECT_EQ(FadeObject()->Parent(), &b->Owner());
     EXPECT_EQ(FadeObject()->SiblingIndex(), 0u);
-    EXPECT_EQ(Drawn(), (std::vector<std::string>{"UITestHome/Panel", "UITestPopupA/Panel", "UITestPopupB/ScreenFade",
-                                                 "UITestPopupB/Panel"}));
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"UITestHome/Panel", "UITestPopupA/Panel",
+                                                 "UITestPopupB/ScreenFade", "UITestPopupB/Panel"}));
     b->Hide();
     EXPECT_EQ(FadeObject()->Parent(), &a->Owner());
-    EXPECT_EQ(Drawn(), (std::vector<std::string>{"UITestHome/Panel", "UITestPopupA/ScreenFade", "UITestPopupA/Panel"}));
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"UITestHome/Panel", "UITestPopupA/ScreenFade",
+                                                 "UITestPopupA/Panel"}));
     a->Hide();
     EXPECT_FALSE(FadeObject()->ActiveSelf());
     EXPECT_EQ(FadeObject()->Parent(), &GameUI::GetCanvas()->Owner());
@@ -171,7 +173,8 @@ TEST_F(GameUiTest, ALaterLowerScreenIsTheTopOfTheStackButDrawnUnder) {
     collection->Show();
     EXPECT_EQ(GameUI::Get(), collection);
     EXPECT_EQ(GameUI::ActiveElementCount(), 2);
-    EXPECT_EQ(Drawn(), (std::vector<std::string>{"UITestCollection/Panel", "UITestPopupA/ScreenFade", "UITestPopupA/Panel"}));
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"UITestCollection/Panel", "UITestPopupA/ScreenFade",
+                                                 "UITestPopupA/Panel"}));
     GameUI::HideOnTop();  // the back key acts on the top of the stack first
     EXPECT_FALSE(collection->IsActive());
     EXPECT_TRUE(popup->IsActive());
@@ -243,7 +246,8 @@ TEST_F(GameUiTest, HideAllGoesTopFirstAndKeepsManualScreensUnlessTold) {
     EXPECT_EQ(stack, (std::vector<UILayer*>{home, guide}));
     EXPECT_EQ(FadeObject()->Parent(), &guide->Owner());
     GameUI::HideAll(true);
-    EXPECT_EQ(hidden, (std::vector<std::string>{"UITestPopupB", "UITestPopupA", "UITestGuide", "UITestHome"}));
+    EXPECT_EQ(hidden,
+              (std::vector<std::string>{"UITestPopupB", "UITestPopupA", "UITestGuide", "UITestHome"}));
     EXPECT_FALSE(FadeObject()->ActiveSelf());
 }
 
@@ -281,7 +285,8 @@ TEST_F(GameUiTest, TheRegistryKeepsTheFirstScreenOfATypeAndRefusesBadTemplates) 
     EXPECT_EQ(GameUI::Get<UITestWrong>(), nullptr);
     EXPECT_EQ(GameUI::Get<UITestPopupA>(), a);  // the wrong template's screen did not take its place
     bool reported = false;
-    for (const auto& line : logged) reported = reported || line.find("UITestWrong.json holds no UITestWrong") != std::string::npos;
+    for (const auto& line : logged)
+        reported = reported || line.find("UITestWrong.json holds no UITestWrong") != std::string::npos;
     EXPECT_TRUE(reported);
     w.Frames(1);
     EXPECT_EQ(GameUI::GetLayer(1)->Owner().ChildCount(), 1u);

@@ -19,15 +19,16 @@ namespace {
 // Notes whether the back key went down in the frame it runs in.
 class BackKeyProbe final : public engine::CloneableComponent<BackKeyProbe> {
     ENGINE_COMPONENT(BackKeyProbe)
-public:
+  public:
     int seen = 0;
 
-protected:
+  protected:
     void Update() override { seen += engine::Engine::Current().input.BackKeyDown() ? 1 : 0; }
 };
 
 struct UiDriverTest : ::testing::Test {
-    Driver driver{DriverOptions{.now = 1700000000.0, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR}};
+    Driver driver{
+        DriverOptions{.now = 1700000000.0, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR}};
 
     void SetUp() override {
         ASSERT_TRUE(driver.Ok()) << driver.Error();

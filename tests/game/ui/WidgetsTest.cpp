@@ -43,8 +43,10 @@ struct WidgetsTest : ::testing::Test {
         engine::Object* obj = w.scene().CreateObject("AudioManager");
         obj->SetActive(false);
         auto* sounds = obj->AddComponent<AudioManager>();
-        sounds->soundTracks = {{std::make_shared<engine::AudioClip>(engine::AudioClip{"Button", "", 0.1f}), 0, 1}};
-        sounds->musicTracks = {{std::make_shared<engine::AudioClip>(engine::AudioClip{"Music", "", 10}), 0, 1}};
+        sounds->soundTracks = {
+            {std::make_shared<engine::AudioClip>(engine::AudioClip{"Button", "", 0.1f}), 0, 1}};
+        sounds->musicTracks = {
+            {std::make_shared<engine::AudioClip>(engine::AudioClip{"Music", "", 10}), 0, 1}};
         obj->SetActive(true);
         GameUI::Initialise();
     }
@@ -110,7 +112,8 @@ TEST_F(WidgetsTest, PressScaleShrinksXAndYTo85PercentAndSetsZToOne) {
     struct Case {
         Vec3 scale, pressed;
     };
-    const Case cases[] = {{{1, 1, 1}, {0.85f, 0.85f, 1}}, {{2, 2, 2}, {1.7f, 1.7f, 1}}, {{1, 0.5f, 3}, {0.85f, 0.425f, 1}}};
+    const Case cases[] = {
+        {{1, 1, 1}, {0.85f, 0.85f, 1}}, {{2, 2, 2}, {1.7f, 1.7f, 1}}, {{1, 0.5f, 3}, {0.85f, 0.425f, 1}}};
     for (const Case& c : cases) {
         auto* button = Make<UIButton>(c.scale);
         EXPECT_EQ(button->scaleDefault, c.scale);
@@ -239,7 +242,8 @@ TEST_F(SliderTest, TheFillShowsOnlyForAValueOtherThanZero) {
         float set, value;
         bool shown;
     };
-    const Case cases[] = {{0.5f, 0.5f, true}, {0, 0, false}, {0.01f, 0.01f, true}, {-1, 0, false}, {1.5f, 1, true}};
+    const Case cases[] = {
+        {0.5f, 0.5f, true}, {0, 0, false}, {0.01f, 0.01f, true}, {-1, 0, false}, {1.5f, 1, true}};
     for (const Case& c : cases) {
         slider->SetValue(c.set);
         EXPECT_FLOAT_EQ(slider->Value(), c.value) << c.set;
