@@ -11,8 +11,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/Template.h"
-#include "game/session/GameAssets.h"
-#include "game/session/GameConfig.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
 
 namespace {
 

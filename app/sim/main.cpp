@@ -27,7 +27,7 @@
 #include "app/sim/SimBot.h"
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "engine/data/Template.h"
 #include "engine/physics/Physics2D.h"
 #include "game/audio/AudioManager.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
 #include "game/foundation/ObjectPool.h"
-#include "game/session/GameAssets.h"
-#include "game/session/GameConfig.h"
 #include "game/session/GameManager.h"
 
 namespace fruitcup {

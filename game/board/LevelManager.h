@@ -39,8 +39,8 @@
 #include "game/board/Fruit.h"
 #include "game/board/ObjectPoint.h"
 #include "game/board/Order.h"
+#include "game/config/ConfigTypes.h"
 #include "game/foundation/Singleton.h"
-#include "game/session/ConfigTypes.h"
 
 namespace fruitcup {
 

@@ -7,9 +7,9 @@
 #include "engine/data/Template.h"
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
+#include "game/config/GameConfig.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
-#include "game/session/GameConfig.h"
 
 namespace fruitcup {
 

@@ -4,8 +4,8 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/RenderQueue.h"
 #include "game/board/BoardRegistry.h"
-#include "game/session/GameAssets.h"
-#include "game/session/GameConfig.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
 #include "game/session/GameManager.h"
 
 namespace fruitcup {

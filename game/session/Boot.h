@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "game/session/DataValidation.h"
+#include "game/config/DataValidation.h"
 
 namespace fruitcup {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "engine/events/Event.h"
+#include "game/config/GameConfig.h"
 #include "game/foundation/Singleton.h"
-#include "game/session/GameConfig.h"
 #include "game/session/GameData.h"
 #include "game/session/LevelFlow.h"
 

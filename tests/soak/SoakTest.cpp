@@ -20,11 +20,11 @@
 
 #include "app/sim/SimBot.h"
 #include "game/board/LevelManager.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/ObjectPool.h"
 #include "game/foundation/Pool.h"
-#include "game/session/GameAssets.h"
-#include "game/session/GameConfig.h"
 #include "game/session/GameManager.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -8,8 +8,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "game/board/BoardRegistry.h"
+#include "game/config/GameConfig.h"
 #include "game/session/Boot.h"
-#include "game/session/GameConfig.h"
 
 namespace fruitcup::test {
 

@@ -7,9 +7,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Physics2D.h"
+#include "game/config/GameAssets.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/ObjectPool.h"
-#include "game/session/GameAssets.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace fruitcup::test {

@@ -11,10 +11,10 @@
 #include "game/board/Fruit.h"
 #include "game/board/ObjectPoint.h"
 #include "game/board/Order.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
-#include "game/session/GameAssets.h"
-#include "game/session/GameConfig.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace fruitcup::test {

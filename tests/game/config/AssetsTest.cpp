@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/data/Template.h"
-#include "game/session/DataValidation.h"
-#include "game/session/GameAssets.h"
+#include "game/config/DataValidation.h"
+#include "game/config/GameAssets.h"
 #include "tests/common/TestWorld.h"
 #include "tests/game/config/TempData.h"
 

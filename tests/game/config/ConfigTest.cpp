@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/session/ConfigTypes.h"
-#include "game/session/Constant.h"
-#include "game/session/GameConfig.h"
+#include "game/config/ConfigTypes.h"
+#include "game/config/Constant.h"
+#include "game/config/GameConfig.h"
 
 using fruitcup::GameConfig;
 using fruitcup::RewardTypes;

@@ -11,10 +11,10 @@
 #include "app/driver/Driver.h"
 #include "engine/data/Template.h"
 #include "engine/render/Sprite.h"
+#include "game/config/Constant.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
 #include "game/session/Boot.h"
-#include "game/session/Constant.h"
-#include "game/session/GameAssets.h"
-#include "game/session/GameConfig.h"
 #include "tests/common/TestWorld.h"
 #include "tests/game/config/TempData.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/data/Record.h"
-#include "game/session/ConfigTypes.h"
+#include "game/config/ConfigTypes.h"
 
 namespace fruitcup {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/session/ConfigTypes.h"
+#include "game/config/ConfigTypes.h"
 
 namespace fruitcup {
 

@@ -9,7 +9,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "game/foundation/ObjectPool.h"
 #include "game/foundation/ParticleSystemModule.h"
-#include "tests/game/pool/PoolFixture.h"
+#include "tests/game/foundation/PoolFixture.h"
 
 using engine::Object;
 using engine::ParticleEffect;

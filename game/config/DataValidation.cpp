@@ -1,13 +1,13 @@
-#include "game/session/DataValidation.h"
+#include "game/config/DataValidation.h"
 
 #include <cmath>
 #include <map>
 #include <set>
 
 #include "engine/data/Template.h"
-#include "game/session/ConfigTypes.h"
-#include "game/session/GameAssets.h"
-#include "game/session/GameConfig.h"
+#include "game/config/ConfigTypes.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
 
 namespace fruitcup {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "game/foundation/ObjectPool.h"
-#include "tests/game/pool/PoolFixture.h"
+#include "tests/game/foundation/PoolFixture.h"
 
 using engine::Object;
 using engine::Quat;

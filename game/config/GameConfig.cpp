@@ -1,4 +1,4 @@
-#include "game/session/GameConfig.h"
+#include "game/config/GameConfig.h"
 
 #include <cstdlib>
 

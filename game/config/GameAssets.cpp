@@ -1,4 +1,4 @@
-#include "game/session/GameAssets.h"
+#include "game/config/GameAssets.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
-#include "game/session/DataValidation.h"
+#include "game/config/DataValidation.h"
 
 namespace fruitcup {
 namespace {

@@ -10,9 +10,9 @@
 #include "engine/data/Template.h"
 #include "engine/events/Event.h"
 #include "game/audio/Toast.h"
+#include "game/config/GameConfig.h"
 #include "game/foundation/GameHelper.h"
 #include "game/services/Analytics.h"
-#include "game/session/GameConfig.h"
 #include "game/session/GameManager.h"
 #include "tests/common/TestWorld.h"
 
