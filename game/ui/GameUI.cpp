@@ -26,34 +26,9 @@
 namespace fruitcup {
 namespace {
 
-struct State {
-    std::uint64_t sceneSerial = 0;
-    engine::Ref<engine::Canvas> canvas;
-    engine::Ref<engine::Image> screenFade;
-    engine::Ref<engine::EventSystem> eventSystem;
-    engine::Ref<engine::Camera> renderCamera;
-    std::vector<engine::Ref<UILayer>> activeLayers;  // bottom first
-    std::map<std::type_index, engine::Ref<UILayer>> layers;
-    std::map<int, engine::Ref<engine::RectTransform>> groups;
-    std::vector<engine::Ref<engine::EventSystem>> switchedOff;  // by Interactable(false), to switch back on
-};
-
-std::uint64_t CurrentSerial() {
-    engine::Engine* e = engine::Engine::TryCurrent();
-    return e ? e->scene.Serial() : 0;
-}
-
-// The manager's state for the current scene. References into a scene that is gone must not even
-// be read, so a change of scene forgets everything first.
-State& Live() {
-    static State state;
-    std::uint64_t serial = CurrentSerial();
-    if (state.sceneSerial != serial) {
-        state = State{};
-        state.sceneSerial = serial;
-    }
-    return state;
-}
+// The stack the front reached last, so that it need not search the scene on every call. Not
+// state: the stack clears it when it goes, and it is used only while its scene is the current one.
+GameUIStack* g_reached = nullptr;
 
 bool Doomed(const engine::Object* o) {
     for (; o; o = o->Parent())
@@ -61,54 +36,67 @@ bool Doomed(const engine::Object* o) {
     return false;
 }
 
-void Prune(State& s) {
-    std::erase_if(s.activeLayers, [](const engine::Ref<UILayer>& l) { return !l.Get(); });
-}
-
 void ResetLocal(engine::Object& o) {
     GameExtensions::Reset(o.GetTransform(), Space::Local);
 }
 
+// The current scene's stack; none, with a log line naming the call, when there is none.
+GameUIStack* Stack(std::string_view call) {
+    GameUIStack* stack = GameUI::Current();
+    if (!stack)
+        engine::LogError("GameUI::" + std::string(call) +
+                         ": no screen stack in this scene (GameUI::Initialise has not run here, or "
+                         "its UI root is gone)");
+    return stack;
+}
+
 }  // namespace
 
-void GameUI::Initialise() {
-    State& s = Live();
-    s = State{};
-    s.sceneSerial = CurrentSerial();
-    RegisterUiTypes();
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return;
-    engine::Canvas* canvas = nullptr;
-    if (const UICanvas* marker = engine->scene.FindComponent<UICanvas>()) {
-        canvas = marker->Owner().GetComponent<engine::Canvas>();
-        if (!canvas) engine::LogError("the scene's UICanvas has no canvas; a new UI root is built");
-    }
-    if (!canvas) canvas = UICanvas::InstantiateUIDocument();
-    s.canvas = canvas;
-    s.eventSystem = engine::EventSystem::Current();
-    s.renderCamera = canvas->worldCamera.Get();
+// --- the stack ---------------------------------------------------------------------------------
+
+GameUIStack::~GameUIStack() {
+    if (g_reached == this) g_reached = nullptr;
+}
+
+void GameUIStack::OnDestroy() {
+    if (g_reached == this) g_reached = nullptr;
+}
+
+void GameUIStack::Initialise(engine::Canvas& canvas) {
+    canvas_ = &canvas;
+    eventSystem_ = engine::EventSystem::Current();
+    renderCamera_ = canvas.worldCamera.Get();
     InstantiateImageFade();
 }
 
-UILayer* GameUI::Registered(std::type_index type) {
-    State& s = Live();
-    auto it = s.layers.find(type);
-    if (it == s.layers.end()) return nullptr;
+UILayer* GameUIStack::Registered(std::type_index type) const {
+    auto it = layers_.find(type);
+    if (it == layers_.end()) return nullptr;
     UILayer* layer = it->second.Get();
     if (!layer || Doomed(&layer->Owner())) return nullptr;
     return layer;
 }
 
-UILayer* GameUI::Load(std::type_index type, std::string_view typeName) {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
+std::size_t GameUIStack::RegisteredCount() const {
+    std::size_t n = 0;
+    for (const auto& [type, ref] : layers_)
+        if (Registered(type)) ++n;
+    return n;
+}
+
+UILayer* GameUIStack::Find(std::type_index type, std::string_view typeName) {
+    if (UILayer* found = Registered(type)) return found;
+    return Load(type, typeName);
+}
+
+UILayer* GameUIStack::Load(std::type_index type, std::string_view typeName) {
     std::string path = "UI/" + std::string(typeName);
     const engine::Object* templ = engine::Resources::LoadTemplate(path);
     if (!templ) {
         engine::LogError("no screen " + std::string(typeName) + ": " + engine::Resources::LastError());
         return nullptr;
     }
-    engine::Scene& scene = engine->scene;
+    engine::Scene& scene = GetScene();
     engine::Object* copy = scene.Instantiate(*templ);
     if (!copy->ActiveSelf()) {
         engine::LogWarning(path + ": a screen's root must be active; it is activated");
@@ -126,122 +114,109 @@ UILayer* GameUI::Load(std::type_index type, std::string_view typeName) {
     return screen;
 }
 
-UILayer* GameUI::Get() {
-    State& s = Live();
-    for (auto it = s.activeLayers.rbegin(); it != s.activeLayers.rend(); ++it)
+UILayer* GameUIStack::Top() const {
+    for (auto it = activeLayers_.rbegin(); it != activeLayers_.rend(); ++it)
         if (UILayer* l = it->Get()) return l;
     return nullptr;
 }
 
-void GameUI::HideOnTop() {
-    UILayer* top = Get();
+void GameUIStack::HideOnTop() {
+    UILayer* top = Top();
     if (top && !top->UseManualHide()) top->Hide();
 }
 
-void GameUI::HideAll(bool ignoreManualHide) {
+void GameUIStack::HideAll(bool ignoreManualHide) {
     // Hiding changes the stack; walk a copy of it, top first.
-    std::vector<engine::Ref<UILayer>> shown = Live().activeLayers;
+    std::vector<engine::Ref<UILayer>> shown = activeLayers_;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         UILayer* l = it->Get();
         if (l && (ignoreManualHide || !l->UseManualHide())) l->Hide();
     }
 }
 
-void GameUI::Interactable(bool interactable) {
-    State& s = Live();
+void GameUIStack::Interactable(bool interactable) {
     if (!interactable) {
-        if (engine::EventSystem* events = s.eventSystem.Get()) {
+        if (engine::EventSystem* events = eventSystem_.Get()) {
             events->SetEnabled(false);
-            s.switchedOff.emplace_back(events);
+            switchedOff_.emplace_back(events);
         }
         // A second event system (one the scene brought along) would take charge as soon as the
         // first is off and keep the UI taking touches; it is switched off with it.
         while (engine::EventSystem* other = engine::EventSystem::Current()) {
-            if (s.switchedOff.size() == 1)
+            if (switchedOff_.size() == 1)
                 engine::LogWarning(
                     "more than one UI event system in the scene; all are switched off together");
             other->SetEnabled(false);
-            s.switchedOff.emplace_back(other);
+            switchedOff_.emplace_back(other);
         }
         return;
     }
-    for (auto& ref : s.switchedOff)
+    for (auto& ref : switchedOff_)
         if (engine::EventSystem* events = ref.Get()) events->SetEnabled(true);
-    s.switchedOff.clear();
-    if (engine::EventSystem* events = s.eventSystem.Get()) events->SetEnabled(true);
+    switchedOff_.clear();
+    if (engine::EventSystem* events = eventSystem_.Get()) events->SetEnabled(true);
 }
 
-bool GameUI::IsInteractable() {
-    Live();
-    return engine::EventSystem::Current() != nullptr;
+void GameUIStack::Renderer(bool enable) {
+    if (engine::Canvas* c = canvas_.Get()) c->SetEnabled(enable);
 }
 
-void GameUI::Renderer(bool enable) {
-    if (engine::Canvas* c = Live().canvas.Get()) c->SetEnabled(enable);
+void GameUIStack::SetRenderCamera(engine::Camera* camera) {
+    if (engine::Canvas* c = canvas_.Get()) c->worldCamera = camera;
 }
 
-void GameUI::SetRenderCamera(engine::Camera* camera) {
-    if (engine::Canvas* c = Live().canvas.Get()) c->worldCamera = camera;
+int GameUIStack::ActiveElementCount() {
+    Prune();
+    return static_cast<int>(activeLayers_.size());
 }
 
-engine::Camera* GameUI::RenderCamera() {
-    return Live().renderCamera.Get();
-}
-
-int GameUI::ActiveElementCount() {
-    State& s = Live();
-    Prune(s);
-    return static_cast<int>(s.activeLayers.size());
-}
-
-float GameUI::CanvasScaleFactor() {
-    const engine::Canvas* c = Live().canvas.Get();
+float GameUIStack::CanvasScaleFactor() const {
+    const engine::Canvas* c = canvas_.Get();
     return c ? c->ScaleFactor() : 1.0f;
 }
 
-void GameUI::Add(UILayer* element) {
+void GameUIStack::Prune() {
+    std::erase_if(activeLayers_, [](const engine::Ref<UILayer>& l) { return !l.Get(); });
+}
+
+void GameUIStack::Add(UILayer* element) {
     if (!element) return;
-    State& s = Live();
-    Prune(s);
-    if (std::find(s.activeLayers.begin(), s.activeLayers.end(), element) == s.activeLayers.end())
-        s.activeLayers.emplace_back(element);
+    Prune();
+    if (std::find(activeLayers_.begin(), activeLayers_.end(), element) == activeLayers_.end())
+        activeLayers_.emplace_back(element);
     element->Owner().SetAsLastSibling();
-    if (!s.screenFade && s.canvas && !Doomed(&s.canvas->Owner()))
+    if (!screenFade_ && canvas_ && !Doomed(&canvas_->Owner()))
         InstantiateImageFade();  // the old one went with a screen
     UpdateScreenFadeSibling();
 }
 
-void GameUI::Remove(UILayer* element) {
-    State& s = Live();
-    auto it = std::find(s.activeLayers.begin(), s.activeLayers.end(), element);
-    if (it == s.activeLayers.end()) return;
-    s.activeLayers.erase(it);
-    Prune(s);
+void GameUIStack::Remove(UILayer* element) {
+    auto it = std::find(activeLayers_.begin(), activeLayers_.end(), element);
+    if (it == activeLayers_.end()) return;
+    activeLayers_.erase(it);
+    Prune();
     UpdateScreenFadeSibling();
 }
 
-void GameUI::Register(UILayer* element) {
+void GameUIStack::Register(UILayer* element) {
     if (!element) return;
-    State& s = Live();
-    engine::Ref<UILayer>& entry = s.layers[std::type_index(typeid(*element))];
+    engine::Ref<UILayer>& entry = layers_[std::type_index(typeid(*element))];
     if (entry.Get() && entry.Get() != element && !Doomed(&entry->Owner())) return;  // the first one stays
     entry = element;
 }
 
-void GameUI::Unregister(UILayer* element) {
+void GameUIStack::Unregister(UILayer* element) {
     if (!element) return;
-    State& s = Live();
-    auto it = s.layers.find(std::type_index(typeid(*element)));
-    if (it != s.layers.end() && (it->second.Get() == element || !it->second.Get())) s.layers.erase(it);
+    auto it = layers_.find(std::type_index(typeid(*element)));
+    if (it != layers_.end() && (it->second.Get() == element || !it->second.Get())) layers_.erase(it);
 }
 
-engine::RectTransform* GameUI::GetLayer(int layer) {
-    State& s = Live();
-    if (auto it = s.groups.find(layer); it != s.groups.end()) {
+engine::RectTransform* GameUIStack::GetLayer(int layer) {
+    if (auto it = groups_.find(layer); it != groups_.end()) {
         if (engine::RectTransform* found = it->second.Get()) return found;
-        s.groups.erase(it);
+        groups_.erase(it);
     }
-    engine::Canvas* canvas = s.canvas.Get();
+    engine::Canvas* canvas = canvas_.Get();
     if (!canvas) return nullptr;
     engine::Object& root = canvas->Owner();
     engine::Object* group = root.GetScene().CreateObject("Layer: " + std::to_string(layer));
@@ -252,23 +227,22 @@ engine::RectTransform* GameUI::GetLayer(int layer) {
     rect->Stretch();
     auto position = [](int n) { return static_cast<std::size_t>(std::max(n, 0)); };
     group->SetSiblingIndex(position(layer));
-    s.groups[layer] = rect;
-    for (auto& [n, g] : s.groups)
+    groups_[layer] = rect;
+    for (auto& [n, g] : groups_)
         if (engine::RectTransform* r = g.Get()) r->Owner().SetSiblingIndex(position(n));
     auto* sorting = group->AddComponent<engine::Canvas>();
     sorting->overrideSorting = true;
     sorting->sortingLayerName = canvas->sortingLayerName;
-    sorting->sortingOrder = layer * LAYER_ORDER_SPACING;
+    sorting->sortingOrder = layer * GameUI::LAYER_ORDER_SPACING;
     group->AddComponent<engine::GraphicRaycaster>();
     return rect;
 }
 
-void GameUI::UpdateScreenFadeSibling() {
-    State& s = Live();
-    engine::Image* fade = s.screenFade.Get();
+void GameUIStack::UpdateScreenFadeSibling() {
+    engine::Image* fade = screenFade_.Get();
     if (!fade || Doomed(&fade->Owner())) return;
     engine::Object& backdrop = fade->Owner();
-    for (auto it = s.activeLayers.rbegin(); it != s.activeLayers.rend(); ++it) {
+    for (auto it = activeLayers_.rbegin(); it != activeLayers_.rend(); ++it) {
         UILayer* l = it->Get();
         if (!l || !l->UseFadeScreen() || Doomed(&l->Owner())) continue;
         if (!backdrop.ActiveSelf()) backdrop.SetActive(true);
@@ -277,51 +251,205 @@ void GameUI::UpdateScreenFadeSibling() {
         backdrop.SetAsFirstSibling();
         return;
     }
-    engine::Canvas* canvas = s.canvas.Get();
+    engine::Canvas* canvas = canvas_.Get();
     if (canvas && !Doomed(&canvas->Owner())) backdrop.SetParent(&canvas->Owner(), true);
     backdrop.SetAsLastSibling();
     backdrop.SetActive(false);
 }
 
-void GameUI::InstantiateImageFade() {
-    State& s = Live();
-    engine::Canvas* canvas = s.canvas.Get();
+void GameUIStack::InstantiateImageFade() {
+    engine::Canvas* canvas = canvas_.Get();
     if (!canvas) return;
     engine::Object* o = canvas->GetScene().CreateObject("ScreenFade");
     auto* rect = o->AddComponent<engine::RectTransform>();
     auto* image = o->AddComponent<engine::Image>();
-    s.screenFade = image;
+    screenFade_ = image;
     o->SetParent(&canvas->Owner(), false);
     ResetLocal(*o);
     rect->Stretch({-2, -2}, {2, 2});
     auto* button = o->AddComponent<engine::Button>();
     button->transition = engine::Transition::None;
-    button->onClick.Subscribe([] { GameUI::HideOnTop(); });
+    // The backdrop lives in this stack's scene, so the reference cannot outlive its table.
+    button->onClick.Subscribe([stack = engine::Ref<GameUIStack>(this)] {
+        if (GameUIStack* s = stack.Get()) s->HideOnTop();
+    });
     image->color = {0, 0, 0, 1};
     image->SetCanvasAlpha(0.75f);
     o->SetActive(false);
 }
 
+engine::Camera* GameUIStack::RenderCamera() const {
+    return renderCamera_.Get();
+}
+engine::Canvas* GameUIStack::GetCanvas() const {
+    return canvas_.Get();
+}
+engine::Image* GameUIStack::ScreenFade() const {
+    return screenFade_.Get();
+}
+engine::EventSystem* GameUIStack::GetEventSystem() const {
+    return eventSystem_.Get();
+}
+
+void GameUIStack::ActiveLayers(std::vector<UILayer*>& out) const {
+    out.clear();
+    for (const auto& l : activeLayers_)
+        if (UILayer* layer = l.Get()) out.push_back(layer);
+}
+
+UILayer* GameUIStack::FindShown(std::string_view typeName) const {
+    for (const auto& l : activeLayers_)
+        if (UILayer* layer = l.Get(); layer && layer->TypeName() == typeName) return layer;
+    return nullptr;
+}
+
+// --- the front ---------------------------------------------------------------------------------
+
+void GameUI::Initialise() {
+    RegisterUiTypes();
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    if (!engine) {
+        engine::LogError("GameUI::Initialise: no engine is running; no screen stack is made");
+        return;
+    }
+    engine::Scene& scene = engine->scene;
+    // Starting afresh: an earlier stack of this scene goes now, and its backdrop with it, so
+    // that nothing it held can dim the screen or take a tap any more.
+    while (GameUIStack* old = scene.FindComponent<GameUIStack>(true)) {
+        if (engine::Image* fade = old->ScreenFade()) scene.Destroy(&fade->Owner());
+        scene.Destroy(old);
+    }
+    engine::Canvas* canvas = nullptr;
+    if (const UICanvas* marker = scene.FindComponent<UICanvas>()) {
+        canvas = marker->Owner().GetComponent<engine::Canvas>();
+        if (!canvas) engine::LogError("the scene's UICanvas has no canvas; a new UI root is built");
+    }
+    if (!canvas) canvas = UICanvas::InstantiateUIDocument();
+    auto* stack = canvas->Owner().AddComponent<GameUIStack>();
+    g_reached = stack;
+    stack->Initialise(*canvas);
+}
+
+GameUIStack* GameUI::Current() {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    if (!engine) return nullptr;
+    if (g_reached && !g_reached->IsDestroyed() && &g_reached->GetScene() == &engine->scene) return g_reached;
+    GameUIStack* found = engine->scene.FindComponent<GameUIStack>(true);
+    if (found) g_reached = found;
+    return found;
+}
+
+UILayer* GameUI::Find(std::type_index type, std::string_view typeName) {
+    GameUIStack* s = Current();
+    if (!s) {
+        Stack("Get<" + std::string(typeName) + ">");  // the log line
+        return nullptr;
+    }
+    return s->Find(type, typeName);
+}
+
+UILayer* GameUI::Registered(std::type_index type) {
+    GameUIStack* s = Stack("Registered");
+    return s ? s->Registered(type) : nullptr;
+}
+
+UILayer* GameUI::Get() {
+    GameUIStack* s = Stack("Get");
+    return s ? s->Top() : nullptr;
+}
+
+void GameUI::HideOnTop() {
+    if (GameUIStack* s = Stack("HideOnTop")) s->HideOnTop();
+}
+
+void GameUI::HideAll(bool ignoreManualHide) {
+    if (GameUIStack* s = Stack("HideAll")) s->HideAll(ignoreManualHide);
+}
+
+void GameUI::Interactable(bool interactable) {
+    if (GameUIStack* s = Stack("Interactable")) s->Interactable(interactable);
+}
+
+bool GameUI::IsInteractable() {
+    return engine::EventSystem::Current() != nullptr;
+}
+
+void GameUI::Renderer(bool enable) {
+    if (GameUIStack* s = Stack("Renderer")) s->Renderer(enable);
+}
+
+void GameUI::SetRenderCamera(engine::Camera* camera) {
+    if (GameUIStack* s = Stack("SetRenderCamera")) s->SetRenderCamera(camera);
+}
+
+engine::Camera* GameUI::RenderCamera() {
+    GameUIStack* s = Stack("RenderCamera");
+    return s ? s->RenderCamera() : nullptr;
+}
+
+int GameUI::ActiveElementCount() {
+    GameUIStack* s = Stack("ActiveElementCount");
+    return s ? s->ActiveElementCount() : 0;
+}
+
+float GameUI::CanvasScaleFactor() {
+    GameUIStack* s = Stack("CanvasScaleFactor");
+    return s ? s->CanvasScaleFactor() : 1.0f;
+}
+
+void GameUI::Add(UILayer* element) {
+    if (GameUIStack* s = Stack("Add")) s->Add(element);
+}
+
+void GameUI::Remove(UILayer* element) {
+    // Quietly nothing without a stack: a screen is then on no stack, which is what was asked.
+    if (GameUIStack* s = Current()) s->Remove(element);
+}
+
+void GameUI::Register(UILayer* element) {
+    if (GameUIStack* s = Stack("Register")) s->Register(element);
+}
+
+void GameUI::Unregister(UILayer* element) {
+    if (GameUIStack* s = Current()) s->Unregister(element);
+}
+
+engine::RectTransform* GameUI::GetLayer(int layer) {
+    GameUIStack* s = Stack("GetLayer");
+    return s ? s->GetLayer(layer) : nullptr;
+}
+
+void GameUI::UpdateScreenFadeSibling() {
+    if (GameUIStack* s = Stack("UpdateScreenFadeSibling")) s->UpdateScreenFadeSibling();
+}
+
+void GameUI::InstantiateImageFade() {
+    if (GameUIStack* s = Stack("InstantiateImageFade")) s->InstantiateImageFade();
+}
+
 engine::Canvas* GameUI::GetCanvas() {
-    return Live().canvas.Get();
+    GameUIStack* s = Stack("GetCanvas");
+    return s ? s->GetCanvas() : nullptr;
 }
+
 engine::Image* GameUI::ScreenFade() {
-    return Live().screenFade.Get();
+    GameUIStack* s = Stack("ScreenFade");
+    return s ? s->ScreenFade() : nullptr;
 }
+
 engine::EventSystem* GameUI::GetEventSystem() {
-    return Live().eventSystem.Get();
+    GameUIStack* s = Stack("GetEventSystem");
+    return s ? s->GetEventSystem() : nullptr;
 }
 
 void GameUI::ActiveLayers(std::vector<UILayer*>& out) {
     out.clear();
-    for (auto& l : Live().activeLayers)
-        if (UILayer* layer = l.Get()) out.push_back(layer);
+    if (GameUIStack* s = Stack("ActiveLayers")) s->ActiveLayers(out);
 }
 
 UILayer* GameUI::FindShown(std::string_view typeName) {
-    for (auto& l : Live().activeLayers)
-        if (UILayer* layer = l.Get(); layer && layer->TypeName() == typeName) return layer;
-    return nullptr;
+    GameUIStack* s = Stack("FindShown");
+    return s ? s->FindShown(typeName) : nullptr;
 }
 
 void RegisterUiTypes() {
