@@ -2,6 +2,8 @@
 // tap on the backdrop, the registry and screens made anew, hiding rules, input on and off.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/foundation/GameHelper.h"
 #include "game/ui/GameUI.h"
@@ -359,4 +362,238 @@ TEST_F(GameUiTest, InputOffHoldsEvenWithASecondEventSystemInTheScene) {
     EXPECT_EQ(engine::EventSystem::Current(), first);
     Tap(Corner());
     EXPECT_FALSE(popup->IsActive());
+}
+
+// The stack's lifetime: it belongs to one scene's UI root, so worlds start clean, keep their own
+// stacks side by side, lose it with the root, and calls with no stack in place fail cleanly.
+namespace {
+
+struct GameUiStack : ::testing::Test {
+    std::vector<std::string> logged;
+    engine::LogSink previousSink;
+
+    void SetUp() override {
+        engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/data");
+        previousSink =
+            engine::SetLogSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
+    }
+    void TearDown() override {
+        engine::SetLogSink(previousSink);
+        engine::Resources::SetRoot("data");
+    }
+    bool Logged(std::string_view part) const {
+        for (const auto& line : logged)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    static void Tap(TestWorld& w, engine::Vec2 at) {
+        w.backend.PointerDown(at);
+        w.Frames(1);
+        w.backend.PointerUp(at);
+        w.Frames(1);
+    }
+    // A touch on the centre of `node`, as a player's finger.
+    static void TapOn(TestWorld& w, const engine::Object& node) {
+        engine::Canvas::ForceUpdateCanvases();
+        const auto* canvas = node.GetComponentInParent<engine::Canvas>();
+        Tap(w, canvas->WorldToScreen(node.GetComponent<engine::RectTransform>()->WorldCenter()));
+    }
+};
+
+}  // namespace
+
+TEST_F(GameUiStack, EachWorldStartsWithAnEmptyStackAndRegistry) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TestWorld w;
+        GameUI::Initialise();
+        GameUIStack* stack = GameUI::Current();
+        ASSERT_NE(stack, nullptr);
+        EXPECT_EQ(&stack->GetScene(), &w.scene());
+        EXPECT_EQ(&stack->Owner(), &GameUI::GetCanvas()->Owner());  // it sits on the UI root
+        EXPECT_EQ(GameUI::ActiveElementCount(), 0);
+        EXPECT_EQ(stack->RegisteredCount(), 0u);
+        EXPECT_EQ(GameUI::Registered(typeid(UITestPopupA)), nullptr);
+        EXPECT_EQ(GameUI::Get(), nullptr);
+        // The last world's screens and groups were its own: this world loads and makes its own.
+        auto* a = GameUI::Get<UITestPopupA>();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(&a->GetScene(), &w.scene());
+        EXPECT_EQ(a->Owner().Parent(), &GameUI::GetLayer(1)->Owner());
+        GameUI::Get<UITestNotice>()->Show();
+        a->Show();
+        EXPECT_EQ(stack->RegisteredCount(), 2u);
+        EXPECT_EQ(GameUI::ActiveElementCount(), 2);
+        w.Frames(1);
+    }
+    EXPECT_EQ(GameUI::Current(), nullptr);  // no engine, no stack
+    EXPECT_FALSE(Logged("no screen stack"));
+}
+
+TEST_F(GameUiStack, WorldsSideBySideKeepTheirOwnStacks) {
+    TestWorld outer;
+    GameUI::Initialise();
+    GameUIStack* outerStack = GameUI::Current();
+    auto* a = GameUI::Get<UITestPopupA>();
+    a->Show();
+    {
+        TestWorld inner;  // becomes the current engine; outer's stack is not reachable from it
+        EXPECT_EQ(GameUI::Current(), nullptr);
+        EXPECT_EQ(GameUI::Get(), nullptr);
+        GameUI::Initialise();
+        ASSERT_NE(GameUI::Current(), outerStack);
+        EXPECT_EQ(GameUI::ActiveElementCount(), 0);
+        auto* b = GameUI::Get<UITestPopupB>();
+        b->Show();
+        EXPECT_EQ(GameUI::Get(), b);
+        EXPECT_EQ(GameUI::Registered(typeid(UITestPopupA)), nullptr);
+        inner.Frames(1);
+    }
+    // Back in the outer world: its stack, registry and backdrop are as they were.
+    EXPECT_EQ(GameUI::Current(), outerStack);
+    EXPECT_EQ(GameUI::Get(), a);
+    EXPECT_EQ(GameUI::ActiveElementCount(), 1);
+    EXPECT_EQ(GameUI::Registered(typeid(UITestPopupB)), nullptr);
+    EXPECT_EQ(GameUI::ScreenFade()->Owner().Parent(), &a->Owner());
+    Tap(outer, {5, 5});  // a tap on the backdrop still closes the top screen
+    EXPECT_FALSE(a->IsActive());
+    EXPECT_EQ(GameUI::Get(), nullptr);
+}
+
+TEST_F(GameUiStack, ShowAndHideTakeEffectAtOnceEvenInsideAHandler) {
+    TestWorld w;
+    GameUI::Initialise();
+    auto* home = GameUI::Get<UITestHome>();
+    auto* a = GameUI::Get<UITestPopupA>();
+    home->Show();
+    a->Show();
+    // The close button of A hides it and brings up a screen loaded right there, as a popup's
+    // button hands over to the next screen; each step is seen at once, in the same frame.
+    std::vector<std::string> seen;
+    auto note = [&seen](std::string_view what) {
+        UILayer* top = GameUI::Get();
+        seen.push_back(std::string(what) + ":" + (top ? std::string(top->TypeName()) : "none") + "/" +
+                       std::to_string(GameUI::ActiveElementCount()));
+    };
+    auto* close = a->FieldObject("buttonClose")->GetComponent<engine::Button>();
+    close->onClick.Subscribe([&] {
+        std::uint64_t frame = w.time().frameCount;
+        a->Hide();
+        note("hidden");
+        EXPECT_FALSE(a->IsActive());
+        EXPECT_FALSE(GameUI::ScreenFade()->Owner().ActiveSelf());
+        auto* notice = GameUI::Get<UITestNotice>();
+        ASSERT_NE(notice, nullptr);
+        notice->Show();
+        note("shown");
+        EXPECT_TRUE(notice->IsActive());
+        notice->Hide();  // destroyed on hide: gone from the stack and the registry at once
+        note("notice hidden");
+        EXPECT_EQ(GameUI::Registered(typeid(UITestNotice)), nullptr);
+        EXPECT_EQ(w.time().frameCount, frame);
+    });
+    TapOn(w, *a->FieldObject("buttonClose"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"hidden:UITestHome/1", "shown:UITestNotice/2",
+                                              "notice hidden:UITestHome/1"}));
+}
+
+TEST_F(GameUiStack, TheUiRootGoneTakesTheStackWithIt) {
+    TestWorld w;
+    GameUI::Initialise();
+    auto* a = GameUI::Get<UITestPopupA>();
+    a->Show();
+    engine::Ref<GameUIStack> stack = GameUI::Current();
+    engine::Ref<UILayer> screen = a;
+    std::size_t objectsBefore = w.scene().ObjectCount();
+    w.scene().Destroy(&GameUI::GetCanvas()->Owner());
+    w.Frames(1);
+    EXPECT_EQ(stack.Get(), nullptr);
+    EXPECT_EQ(screen.Get(), nullptr);
+    EXPECT_EQ(GameUI::Current(), nullptr);
+    EXPECT_EQ(GameUI::Get(), nullptr);
+    EXPECT_TRUE(Logged("GameUI::Get: no screen stack"));
+    EXPECT_LT(w.scene().ObjectCount(), objectsBefore);
+    // A new Initialise builds a new root with an empty stack and registry.
+    GameUI::Initialise();
+    ASSERT_NE(GameUI::Current(), nullptr);
+    EXPECT_EQ(GameUI::Current()->RegisteredCount(), 0u);
+    EXPECT_EQ(GameUI::ActiveElementCount(), 0);
+    EXPECT_NE(GameUI::Get<UITestPopupA>(), nullptr);
+}
+
+TEST_F(GameUiStack, InitialisingAgainRetiresTheEarlierStackAndItsBackdrop) {
+    TestWorld w;
+    GameUI::Initialise();
+    auto* a = GameUI::Get<UITestPopupA>();
+    a->Show();
+    engine::Ref<GameUIStack> first = GameUI::Current();
+    engine::Ref<engine::Image> firstFade = GameUI::ScreenFade();
+    engine::Canvas* canvas = GameUI::GetCanvas();
+    GameUI::Initialise();
+    GameUIStack* second = GameUI::Current();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.Get());
+    EXPECT_EQ(GameUI::GetCanvas(), canvas);  // the same root is taken again
+    EXPECT_EQ(GameUI::ActiveElementCount(), 0);
+    EXPECT_EQ(second->RegisteredCount(), 0u);
+    w.Frames(1);
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_EQ(firstFade.Get(), nullptr);  // it no longer dims the screen behind A
+    EXPECT_EQ(GameUI::Current(), second);
+    EXPECT_FALSE(GameUI::ScreenFade()->Owner().ActiveSelf());
+}
+
+TEST_F(GameUiStack, CallsWithNoStackFailCleanlyAndChangeNothing) {
+    TestWorld w;  // no Initialise: no stack in this scene
+    engine::Object* loose = w.scene().CreateObject("Loose");
+    std::size_t objects = w.scene().ObjectCount();
+    struct Case {
+        const char* call;
+        std::function<bool()> failed;  // true when the call answered none, false or 0
+    };
+    const std::vector<Case> cases = {
+        {"Get<UITestPopupA>", [] { return GameUI::Get<UITestPopupA>() == nullptr; }},
+        {"Get", [] { return GameUI::Get() == nullptr; }},
+        {"Registered", [] { return GameUI::Registered(typeid(UITestPopupA)) == nullptr; }},
+        {"GetLayer", [] { return GameUI::GetLayer(1) == nullptr; }},
+        {"GetCanvas", [] { return GameUI::GetCanvas() == nullptr; }},
+        {"ScreenFade", [] { return GameUI::ScreenFade() == nullptr; }},
+        {"GetEventSystem", [] { return GameUI::GetEventSystem() == nullptr; }},
+        {"RenderCamera", [] { return GameUI::RenderCamera() == nullptr; }},
+        {"ActiveElementCount", [] { return GameUI::ActiveElementCount() == 0; }},
+        {"CanvasScaleFactor", [] { return GameUI::CanvasScaleFactor() == 1.0f; }},
+        {"FindShown", [] { return GameUI::FindShown("UITestPopupA") == nullptr; }},
+        {"ActiveLayers",
+         [] {
+             std::vector<UILayer*> out{nullptr};
+             GameUI::ActiveLayers(out);
+             return out.empty();
+         }},
+        {"HideOnTop", [] { return GameUI::HideOnTop(), true; }},
+        {"HideAll", [] { return GameUI::HideAll(true), true; }},
+        {"Interactable", [] { return GameUI::Interactable(false), true; }},
+        {"Renderer", [] { return GameUI::Renderer(false), true; }},
+        {"SetRenderCamera", [] { return GameUI::SetRenderCamera(nullptr), true; }},
+        {"UpdateScreenFadeSibling", [] { return GameUI::UpdateScreenFadeSibling(), true; }},
+        {"InstantiateImageFade", [] { return GameUI::InstantiateImageFade(), true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        logged.clear();
+        EXPECT_TRUE(c.failed());
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(std::string("GameUI::") + c.call + ": no screen stack"), std::string::npos)
+            << logged[0];
+        EXPECT_EQ(w.scene().ObjectCount(), objects);  // nothing loaded, nothing built
+    }
+    // A screen made without a stack says so; taking one off no stack is nothing to report.
+    logged.clear();
+    auto* screen = loose->AddComponent<UITestPopupA>();
+    EXPECT_TRUE(Logged("GameUI::Register: no screen stack"));
+    logged.clear();
+    GameUI::Remove(screen);
+    GameUI::Unregister(screen);
+    screen->Hide();
+    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(GameUI::Current(), nullptr);
 }
