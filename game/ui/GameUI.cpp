@@ -314,8 +314,10 @@ void GameUI::Initialise() {
     }
     engine::Scene& scene = engine->scene;
     // Starting afresh: an earlier stack of this scene goes now, and its backdrop with it, so
-    // that nothing it held can dim the screen or take a tap any more.
+    // that nothing it held can dim the screen or take a tap any more. Input it switched off comes
+    // back on first; the new stack could not find those event systems again.
     while (GameUIStack* old = scene.FindComponent<GameUIStack>(true)) {
+        old->Interactable(true);
         if (engine::Image* fade = old->ScreenFade()) scene.Destroy(&fade->Owner());
         scene.Destroy(old);
     }

@@ -49,7 +49,8 @@ namespace fruitcup {
 
 /// The layer manager's state for one scene, and the operations on it. GameUI::Initialise puts it
 /// on the UI root's object; it is not copied with that object and goes when the object or the
-/// scene goes. Screens reach it through the GameUI front.
+/// scene goes. Screens reach it through the GameUI front; each operation means what the front's
+/// operation of the same name says (Top is the front's Get()).
 class GameUIStack final : public engine::Component {
     ENGINE_COMPONENT(GameUIStack)
   public:
@@ -118,7 +119,7 @@ class GameUI {
     /// Registers the UI component types; takes the scene's UICanvas (or builds the UI root:
     /// UICanvas::InstantiateUIDocument), the current event system and the canvas's camera; puts a
     /// new, empty stack on the root and makes the backdrop. An earlier stack of the scene goes,
-    /// with its backdrop.
+    /// with its backdrop, after switching back on the UI input it had switched off.
     static void Initialise();
     /// The stack of the current engine's scene, or none.
     [[nodiscard]] static GameUIStack* Current();

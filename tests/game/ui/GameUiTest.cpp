@@ -529,6 +529,8 @@ TEST_F(GameUiStack, InitialisingAgainRetiresTheEarlierStackAndItsBackdrop) {
     engine::Ref<GameUIStack> first = GameUI::Current();
     engine::Ref<engine::Image> firstFade = GameUI::ScreenFade();
     engine::Canvas* canvas = GameUI::GetCanvas();
+    engine::EventSystem* events = GameUI::GetEventSystem();
+    GameUI::Interactable(false);  // the new stack must not start with input it cannot switch on
     GameUI::Initialise();
     GameUIStack* second = GameUI::Current();
     ASSERT_NE(second, nullptr);
@@ -536,6 +538,8 @@ TEST_F(GameUiStack, InitialisingAgainRetiresTheEarlierStackAndItsBackdrop) {
     EXPECT_EQ(GameUI::GetCanvas(), canvas);  // the same root is taken again
     EXPECT_EQ(GameUI::ActiveElementCount(), 0);
     EXPECT_EQ(second->RegisteredCount(), 0u);
+    EXPECT_TRUE(GameUI::IsInteractable());
+    EXPECT_EQ(GameUI::GetEventSystem(), events);
     w.Frames(1);
     EXPECT_EQ(first.Get(), nullptr);
     EXPECT_EQ(firstFade.Get(), nullptr);  // it no longer dims the screen behind A
