@@ -5,7 +5,9 @@
 // BM_Frame: one frame with 1,000 objects whose components run every frame and 1,000 routines
 // waiting on scaled-time waits; read the median. BM_SteadyFrameAllocations: the same scene plus
 // the session controller, an onUpdateEvent subscriber and a delayed task scheduled every frame;
-// it reports allocations per frame and fails when there is any.
+// it reports allocations per frame and fails when there is any. BM_CreateText: one text of the
+// kinds the screens write (countdowns, levels, multipliers, amounts); it reports allocations per
+// text and fails when a text that fits in a string's own buffer allocates.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -122,6 +124,41 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
                                 .c_str());
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+/// The kinds of text the screens make, some of them every frame while shown.
+struct TextCase {
+    const char* label;
+    std::string (*make)();
+};
+const TextCase kTextCases[] = {
+    {"countdown {0:D2}:{1:D2}", [] { return fruitcup::GameHelper::CreateText("{0:D2}:{1:D2}", 4, 7); }},
+    {"level {0}", [] { return fruitcup::GameHelper::CreateText("Level {0}", 12); }},
+    {"multiplier x{0} of a float", [] { return fruitcup::GameHelper::CreateText("x{0}", 1.5f); }},
+    {"seconds {0:F1}", [] { return fruitcup::GameHelper::CreateText("{0:F1}s", 2.26); }},
+    {"coins {0:N0}", [] { return fruitcup::GameHelper::CreateText("{0:N0}", 1234567); }},
+    {"aligned pattern {0,6:0.0}", [] { return fruitcup::GameHelper::CreateText("{0,6:0.0}", 2.25); }},
+    {"exponent {0:E}", [] { return fruitcup::GameHelper::CreateText("{0:E}", 12345.678); }},
+};
+
+void BM_CreateText(benchmark::State& state) {
+    const TextCase& c = kTextCases[state.range(0)];
+    state.SetLabel(c.label);
+    (void)c.make();  // the shared builder reaches its size
+    std::uint64_t texts = 0;
+    std::size_t length = 0;
+    const std::uint64_t before = fruitcup::test::AllocationCount();
+    for (auto _ : state) {
+        std::string text = c.make();
+        length = text.size();
+        benchmark::DoNotOptimize(text);
+        ++texts;
+    }
+    const std::uint64_t allocations = fruitcup::test::AllocationCount() - before;
+    state.counters["allocs_per_text"] = static_cast<double>(allocations) / static_cast<double>(texts);
+    if (length < sizeof(std::string) - 1 && allocations != 0)
+        state.SkipWithError(("a short text allocated " + std::to_string(allocations) + " times").c_str());
+}
+BENCHMARK(BM_CreateText)->DenseRange(0, static_cast<int>(std::size(kTextCases)) - 1);
 
 }  // namespace
 

@@ -71,6 +71,9 @@ class GameManager final : public Singleton<GameManager> {
     /// its end callback, and shows the gameplay screen. False, with the reason in the developer
     /// log and nothing reported or shown, when the level cannot be built on the board.
     bool LoadLevel();
+    /// Plays the level again: LoadLevel(), then Replayable = false until the level ends. False,
+    /// with Replayable as it was, when the level cannot be started.
+    bool ReplayLevel();
     /// The board's end of a level (true = won): updates the record (the level on a win, a life
     /// on a loss outside free-life time) and one second later shows the win or lose popup.
     void OnEndEvent(bool result);

@@ -1,4 +1,5 @@
-// The session's side of a level: starting it on the board and reacting to its end.
+// The session's side of a level: starting it on the board (again, for a replay) and reacting to
+// its end.
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
 #include "game/foundation/GameExtensions.h"
@@ -19,6 +20,12 @@ bool GameManager::LoadLevel() {
     Analytics::LevelStart(level, 0);
     if (!board.LoadLevel(level, [this](bool result) { OnEndEvent(result); })) return false;
     if (levelSeams.showGamePlay) levelSeams.showGamePlay();
+    return true;
+}
+
+bool GameManager::ReplayLevel() {
+    if (!LoadLevel()) return false;
+    Replayable = false;
     return true;
 }
 

@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
+#include "engine/data/Template.h"
+#include "game/board/LevelManager.h"
+#include "game/config/GameConfig.h"
+#include "game/services/Analytics.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 #include "tests/common/TestWorld.h"
@@ -157,4 +162,83 @@ TEST_F(GameManagerTest, ADuplicateControllerNeverWritesTheRecord) {
     w.engine.Quit();
     ASSERT_TRUE(engine::FromJson(Stored(), back).Clean());
     EXPECT_EQ(back.level, 20);
+}
+
+namespace {
+
+/// Puts back the configuration in use when a test ends.
+struct KeepConfig {
+    fruitcup::GameConfig saved = fruitcup::GameConfig::Current();
+    ~KeepConfig() { fruitcup::GameConfig::SetCurrent(saved); }
+};
+
+/// The levels started so far, from the reported "level_start" events.
+std::vector<std::int64_t> LevelStarts() {
+    std::vector<std::int64_t> levels;
+    for (const fruitcup::AnalyticsEvent& e : fruitcup::Analytics::Recorded())
+        if (e.name == "level_start")
+            if (const fruitcup::AnalyticsParameter* p = e.Find("level"))
+                levels.push_back(std::get<std::int64_t>(p->value));
+    return levels;
+}
+
+}  // namespace
+
+TEST_F(GameManagerTest, ReplayLevelStartsTheLevelAgainAndTurnsTheReplayOff) {
+    KeepConfig keep;
+    fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_TEST_DATA_DIR);
+    ASSERT_TRUE(data.Ok()) << data.Text();
+    fruitcup::BuildMainScene(w.engine);
+    GameManager& gm = GameManager::Instance();
+    int shown = 0;
+    gm.levelSeams.showGamePlay = [&shown] { ++shown; };
+    fruitcup::Analytics::Clear();
+    gm.gameData().level = 2;
+    ASSERT_TRUE(gm.LoadLevel());
+    fruitcup::LevelManager& board = fruitcup::LevelManager::Instance();
+    const std::size_t dealt = board.Fruits().size();
+    ASSERT_GT(dealt, 0u);
+    w.Run(2.0);  // the deal settles; the level is under way
+    ASSERT_GT(board.TimePlay(), 1.0f);
+    gm.Replayable = true;
+
+    ASSERT_TRUE(gm.ReplayLevel());
+    EXPECT_FALSE(gm.Replayable);
+    EXPECT_EQ(LevelStarts(), (std::vector<std::int64_t>{2, 2})) << "the same level, reported again";
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(board.Fruits().size(), dealt) << "a fresh deal";
+    EXPECT_LT(board.TimePlay(), 0.1f) << "the level's clock starts again";
+    EXPECT_TRUE(board.HasEndEvent());
+    EXPECT_EQ(gm.gameData().level, 2);
+
+    // The level's end makes the replay possible again.
+    gm.OnEndEvent(false);
+    EXPECT_TRUE(gm.Replayable);
+}
+
+TEST_F(GameManagerTest, AReplayThatCannotStartLeavesTheReplayOn) {
+    KeepConfig keep;
+    fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_TEST_DATA_DIR);
+    ASSERT_TRUE(data.Ok()) << data.Text();
+    // A level with more orders than the board has slots for.
+    engine::Json config =
+        engine::Json::parse(engine::Resources::ReadText("config/GameConfig.json").value_or("{}"));
+    config["levelBases"] = engine::Json::array({{{"orderNumber", 1000}, {"colorNumber", 3}}});
+    config["loopRange"] = {{"x", 0}, {"y", 1}};
+    fruitcup::GameConfig impossible;
+    ASSERT_TRUE(fruitcup::GameConfig::Read(config.dump(), impossible).Clean());
+    fruitcup::GameConfig::SetCurrent(impossible);
+    fruitcup::BuildMainScene(w.engine);
+    GameManager& gm = GameManager::Instance();
+    int shown = 0;
+    gm.levelSeams.showGamePlay = [&shown] { ++shown; };
+    fruitcup::Analytics::Clear();
+    gm.Replayable = true;
+
+    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    EXPECT_FALSE(gm.ReplayLevel());
+    engine::SetLogSink(old);
+    EXPECT_TRUE(gm.Replayable);
+    EXPECT_TRUE(LevelStarts().empty());
+    EXPECT_EQ(shown, 0);
 }
