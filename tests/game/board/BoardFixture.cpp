@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "game/board/BoardRegistry.h"
+#include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
 #include "game/session/Boot.h"
 
@@ -106,7 +107,8 @@ BoardWorld::~BoardWorld() = default;
 bool BoardWorld::Load(int level) {
     results.clear();
     session->gameData().level = level;
-    return board->LoadLevel(level, [this](bool won) { results.push_back(won); });
+    return board->LoadLevel(GameConfig::Current().GetLevelData(level), session->gameData().collection.id,
+                            GameAssets::Current(), [this](bool won) { results.push_back(won); });
 }
 
 void BoardWorld::TapWorld(engine::Vec2 p) {
