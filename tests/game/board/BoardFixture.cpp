@@ -104,6 +104,22 @@ BoardWorld::BoardWorld(BoardShape shape, std::vector<TestLevel> levels) {
 
 BoardWorld::~BoardWorld() = default;
 
+PartsWorld::PartsWorld() {
+    RegisterBoardTypes();
+    DataReport report = LoadDesignerData(FRUITCUP_TEST_DATA_DIR);
+    EXPECT_TRUE(report.Ok()) << report.Text();
+}
+
+engine::Object* PartsWorld::Node(const std::string& name, engine::Vec2 at, engine::Object* parent) {
+    engine::Object* o = world.scene().CreateObject(name, parent);
+    o->GetTransform().localPosition = at;
+    return o;
+}
+
+const engine::Object* PartsWorld::Template(std::string_view name) {
+    return GameAssets::Current().GetObject(name);
+}
+
 bool BoardWorld::Load(int level) {
     results.clear();
     session->gameData().level = level;
