@@ -25,9 +25,9 @@ class Board {
   public:
     /// Where a fruit lies on the board, for fruits that trade places.
     struct FruitState {
-        engine::Ref<engine::Object> parent;
-        bool isEnable = false;
-        int layer = 1;
+        engine::Ref<engine::Object> parent;  ///< the slot node
+        bool isEnable = false;               ///< uncovered
+        int layer = 1;                       ///< 1 on top
         FruitState() = default;
         /// The slot node, covered state and layer of `fruit` as it is now.
         explicit FruitState(const Fruit& fruit);
@@ -35,8 +35,8 @@ class Board {
 
     /// The slots of one layer, in child order.
     struct LayerSlots {
-        int layer = 0;
-        std::vector<engine::Object*> slots;
+        int layer = 0;                       ///< the layer number
+        std::vector<engine::Object*> slots;  ///< the slot nodes, in child order
     };
     /// Layer number → slots, lowest layer first; made for one build and then dropped.
     using LayerMap = std::vector<LayerSlots>;

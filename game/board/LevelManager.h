@@ -67,6 +67,7 @@ class LevelManager final : public Singleton<LevelManager> {
     using LayerSlots = Board::LayerSlots;
     /// Layer number → slots, lowest layer first; made for one build and then dropped.
     using LayerMap = Board::LayerMap;
+    /// The one-shot level-end callback: true for a win, false for a loss.
     using EndEvent = std::function<void(bool)>;
 
     /// Queue slots every level starts with.
@@ -236,24 +237,33 @@ class LevelManager final : public Singleton<LevelManager> {
     bool Revive(EndEvent endEvent);
 
     // ---- what the board holds, for the screens, the driver and tests ----
+    /// The fruits on the board (lying, or flying back into a place), in board order.
     [[nodiscard]] const std::vector<engine::Ref<Fruit>>& Fruits() const { return board_.Fruits(); }
+    /// The orders on screen, in creation order.
     [[nodiscard]] const std::vector<engine::Ref<Order>>& Orders() const { return orderLine_.Orders(); }
+    /// The order points in use: the base ones, then the extra one while it is added.
     [[nodiscard]] const std::vector<ObjectPoint*>& OrderPoints() const { return orderLine_.OrderPoints(); }
+    /// Every queue slot, locked or not, in slot order.
     [[nodiscard]] const std::vector<ObjectPoint*>& FruitPoints() const { return dishQueue_.FruitPoints(); }
     /// The queue: the unlocked queue slots in queue order.
     [[nodiscard]] const std::vector<ObjectPoint*>& Queue() const { return dishQueue_.Queue(); }
+    /// The layer containers, in scene order.
     [[nodiscard]] const std::vector<CircleLayout*>& CircleLayouts() const { return board_.CircleLayouts(); }
     /// The dish of queue slot `point`, or none.
     [[nodiscard]] engine::Object* DishOf(const ObjectPoint* point) const { return dishQueue_.DishOf(point); }
     /// The kinds still to come, front first.
     [[nodiscard]] std::span<const int> PendingOrders() const { return orderLine_.PendingOrders(); }
+    /// True when the level loaded has 34 orders.
     [[nodiscard]] bool IsHardLevel() const { return orderLine_.IsHardLevel(); }
+    /// True while an end callback waits for the level's end.
     [[nodiscard]] bool HasEndEvent() const { return static_cast<bool>(onEndEvent); }
+    /// True from a shuffle's start until its last fruit has landed.
     [[nodiscard]] bool ShuffleRunning() const { return boosters_.ShuffleRunning(); }
     /// The last progress value handed to the HUD (1 when a level starts).
     [[nodiscard]] float LastProgress() const { return orderLine_.LastProgress(); }
     /// What the board reported at the end of the level last loaded; none while it runs.
     [[nodiscard]] std::optional<bool> LastResult() const { return lastResult; }
+    /// The camera taps are read through (the scene's main camera).
     [[nodiscard]] engine::Camera* MainCamera() const { return mainCamera.Get(); }
     /// How many slots the layer containers have together.
     [[nodiscard]] std::size_t SlotCount() const { return board_.SlotCount(); }
@@ -264,7 +274,9 @@ class LevelManager final : public Singleton<LevelManager> {
     [[nodiscard]] std::unique_ptr<engine::Component> Clone() const override {
         return std::make_unique<LevelManager>(*this);
     }
+    /// Reads the scene fields listed at the top of this file.
     void ReadFields(engine::FieldReader& reader) override;
+    /// Points the copy's references at its own nodes.
     void RemapReferences(const engine::CloneMap& map) override;
 
   protected:

@@ -83,6 +83,7 @@ class OrderLine {
     [[nodiscard]] const std::vector<ObjectPoint*>& OrderPoints() const { return orderPoints_; }
     /// The order points without the extra one.
     [[nodiscard]] std::size_t BaseOrderPointCount() const;
+    /// True when the level's kinds were made for 34 orders.
     [[nodiscard]] bool IsHardLevel() const { return isHardLevel_; }
     /// The last progress value reported (1 when a level starts).
     [[nodiscard]] float LastProgress() const { return lastProgress_; }

@@ -132,7 +132,9 @@ TEST(Board, APlaceTradedIntoCountsTheFruitsFlyingToPlacesAboveIt) {
             s.SendAway(*above);
         }
         ASSERT_TRUE(s.RunUntilLanded(intoBelow));
-        if (intoAbove) ASSERT_EQ(intoAbove->IsMoving(), !c.aboveLandsFirst);
+        if (intoAbove) {
+            ASSERT_EQ(intoAbove->IsMoving(), !c.aboveLandsFirst);
+        }
         EXPECT_EQ(intoBelow->Layer(), 2);
         EXPECT_EQ(intoBelow->IsEnable(), !c.coveredAtLanding);
         EXPECT_FALSE(s.board.IsReturning(*intoBelow));
