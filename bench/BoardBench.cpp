@@ -24,6 +24,8 @@
 
 #include "app/sim/SimBot.h"
 #include "game/board/LevelManager.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/session/GameManager.h"
 #include "tests/common/AllocationCounter.h"
@@ -131,11 +133,14 @@ void BM_LoadHardLevel(benchmark::State& state) {
     }
     fruitcup::GameManager::Instance().gameData().level = kHardLevel;
     fruitcup::LevelManager& board = fruitcup::LevelManager::Instance();
-    board.LoadLevel(kHardLevel, [](bool) {});  // the pools hold a full level from here on
+    const fruitcup::LevelBase& record = fruitcup::GameConfig::Current().GetLevelData(kHardLevel);
+    const int cup = fruitcup::GameManager::Instance().gameData().collection.id;
+    const fruitcup::GameAssets& templates = fruitcup::GameAssets::Current();
+    board.LoadLevel(record, cup, templates, [](bool) {});  // the pools hold a full level from here on
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         const std::uint64_t before = fruitcup::test::AllocationCount();
-        benchmark::DoNotOptimize(board.LoadLevel(kHardLevel, [](bool) {}));
+        benchmark::DoNotOptimize(board.LoadLevel(record, cup, templates, [](bool) {}));
         allocations += fruitcup::test::AllocationCount() - before;
         // A level is loaded between frames; the frame after it is not part of the load.
         state.PauseTiming();

@@ -12,6 +12,8 @@
 #include "app/driver/Driver.h"
 #include "engine/render/Camera.h"
 #include "game/board/LevelManager.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
 #include "game/session/GameManager.h"
 #include "game/session/LevelFlow.h"
 
@@ -175,7 +177,10 @@ void RegisterBoardCommands(Driver& driver) {
         GameManager& session = GameManager::Instance();
         const int level = session.gameData().level;
         std::string why;
-        if (!LevelManager::Instance().Fits(level, &why)) return Driver::Answer::Fail(why);
+        if (!LevelManager::Instance().Fits(GameConfig::Current().GetLevelData(level),
+                                           session.gameData().collection.id, GameAssets::Current(), &why))
+            return Driver::Answer::Fail("level " + std::to_string(level) +
+                                        " cannot be built on this board: " + why);
         TakeLoseOffers(session);
         PendingOffer() = {};
         if (!session.LoadLevel())

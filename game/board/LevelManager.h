@@ -1,7 +1,15 @@
-// The board controller: the fruits lying in stacked layers, the orders at their points and the
-// queue of dish slots; it builds a level, runs the play loop and reports the level's end once.
+// The board controller: the face that the session, the screens, the driver and the simulator call.
+// It builds a level and runs the play loop (taps, pulling dish fruits into arriving orders, the
+// loss and win rules, the one report of the level's end) over the board's parts:
+//   Board      the fruits in their layer slots: dealing, covering and uncovering (Board.h)
+//   OrderLine  the pending kinds, the order points, arrivals and completions (OrderLine.h)
+//   DishQueue  the dish slots, their dishes and unlocks (DishQueue.h)
+//   Flights    fruits on their way to orders and dishes, with their effects (Flights.h)
+//   Boosters   the magnet, the shuffle and the revive's trades (Boosters.h)
+// Everything a level needs from the session (its record, the cup, the templates, the end
+// callback) is handed to LoadLevel; the board reads nothing of the session itself.
 //
-// Scene fields (on the "Board" object of data/scenes/Main.json):
+// Scene fields (on the "Board" object of data/scenes/Main.json), handed to the parts at creation:
 //   "suggestSpacing": number               idle seconds before the hint shows
 //   "layout": {"ref"}                      root of the board layout; the layer containers lie below
 //   "pinTopPoint": {"ref"}                 top anchor of the board area
@@ -34,51 +42,48 @@
 #include "engine/events/Event.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
-#include "engine/routine/Routine.h"
+#include "game/board/Board.h"
 #include "game/board/BoardLayout.h"
+#include "game/board/Boosters.h"
+#include "game/board/DishQueue.h"
+#include "game/board/Flights.h"
 #include "game/board/Fruit.h"
 #include "game/board/ObjectPoint.h"
 #include "game/board/Order.h"
+#include "game/board/OrderLine.h"
 #include "game/config/ConfigTypes.h"
 #include "game/foundation/Singleton.h"
 
 namespace fruitcup {
 
+class GameAssets;
+
 class LevelManager final : public Singleton<LevelManager> {
     ENGINE_COMPONENT(LevelManager)
   public:
     /// Where a fruit lies on the board, for fruits that trade places.
-    struct FruitState {
-        engine::Ref<engine::Object> parent;
-        bool isEnable = false;
-        int layer = 1;
-        FruitState() = default;
-        explicit FruitState(const Fruit& fruit);
-    };
-
+    using FruitState = Board::FruitState;
     /// The slots of one layer, in child order.
-    struct LayerSlots {
-        int layer = 0;
-        std::vector<engine::Object*> slots;
-    };
+    using LayerSlots = Board::LayerSlots;
     /// Layer number → slots, lowest layer first; made for one build and then dropped.
-    using LayerMap = std::vector<LayerSlots>;
+    using LayerMap = Board::LayerMap;
+    /// The one-shot level-end callback: true for a win, false for a loss.
     using EndEvent = std::function<void(bool)>;
 
     /// Queue slots every level starts with.
-    static constexpr std::size_t BASE_QUEUE_SLOTS = 4;
+    static constexpr std::size_t BASE_QUEUE_SLOTS = DishQueue::BASE_QUEUE_SLOTS;
     /// Fruits one magnet sends at most.
-    static constexpr int MAGNET_BUDGET = 3;
+    static constexpr int MAGNET_BUDGET = Boosters::MAGNET_BUDGET;
     /// Seconds of game time between two fruits sent out of the shuffle's heap.
-    static constexpr float SHUFFLE_SPACING = 0.025f;
+    static constexpr float SHUFFLE_SPACING = Boosters::SHUFFLE_SPACING;
     /// Seconds between two board fruits sent to their orders by a revive.
-    static constexpr float REVIVE_SPACING = 0.2f;
+    static constexpr float REVIVE_SPACING = Boosters::REVIVE_SPACING;
     /// Deals a shuffle makes before it moves a wanted kind into an uncovered place itself.
-    static constexpr int SHUFFLE_DEALS = 8;
+    static constexpr int SHUFFLE_DEALS = Boosters::SHUFFLE_DEALS;
     /// Seconds between queued fruits pulled into an arriving order (and before the first).
     static constexpr float QUEUE_PULL_SPACING = 0.3f;
     /// A level with this many orders is a hard level.
-    static constexpr int HARD_LEVEL_ORDERS = 34;
+    static constexpr int HARD_LEVEL_ORDERS = OrderLine::HARD_LEVEL_ORDERS;
 
     // ---- designer-set ----
     float suggestSpacing = 5;
@@ -107,13 +112,16 @@ class LevelManager final : public Singleton<LevelManager> {
     LevelManager(const LevelManager& other);
 
     // ---- level build ----
-    /// Clears the board and builds `level`, keeping `endEvent` as the one-shot end callback.
-    /// Refuses a level that does not fit the scene (see Fits): the reason goes to the developer
-    /// log, the board stays cleared, and false is returned.
-    bool LoadLevel(int level, EndEvent endEvent);
-    /// Whether `level` can be built on this scene with the data in use; when not, `why` (if given)
-    /// says what is missing.
-    [[nodiscard]] bool Fits(int level, std::string* why = nullptr) const;
+    /// Clears the board and builds the level of record `level` with the cup `cupId`, spawning from
+    /// `templates` ("Fruit" and "Order_<cupId>"), and keeps `endEvent` as the one-shot end
+    /// callback. Refuses a level that does not fit the scene (see Fits): the reason goes to the
+    /// developer log, the board stays cleared, and false is returned.
+    bool LoadLevel(const LevelBase& level, int cupId, const GameAssets& templates, EndEvent endEvent);
+    /// Whether `level` with cup `cupId` and `templates` can be built on this scene; when not,
+    /// `why` (if given) says what is missing, in words that follow "cannot be built on this
+    /// board: ".
+    [[nodiscard]] bool Fits(const LevelBase& level, int cupId, const GameAssets& templates,
+                            std::string* why = nullptr) const;
     /// Empties and hides the board: every routine stopped, every pooled piece and effect put away,
     /// the queue back to its four base slots, the end callback dropped.
     void Clear();
@@ -121,24 +129,30 @@ class LevelManager final : public Singleton<LevelManager> {
     void Enable(bool enable);
     /// Fills the pending kinds for `levelBase` (round robin over its kinds, shuffled) and sets
     /// whether the level is hard.
-    void CreateRandomOrders(const LevelBase& levelBase);
+    void CreateRandomOrders(const LevelBase& levelBase) { orderLine_.CreateRandomOrders(levelBase); }
     /// The slots of every non-empty layer container; container i gives layer i + 1.
-    [[nodiscard]] LayerMap CreateLayout() const;
+    [[nodiscard]] LayerMap CreateLayout() const { return board_.CreateLayout(); }
     /// Deals three fruits per kind in `orders` onto the slots of `layout`, shuffled: layer 1 first,
     /// uncovered; every fruit from the second layer used on starts covered.
-    void CreateFruitByLayout(const std::vector<int>& orders, LayerMap layout);
-    /// Spawns one fruit of kind `idOrder` on `layer` in slot `parent`.
-    void CreateFruit(int idOrder, int layer, bool enable, engine::Object& parent);
+    void CreateFruitByLayout(const std::vector<int>& orders, LayerMap layout) {
+        board_.CreateFruitByLayout(orders, std::move(layout));
+    }
+    /// Spawns one fruit of kind `idOrder` on `layer` in slot `parent` (from the level's template).
+    void CreateFruit(int idOrder, int layer, bool enable, engine::Object& parent) {
+        board_.CreateFruit(idOrder, layer, enable, parent);
+    }
     /// Puts one order on every order point, in place and ready.
-    void CreateBeginOrder();
+    void CreateBeginOrder() { orderLine_.CreateBeginOrder(); }
     /// Spawns order `idOrder` for `orderPoint` (placed there when `syncOrderPos`) and registers it.
-    Order* CreateOrder(int idOrder, ObjectPoint& orderPoint, bool syncOrderPos);
+    Order* CreateOrder(int idOrder, ObjectPoint& orderPoint, bool syncOrderPos) {
+        return orderLine_.CreateOrder(idOrder, orderPoint, syncOrderPos);
+    }
     /// Moves the layout root to world position `position`.
     void SetLayoutAdjust(engine::Vec3 position);
     /// World position of the top anchor of the board area.
     [[nodiscard]] engine::Vec3 PinTopPosition() const;
     /// Orders of this level not yet on screen.
-    [[nodiscard]] int OrderLeft() const { return static_cast<int>(idOrders.size() - idOrdersHead); }
+    [[nodiscard]] int OrderLeft() const { return orderLine_.OrderLeft(); }
     /// Play time of the level in seconds.
     [[nodiscard]] float TimePlay() const { return timePlay; }
 
@@ -146,26 +160,36 @@ class LevelManager final : public Singleton<LevelManager> {
     /// The uncovered fruit under the pointer, or none.
     [[nodiscard]] Fruit* Raycast();
     /// The first order on screen of kind `id` that may take a fruit, or none.
-    [[nodiscard]] Order* GetOrderReadyForFill(int id) const;
+    [[nodiscard]] Order* GetOrderReadyForFill(int id) const { return orderLine_.GetOrderReadyForFill(id); }
     /// The first empty slot of the queue, or none.
-    [[nodiscard]] ObjectPoint* GetEmptyQueuePoint() const;
+    [[nodiscard]] ObjectPoint* GetEmptyQueuePoint() const { return dishQueue_.GetEmptyQueuePoint(); }
     /// Uncovers the fruits under `fruit` that nothing else of a higher layer covers; run while
     /// `fruit` still lies in place with its collider on.
-    void EnableFruitInBackLayer(Fruit& fruit);
-    void MoveFruitToOrder(Fruit& fruit, Order& order, float delay);
-    void MoveFruitToQueue(Fruit& fruit, ObjectPoint& objectPoint, float delay);
+    void EnableFruitInBackLayer(Fruit& fruit) { board_.EnableFruitInBackLayer(fruit); }
+    /// Takes `fruit` off the board and flies it to `order` after `delay` seconds.
+    void MoveFruitToOrder(Fruit& fruit, Order& order, float delay) {
+        flights_.MoveFruitToOrder(fruit, order, delay);
+    }
+    /// Takes `fruit` off the board into queue slot `objectPoint` and flies it there after `delay`.
+    void MoveFruitToQueue(Fruit& fruit, ObjectPoint& objectPoint, float delay) {
+        flights_.MoveFruitToQueue(fruit, objectPoint, delay);
+    }
     /// Sends a fruit still flying to its queue slot straight on to `order`.
-    void MoveFruitToQueueWithoutTrail(Fruit& fruit, Order& order);
+    void MoveFruitToQueueWithoutTrail(Fruit& fruit, Order& order) {
+        flights_.MoveFruitToQueueWithoutTrail(fruit, order);
+    }
     /// Pulls the queued fruits of `order`'s kind into it, in queue order, while it is ready.
     void TrackFruitFromQueueToOrder(Order& order);
     /// Spawns a trail effect that follows `target`.
-    engine::Object* CreateTrailParticle(engine::Object& target);
+    engine::Object* CreateTrailParticle(engine::Object& target) {
+        return flights_.CreateTrailParticle(target);
+    }
     /// Completion callback of every order (none: only refreshes the progress).
-    void OnOrderFilled(Order* order);
+    void OnOrderFilled(Order* order) { orderLine_.OnOrderFilled(order); }
     /// Brings the next pending order onto `orderPoint`, sliding in from the in point.
-    void CreateNewOrder(ObjectPoint& orderPoint);
+    void CreateNewOrder(ObjectPoint& orderPoint) { orderLine_.CreateNewOrder(orderPoint); }
     /// True when no fruit is left on the board.
-    [[nodiscard]] bool IsGameEnded() const { return fruits.empty(); }
+    [[nodiscard]] bool IsGameEnded() const { return board_.empty(); }
     /// Reports the loss when every order on screen is ready and nothing uncovered or queued fits
     /// any of them while every queue slot is taken.
     void TrackGameLose();
@@ -174,118 +198,112 @@ class LevelManager final : public Singleton<LevelManager> {
 
     // ---- boosters and revive ----
     /// True when no shuffle runs and at least one fruit lies on the board.
-    [[nodiscard]] bool CanUseMagnet() const;
+    [[nodiscard]] bool CanUseMagnet() const { return boosters_.CanUseMagnet(); }
     /// Sends up to three fruits of the kinds that the ready orders want, covered ones included,
     /// straight from the board to their orders, all at once; queued fruits are not used. Returns
     /// how many fruits it sent (none when CanUseMagnet is false).
-    int Magnet();
+    int Magnet() { return boosters_.Magnet(); }
     /// True when no shuffle runs and at least one fruit on the board is covered.
-    [[nodiscard]] bool CanShuffle() const;
+    [[nodiscard]] bool CanShuffle() const { return boosters_.CanShuffle(); }
     /// Deals the kinds of the board's fruits anew over the same places: the fruits gather at the
     /// respawn point and fly back one every 0.025 s; each place keeps its layer and its covered
     /// state. At least one uncovered place gets a kind that an order on screen wants, whenever the
     /// board holds such a kind. Taps, the magnet and another shuffle are refused until the last
     /// fruit has landed; a clear ends it. False (nothing done) when CanShuffle is false.
-    bool Shuffle();
+    bool Shuffle() { return boosters_.Shuffle(RespawnPosition()); }
     /// Where the shuffle gathers the fruits.
     [[nodiscard]] engine::Vec3 RespawnPosition() const;
     /// Adds the extra cup point to the order points for the rest of the level and brings the next
-    /// pending order to it, if any. False when there is no level, no such point, or it was added.
+    /// pending order to it, if any. False when there is no level, no such point, it was added, or
+    /// the level has ended.
     bool AddExtraOrderPoint();
     /// World position of the extra cup point (the origin when the scene has none).
-    [[nodiscard]] engine::Vec3 GetExtraOrderPosition() const;
+    [[nodiscard]] engine::Vec3 GetExtraOrderPosition() const { return orderLine_.GetExtraOrderPosition(); }
     /// Adds queue slot `objectPoint` to the end of the queue for the rest of the level and shows
     /// its dish. False when it is not a queue slot of the board or is in the queue already.
-    bool UnlockFruitQueuePoint(ObjectPoint& objectPoint);
+    bool UnlockFruitQueuePoint(ObjectPoint& objectPoint) {
+        return dishQueue_.UnlockFruitQueuePoint(objectPoint);
+    }
     /// The queue slots not in the queue, in slot order.
-    [[nodiscard]] std::vector<ObjectPoint*> GetExtraFruitQueuePoints() const;
+    [[nodiscard]] std::vector<ObjectPoint*> GetExtraFruitQueuePoints() const {
+        return dishQueue_.GetExtraFruitQueuePoints();
+    }
     /// After a loss: keeps `endEvent` as the new one-shot end callback and trades queued fruits
     /// for board fruits that the orders on screen want (at most one per missing fruit and per
     /// queue slot): the board fruits leave for their orders 0.2 s apart and the queued fruits take
-    /// their places, with those places' layers and covered states. Play goes on. False (nothing
-    /// done) unless the level last loaded was lost.
+    /// their places, with those places' layers and covered states (a place counts as covered while
+    /// a fruit flies to a place above it). Play goes on. False (nothing done) unless the level
+    /// last loaded was lost.
     bool Revive(EndEvent endEvent);
 
     // ---- what the board holds, for the screens, the driver and tests ----
-    [[nodiscard]] const std::vector<engine::Ref<Fruit>>& Fruits() const { return fruits; }
-    [[nodiscard]] const std::vector<engine::Ref<Order>>& Orders() const { return orders; }
-    [[nodiscard]] const std::vector<ObjectPoint*>& OrderPoints() const { return orderPoints; }
-    [[nodiscard]] const std::vector<ObjectPoint*>& FruitPoints() const { return fruitPoints; }
+    /// The fruits on the board (lying, or flying back into a place), in board order.
+    [[nodiscard]] const std::vector<engine::Ref<Fruit>>& Fruits() const { return board_.Fruits(); }
+    /// The orders on screen, in creation order.
+    [[nodiscard]] const std::vector<engine::Ref<Order>>& Orders() const { return orderLine_.Orders(); }
+    /// The order points in use: the base ones, then the extra one while it is added.
+    [[nodiscard]] const std::vector<ObjectPoint*>& OrderPoints() const { return orderLine_.OrderPoints(); }
+    /// Every queue slot, locked or not, in slot order.
+    [[nodiscard]] const std::vector<ObjectPoint*>& FruitPoints() const { return dishQueue_.FruitPoints(); }
     /// The queue: the unlocked queue slots in queue order.
-    [[nodiscard]] const std::vector<ObjectPoint*>& Queue() const { return fruitAvailablePoints; }
-    [[nodiscard]] const std::vector<CircleLayout*>& CircleLayouts() const { return circleLayouts; }
+    [[nodiscard]] const std::vector<ObjectPoint*>& Queue() const { return dishQueue_.Queue(); }
+    /// The layer containers, in scene order.
+    [[nodiscard]] const std::vector<CircleLayout*>& CircleLayouts() const { return board_.CircleLayouts(); }
     /// The dish of queue slot `point`, or none.
-    [[nodiscard]] engine::Object* DishOf(const ObjectPoint* point) const;
+    [[nodiscard]] engine::Object* DishOf(const ObjectPoint* point) const { return dishQueue_.DishOf(point); }
     /// The kinds still to come, front first.
-    [[nodiscard]] std::span<const int> PendingOrders() const {
-        return std::span<const int>(idOrders).subspan(idOrdersHead);
-    }
-    [[nodiscard]] bool IsHardLevel() const { return isHardLevel; }
+    [[nodiscard]] std::span<const int> PendingOrders() const { return orderLine_.PendingOrders(); }
+    /// True when the level loaded has 34 orders.
+    [[nodiscard]] bool IsHardLevel() const { return orderLine_.IsHardLevel(); }
+    /// True while an end callback waits for the level's end.
     [[nodiscard]] bool HasEndEvent() const { return static_cast<bool>(onEndEvent); }
-    [[nodiscard]] bool ShuffleRunning() const { return shuffleRoutine.Running(); }
+    /// True from a shuffle's start until its last fruit has landed.
+    [[nodiscard]] bool ShuffleRunning() const { return boosters_.ShuffleRunning(); }
     /// The last progress value handed to the HUD (1 when a level starts).
-    [[nodiscard]] float LastProgress() const { return lastProgress; }
+    [[nodiscard]] float LastProgress() const { return orderLine_.LastProgress(); }
     /// What the board reported at the end of the level last loaded; none while it runs.
     [[nodiscard]] std::optional<bool> LastResult() const { return lastResult; }
+    /// The camera taps are read through (the scene's main camera).
     [[nodiscard]] engine::Camera* MainCamera() const { return mainCamera.Get(); }
     /// How many slots the layer containers have together.
-    [[nodiscard]] std::size_t SlotCount() const;
+    [[nodiscard]] std::size_t SlotCount() const { return board_.SlotCount(); }
     /// The order points without the extra one.
-    [[nodiscard]] std::size_t BaseOrderPointCount() const;
+    [[nodiscard]] std::size_t BaseOrderPointCount() const { return orderLine_.BaseOrderPointCount(); }
 
     /// A copy for the scene's instantiation: the designer fields only.
     [[nodiscard]] std::unique_ptr<engine::Component> Clone() const override {
         return std::make_unique<LevelManager>(*this);
     }
+    /// Reads the scene fields listed at the top of this file.
     void ReadFields(engine::FieldReader& reader) override;
+    /// Points the copy's references at its own nodes.
     void RemapReferences(const engine::CloneMap& map) override;
 
   protected:
     /// Registers the controller, takes the main camera, gathers the points, slots and layer
-    /// containers of the scene, and clears the board.
+    /// containers of the scene, hands them and the other designer fields to the parts, and clears
+    /// the board.
     void Awake() override;
     /// The per-frame step: play timer and taps, while fruits are left on the board.
     void Update() override;
 
   private:
-    void OnFruitLanded(Fruit* fruit, Order* order, engine::Object* trail);
     /// Parks `wanted` instances of `templ` in its pool unless it holds that many already.
     void WarmPool(const engine::Object* templ, std::string_view group, std::size_t wanted);
-    void RemoveFruit(const Fruit& fruit);
-    engine::Routine ShuffleRoutine();
-    /// Re-deals `fruits` when no uncovered place of `places` holds a kind wanted on screen.
-    void AimShuffle(const std::vector<FruitState>& places);
-    [[nodiscard]] bool IsWantedOnScreen(int kind) const;
-    /// Puts away the trail effect that follows `fruit`, if any.
-    void DespawnTrailOf(const Fruit& fruit);
-    /// Whether a fruit of a higher layer overlaps `fruit` (whose collider must be on).
-    [[nodiscard]] bool IsCovered(const Fruit& fruit);
-    [[nodiscard]] static Fruit* FruitOf(const engine::Collider2D* collider);
+    /// An order has slid onto its point: pull dish fruits into it, then check for a loss.
+    void OnOrderArrived(Order& order);
 
     engine::Ref<engine::Camera> mainCamera;
     EndEvent onEndEvent;
-    engine::RoutineHandle shuffleRoutine;
-    bool isHardLevel = false;
-    std::vector<engine::Ref<Fruit>> fruits;
-    std::vector<engine::Ref<Order>> orders;
-    std::vector<ObjectPoint*> orderPoints;
-    std::vector<ObjectPoint*> fruitPoints;
-    std::vector<ObjectPoint*> fruitAvailablePoints;
-    std::vector<std::pair<ObjectPoint*, engine::Ref<engine::Object>>> availableDishes;
-    std::vector<CircleLayout*> circleLayouts;
-    std::vector<int> idOrders;  // the pending kinds; the front is at idOrdersHead
-    std::size_t idOrdersHead = 0;
     float timePlay = 0;
-    float lastProgress = 0;
     std::optional<bool> lastResult;
 
-    // Scratch lists of the physics queries, kept so that play allocates nothing.
-    std::vector<engine::Collider2D*> pointHits;
-    std::vector<engine::Collider2D*> overlaps;
-    std::vector<engine::Collider2D*> backOverlaps;
+    Board board_;
+    OrderLine orderLine_;
+    DishQueue dishQueue_;
+    Flights flights_;
+    Boosters boosters_;
     std::vector<engine::Object*> warming;
-    std::vector<FruitState> shufflePlaces;
-    std::size_t shuffleLanded = 0;
 };
 
 }  // namespace fruitcup

@@ -2,6 +2,8 @@
 // its end.
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/services/Analytics.h"
 #include "game/session/GameManager.h"
@@ -11,14 +13,17 @@ namespace fruitcup {
 bool GameManager::LoadLevel() {
     LevelManager& board = LevelManager::Instance();
     const int level = gameData_.level;
+    const LevelBase& record = GameConfig::Current().GetLevelData(level);
+    const int cupId = gameData_.collection.id;
+    const GameAssets& templates = GameAssets::Current();
     std::string why;
-    if (!board.Fits(level, &why)) {
+    if (!board.Fits(record, cupId, templates, &why)) {
         // Nothing is reported or shown for a level that cannot be built.
-        engine::LogError(why);
+        engine::LogError("level " + std::to_string(level) + " cannot be built on this board: " + why);
         return false;
     }
     Analytics::LevelStart(level, 0);
-    if (!board.LoadLevel(level, [this](bool result) { OnEndEvent(result); })) return false;
+    if (!board.LoadLevel(record, cupId, templates, [this](bool result) { OnEndEvent(result); })) return false;
     if (levelSeams.showGamePlay) levelSeams.showGamePlay();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "game/board/BoardRegistry.h"
+#include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
 #include "game/session/Boot.h"
 
@@ -103,10 +104,27 @@ BoardWorld::BoardWorld(BoardShape shape, std::vector<TestLevel> levels) {
 
 BoardWorld::~BoardWorld() = default;
 
+PartsWorld::PartsWorld() {
+    RegisterBoardTypes();
+    DataReport report = LoadDesignerData(FRUITCUP_TEST_DATA_DIR);
+    EXPECT_TRUE(report.Ok()) << report.Text();
+}
+
+engine::Object* PartsWorld::Node(const std::string& name, engine::Vec2 at, engine::Object* parent) {
+    engine::Object* o = world.scene().CreateObject(name, parent);
+    o->GetTransform().localPosition = at;
+    return o;
+}
+
+const engine::Object* PartsWorld::Template(std::string_view name) {
+    return GameAssets::Current().GetObject(name);
+}
+
 bool BoardWorld::Load(int level) {
     results.clear();
     session->gameData().level = level;
-    return board->LoadLevel(level, [this](bool won) { results.push_back(won); });
+    return board->LoadLevel(GameConfig::Current().GetLevelData(level), session->gameData().collection.id,
+                            GameAssets::Current(), [this](bool won) { results.push_back(won); });
 }
 
 void BoardWorld::TapWorld(engine::Vec2 p) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -75,6 +76,20 @@ class BoardWorld {
 
   private:
     engine::Object* root_ = nullptr;
+};
+
+/// A scene with the designer data loaded and no board controller, for one of the board's parts
+/// on its own.
+class PartsWorld {
+  public:
+    PartsWorld();
+
+    TestWorld world;
+
+    /// A new object named `name` at local position `at` under `parent` (none: at the root).
+    engine::Object* Node(const std::string& name, engine::Vec2 at, engine::Object* parent = nullptr);
+    /// The template named `name` in the asset registry, or none.
+    [[nodiscard]] static const engine::Object* Template(std::string_view name);
 };
 
 /// A layer of `cols` × `rows` slots `step` apart, centred on `center`.

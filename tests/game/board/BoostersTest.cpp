@@ -382,6 +382,136 @@ TEST(Revive, ADishFruitTradedIntoACoveredPlaceUncoversOnlyByTheRule) {
     }
 }
 
+// A revive that trades two dish fruits into stacked places. Layer 1: four fruits that fill the
+// dishes and C; layer 2: B under C; layer 3: A under B, X under both C and B, and one apart. The
+// orders want kinds 1, 7 and 1, so A (kind 1) is traded first and B (kind 7) second: dish fruit
+// q0 flies into A, and q1, slowed down, into B above it. C covers B but not A.
+struct StackedTrade {
+    BoardWorld w{BoardShape{{{{-1.8f, -3}, {-0.6f, -3}, {0.6f, -3}, {1.8f, -3}, {-1, 0}},
+                             {{-0.5f, 0}},
+                             {{0, 0}, {-0.75f, -0.45f}, {2.5f, -5}}}},
+                 {{3, 1}}};
+    Fruit* c = nullptr;
+    Fruit* x = nullptr;
+    Fruit* q0 = nullptr;
+    Fruit* q1 = nullptr;
+    engine::Object* placeA = nullptr;
+    engine::Object* placeB = nullptr;
+    std::set<std::tuple<const engine::Object*, bool, int>> placesBefore;
+
+    StackedTrade() {
+        EXPECT_TRUE(w.Load(1));
+        w.SetOrderKind(1, 7);
+        std::vector<Fruit*> dish;
+        for (int i = 0; i < 4; ++i) {
+            dish.push_back(w.FruitAt(1, i));
+            BoardWorld::SetKind(*dish.back(), 2 + i);
+        }
+        c = w.FruitAt(1, 4);
+        BoardWorld::SetKind(*c, 6);
+        BoardWorld::SetKind(*w.FruitAt(2, 0), 7);  // B
+        BoardWorld::SetKind(*w.FruitAt(3, 0), 1);  // A
+        x = w.FruitAt(3, 1);
+        BoardWorld::SetKind(*x, 8);
+        BoardWorld::SetKind(*w.FruitAt(3, 2), 8);
+        placeA = w.LayerNode(3)->Child(0);
+        placeB = w.LayerNode(2)->Child(0);
+        for (Fruit* f : dish) w.Tap(*f);
+        EXPECT_TRUE(w.RunUntil([&] { return !w.results.empty(); }, 3));
+        EXPECT_EQ(w.results, std::vector<bool>{false});
+        placesBefore = Places();
+        q0 = dish[0];
+        q1 = dish[1];
+        q1->movementSpeed = 2;  // lands well after q0
+        EXPECT_TRUE(w.board->Revive([](bool) {}));
+        EXPECT_EQ(q0->Owner().Parent(), placeA);
+        EXPECT_EQ(q1->Owner().Parent(), placeB);
+    }
+    // Each occupied place: (slot node, uncovered, layer), the layer taken from the place's node.
+    [[nodiscard]] std::set<std::tuple<const engine::Object*, bool, int>> Places() const {
+        std::set<std::tuple<const engine::Object*, bool, int>> out;
+        for (auto& f : w.board->Fruits()) out.insert({f->Owner().Parent(), f->IsEnable(), f->Layer()});
+        return out;
+    }
+    bool RunUntilLanded(Fruit* f) {
+        return w.RunUntil([f] { return !f->IsMoving(); }, 3);
+    }
+};
+
+TEST(Revive, AFruitTradedUnderAPlaceStillBeingFilledStaysCoveredUntilTheRuleUncoversIt) {
+    StackedTrade t;
+    BoardWorld& w = t.w;
+    // Each keeps its own layer while it flies.
+    EXPECT_EQ(t.q0->Layer(), 1);
+    EXPECT_EQ(t.q1->Layer(), 1);
+    ASSERT_TRUE(t.RunUntilLanded(t.q0));
+    ASSERT_TRUE(t.q1->IsMoving());
+    EXPECT_EQ(t.q0->Layer(), 3);
+    EXPECT_FALSE(t.q0->IsEnable()) << "q1 is on its way to the place above";
+    w.Tap(*t.q0);
+    EXPECT_FALSE(t.q0->IsMoving());  // covered: the tap does nothing
+
+    ASSERT_TRUE(t.RunUntilLanded(t.q1));
+    EXPECT_EQ(t.q1->Layer(), 2);
+    EXPECT_FALSE(t.q1->IsEnable());  // C lies on it
+    EXPECT_FALSE(t.q0->IsEnable());
+    EXPECT_EQ(t.Places(), t.placesBefore);
+
+    // From here the uncovering rule takes over, layer by layer.
+    w.Tap(*t.c);
+    EXPECT_TRUE(t.q1->IsEnable());
+    EXPECT_FALSE(t.q0->IsEnable());
+    EXPECT_FALSE(t.x->IsEnable());
+    w.Tap(*t.q1);
+    EXPECT_TRUE(t.q0->IsEnable());
+    EXPECT_TRUE(t.x->IsEnable());
+}
+
+TEST(Revive, ACoverTappedAwayDuringTheFlightsUncoversOnlyWhatNothingElseCoversOrIsFlyingOnto) {
+    StackedTrade t;
+    BoardWorld& w = t.w;
+    w.Tap(*t.c);  // C leaves while both fly; X lies under C and under B's place
+    ASSERT_TRUE(t.c->IsMoving());
+    EXPECT_FALSE(t.x->IsEnable()) << "q1 is on its way to B, above X";
+    ASSERT_TRUE(t.RunUntilLanded(t.q0));
+    ASSERT_TRUE(t.q1->IsMoving());
+    EXPECT_FALSE(t.q0->IsEnable());
+    ASSERT_TRUE(t.RunUntilLanded(t.q1));
+    // B's last cover left during q1's flight: q1 lands uncovered, over A and X.
+    EXPECT_TRUE(t.q1->IsEnable());
+    EXPECT_FALSE(t.q0->IsEnable());
+    EXPECT_FALSE(t.x->IsEnable());
+    w.Tap(*t.q1);
+    EXPECT_TRUE(t.q0->IsEnable());
+    EXPECT_TRUE(t.x->IsEnable());
+}
+
+TEST(Revive, AFruitFlyingAboveThatTheMagnetTakesUncoversWhatOnlyItWouldHaveCovered) {
+    StackedTrade t;
+    BoardWorld& w = t.w;
+    ASSERT_TRUE(t.RunUntilLanded(t.q0));
+    ASSERT_TRUE(t.q1->IsMoving());
+    ASSERT_FALSE(t.q0->IsEnable());
+    w.SetOrderKind(2, t.q1->IdOrder());
+    ASSERT_EQ(w.board->Magnet(), 1);
+    EXPECT_TRUE(t.q1->IsMoving());
+    EXPECT_TRUE(t.q0->IsEnable());  // nothing lies or lands above A any more
+    EXPECT_FALSE(t.x->IsEnable());  // C still lies on X
+    w.Run(2);                       // B's place stays empty, and its old flight lands nowhere
+    EXPECT_TRUE(std::none_of(w.board->Fruits().begin(), w.board->Fruits().end(),
+                             [&](auto& f) { return f.Get() == t.q1 || f->Owner().Parent() == t.placeB; }));
+    EXPECT_TRUE(t.q0->IsEnable());
+}
+
+TEST(Revive, AShuffleDuringTheFlightsKeepsThePlacesTheyFlyTo) {
+    StackedTrade t;
+    BoardWorld& w = t.w;
+    ASSERT_TRUE(t.q0->IsMoving());
+    ASSERT_TRUE(w.board->Shuffle());
+    ASSERT_TRUE(w.RunUntil([&] { return !w.board->ShuffleRunning(); }, 5));
+    EXPECT_EQ(t.Places(), t.placesBefore);
+}
+
 TEST(Revive, ADishFruitStillFlyingToItsDishLeavesNoTrailBehind) {
     BoardWorld w{BoardShape{{Grid(4, 1, 1.2f, {0, -1}), Grid(5, 1, 1.2f, {0, -4.5f})}}, {{3, 1}}};
     ASSERT_TRUE(w.Load(1));

@@ -226,7 +226,7 @@ TEST(LevelBuild, RefusesALevelThatDoesNotFitAndLeavesTheBoardCleared) {
         EXPECT_FALSE(w.Load(2));
         engine::SetLogSink(old);
         EXPECT_NE(logged.find(c.says), std::string::npos) << logged;
-        EXPECT_NE(logged.find("level 2"), std::string::npos) << logged;
+        EXPECT_NE(logged.find("cannot be built on this board"), std::string::npos) << logged;
         EXPECT_FALSE(w.board->graphic->ActiveSelf());
         EXPECT_TRUE(w.board->Fruits().empty());
         EXPECT_TRUE(w.board->Orders().empty());

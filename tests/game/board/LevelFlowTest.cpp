@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "game/services/Analytics.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -86,9 +87,15 @@ TEST_F(LevelFlow, LoadLevelReportsTheStartBuildsTheRecordsLevelAndShowsTheGamepl
 
 TEST_F(LevelFlow, ALevelThatDoesNotFitIsNeitherReportedNorShown) {
     w.session->gameData().level = 3;  // 20 orders on 10 slots
-    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    std::string logged;
+    engine::LogSink old =
+        engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged += std::string(m); });
     EXPECT_FALSE(w.session->LoadLevel());
     engine::SetLogSink(old);
+    // The session names the level; the board says why.
+    EXPECT_NE(logged.find("level 3 cannot be built on this board: its 20 orders need 60 fruit slots"),
+              std::string::npos)
+        << logged;
     EXPECT_TRUE(Named("level_start").empty());
     EXPECT_TRUE(screens.calls.empty());
     EXPECT_TRUE(w.board->Fruits().empty());
