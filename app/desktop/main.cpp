@@ -2,8 +2,11 @@
 #include <CLI/CLI.hpp>
 
 #include "app/desktop/DesktopApp.h"
+#include "engine/core/AppName.h"
+#include "game/config/Constant.h"
 
 int main(int argc, char** argv) {
+    engine::SetAppName(fruitcup::Constant::APP_NAME);
     CLI::App app{"Fruit Cup: serve the customers' cups with the fruits on the board"};
     fruitcup::DesktopOptions options;
     options.dataDir = FRUITCUP_DEFAULT_DATA_DIR;

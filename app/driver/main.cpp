@@ -4,8 +4,11 @@
 #include <string>
 
 #include "app/driver/Driver.h"
+#include "engine/core/AppName.h"
+#include "game/config/Constant.h"
 
 int main(int argc, char** argv) {
+    engine::SetAppName(fruitcup::Constant::APP_NAME);
     CLI::App app{"Fruit Cup headless driver: reads one command per line, answers one JSON line each"};
     fruitcup::DriverOptions options;
     options.dataDir = FRUITCUP_DEFAULT_DATA_DIR;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -22,6 +24,41 @@ bool ParseBotPolicy(std::string_view text, BotPolicy& out) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+// A whole decimal number, digits only, that fits an int.
+bool ParseLevel(std::string_view text, int& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end;
+}
+
+}  // namespace
+
+bool ParseLevels(std::string_view text, std::vector<int>& out) {
+    std::vector<int> levels = out;
+    std::set<int> named(levels.begin(), levels.end());
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view part = text.substr(0, comma);
+        const std::size_t dash = part.find('-');
+        int lo = 0;
+        if (!ParseLevel(part.substr(0, dash), lo)) return false;
+        int hi = lo;
+        if (dash != std::string_view::npos && !ParseLevel(part.substr(dash + 1), hi)) return false;
+        if (lo < 1 || hi < lo || hi - lo > 100000) return false;
+        for (int level = lo;; ++level) {  // stops at hi, even when hi is the largest int
+            if (named.insert(level).second) levels.push_back(level);
+            if (level == hi) break;
+        }
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    out = std::move(levels);
+    return true;
 }
 
 SimWorld::SimWorld(const std::string& dataDir) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -32,6 +33,11 @@ enum class BotPolicy {
 
 /// "greedy" or "random"; none for anything else.
 [[nodiscard]] bool ParseBotPolicy(std::string_view text, BotPolicy& out);
+
+/// A list of levels like "1-40", "7" or "1,3,5-9": appends each level to `out` in the order
+/// named, once. False for anything else: an empty part, a sign, a space, a level below 1, a
+/// range that runs backwards or spans more than 100000 levels, or a number too large for an int.
+[[nodiscard]] bool ParseLevels(std::string_view text, std::vector<int>& out);
 
 /// How one play ended.
 /// Refused: the level cannot be built on the main scene.

@@ -14,19 +14,20 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/sim/SimBot.h"
+#include "app/sim/SimReport.h"
+#include "engine/core/AppName.h"
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
+#include "game/config/Constant.h"
 #include "game/config/GameConfig.h"
 
 namespace {
@@ -34,37 +35,6 @@ namespace {
 using fruitcup::BotPolicy;
 using fruitcup::PlayEnd;
 using fruitcup::PlayResult;
-
-// "1-40", "7", "1,3,5-9": every level in order, once each.
-bool ParseLevels(const std::string& text, std::vector<int>& out) {
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t comma = text.find(',', at);
-        std::string part = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        std::size_t dash = part.find('-', 1);
-        try {
-            std::size_t used = 0;
-            int lo = std::stoi(part, &used);
-            int hi = lo;
-            if (dash != std::string::npos) {
-                if (used != dash) return false;
-                std::string rest = part.substr(dash + 1);
-                hi = std::stoi(rest, &used);
-                if (used != rest.size()) return false;
-            } else if (used != part.size()) {
-                return false;
-            }
-            if (lo < 1 || hi < lo || hi - lo > 100000) return false;
-            for (int l = lo; l <= hi; ++l)
-                if (std::find(out.begin(), out.end(), l) == out.end()) out.push_back(l);
-        } catch (...) {
-            return false;
-        }
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-    }
-    return !out.empty();
-}
 
 // One play's seed, from the run's seed, the level and the play's number.
 std::uint32_t PlaySeed(std::uint32_t seed, int level, int play) {
@@ -136,70 +106,10 @@ int Work(const Options& o, const std::vector<Job>& jobs, int worker, int workers
     return 0;
 }
 
-struct Row {
-    int plays = 0, wins = 0, losses = 0, stuck = 0, refused = 0;
-    double seconds = 0, taps = 0;
-};
-
-struct ChartPoint {
-    int level;
-    double rate;
-    bool hard;
-};
-
-// The win rate per level as a line over the levels, hard levels as red dots with a band behind.
-std::string Chart(const std::vector<ChartPoint>& points, const std::string& title) {
-    const double w = 960, h = 420, left = 60, right = 20, top = 50, bottom = 50;
-    const double plotW = w - left - right, plotH = h - top - bottom;
-    const std::size_t n = points.size();
-    auto x = [&](std::size_t i) {
-        return left + (n > 1 ? plotW * static_cast<double>(i) / static_cast<double>(n - 1) : plotW / 2);
-    };
-    auto y = [&](double rate) { return top + plotH * (1 - rate); };
-    const double band = n > 1 ? plotW / static_cast<double>(n - 1) : plotW;
-    std::ostringstream o;
-    o.setf(std::ios::fixed);
-    o.precision(1);
-    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
-      << "\" viewBox=\"0 0 " << w << ' ' << h << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-    o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    o << "<text x=\"" << w / 2 << "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">" << title
-      << "</text>\n";
-    for (std::size_t i = 0; i < n; ++i)
-        if (points[i].hard)
-            o << "<rect x=\"" << x(i) - band / 2 << "\" y=\"" << top << "\" width=\"" << band
-              << "\" height=\"" << plotH << "\" fill=\"#fde2e2\"/>\n";
-    for (int t = 0; t <= 4; ++t) {
-        const double r = t / 4.0;
-        o << "<line x1=\"" << left << "\" x2=\"" << left + plotW << "\" y1=\"" << y(r) << "\" y2=\"" << y(r)
-          << "\" stroke=\"#ddd\"/>\n";
-        o << "<text x=\"" << left - 6 << "\" y=\"" << y(r) + 4 << "\" text-anchor=\"end\">" << t * 25
-          << "%</text>\n";
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (n <= 40 || points[i].level % 5 == 0)
-            o << "<text x=\"" << x(i) << "\" y=\"" << top + plotH + 16 << "\" text-anchor=\"middle\">"
-              << points[i].level << "</text>\n";
-    o << "<text x=\"" << left + plotW / 2 << "\" y=\"" << h - 8 << "\" text-anchor=\"middle\">level</text>\n";
-    o << "<text x=\"16\" y=\"" << top + plotH / 2 << "\" text-anchor=\"middle\" transform=\"rotate(-90 16 "
-      << top + plotH / 2 << ")\">win rate</text>\n";
-    o << "<polyline fill=\"none\" stroke=\"#2a6fdb\" stroke-width=\"2\" points=\"";
-    for (std::size_t i = 0; i < n; ++i) o << x(i) << ',' << y(points[i].rate) << ' ';
-    o << "\"/>\n";
-    for (std::size_t i = 0; i < n; ++i)
-        o << "<circle cx=\"" << x(i) << "\" cy=\"" << y(points[i].rate) << "\" r=\""
-          << (points[i].hard ? 5 : 3) << "\" fill=\"" << (points[i].hard ? "#d62728" : "#2a6fdb")
-          << "\"><title>level " << points[i].level << ": " << 100 * points[i].rate << "% won"
-          << (points[i].hard ? " (hard)" : "") << "</title></circle>\n";
-    o << "<circle cx=\"" << left + 10 << "\" cy=\"" << top - 12 << "\" r=\"5\" fill=\"#d62728\"/><text x=\""
-      << left + 20 << "\" y=\"" << top - 8 << "\">hard level</text>\n";
-    o << "</svg>\n";
-    return o.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::SetAppName(fruitcup::Constant::APP_NAME);
     CLI::App app{"Fruit Cup simulator: plays levels with a bot and reports the win rate of each"};
     Options o;
     o.dataDir = FRUITCUP_DEFAULT_DATA_DIR;
@@ -228,7 +138,7 @@ int main(int argc, char** argv) {
     app.add_flag("--boosters", o.boosters,
                  "a stuck bot uses a magnet or a shuffle, and revives once after a loss");
     CLI11_PARSE(app, argc, argv);
-    if (!ParseLevels(levels, o.levels)) {
+    if (!fruitcup::ParseLevels(levels, o.levels)) {
         std::cerr << "--levels: \"" << levels
                   << "\" is not a list of levels like 1-40, 7 or 1,3,5-9 (levels start at 1)\n";
         return 1;
@@ -270,7 +180,7 @@ int main(int argc, char** argv) {
         pipes.push_back(fds[0]);
     }
 
-    std::vector<Row> rows(o.levels.size());
+    std::vector<fruitcup::LevelTally> rows(o.levels.size());
     std::uint64_t frames = 0;
     std::size_t received = 0;
     for (int fd : pipes) {
@@ -284,7 +194,7 @@ int main(int argc, char** argv) {
             if (have < sizeof rec) continue;
             have = 0;
             if (rec.levelIndex < 0 || static_cast<std::size_t>(rec.levelIndex) >= rows.size()) continue;
-            Row& row = rows[static_cast<std::size_t>(rec.levelIndex)];
+            fruitcup::LevelTally& row = rows[static_cast<std::size_t>(rec.levelIndex)];
             ++row.plays;
             switch (static_cast<PlayEnd>(rec.end)) {
                 case PlayEnd::Won:
@@ -323,50 +233,36 @@ int main(int argc, char** argv) {
     // The level table of the data, for the orders and kinds columns.
     fruitcup::GameConfig config;
     {
-        std::ifstream in(o.dataDir + "/config/GameConfig.json");
+        const std::string path = o.dataDir + "/config/GameConfig.json";
+        std::ifstream in(path);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        (void)fruitcup::GameConfig::Read(text, config);
+        if (!in || !fruitcup::GameConfig::Read(text, config).ok) {
+            std::cerr << "cannot read the level table in " << path << "\n";
+            return 2;
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const fruitcup::LevelBase& base = config.GetLevelData(o.levels[i]);
+        rows[i].level = o.levels[i];
+        rows[i].orders = base.orderNumber;
+        rows[i].kinds = base.colorNumber;
+        rows[i].hard = base.orderNumber == fruitcup::LevelManager::HARD_LEVEL_ORDERS;
     }
 
     std::printf("policy %s, seed %u, %d plays per level, tap every %.2f s\n", policy.c_str(), o.seed, o.plays,
                 static_cast<double>(o.tapInterval));
-    std::printf("%6s %7s %6s %6s %6s %9s %6s %8s %7s\n", "level", "orders", "kinds", "plays", "wins",
-                "win rate", "stuck", "seconds", "taps");
-    std::ofstream out;
-    if (!csv.empty()) {
-        out.open(csv);
-        if (!out) {
-            std::cerr << "--csv: cannot write " << csv << "\n";
-            return 1;
-        }
-        out << "level,orders,kinds,hard,plays,wins,win_rate,losses,stuck,refused,mean_seconds,mean_taps\n";
-    }
-    std::vector<ChartPoint> chart;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
-        const int level = o.levels[i];
-        const fruitcup::LevelBase& base = config.GetLevelData(level);
-        const double rate = r.plays > 0 ? static_cast<double>(r.wins) / r.plays : 0.0;
-        const double secs = r.plays > 0 ? r.seconds / r.plays : 0.0;
-        const double taps = r.plays > 0 ? r.taps / r.plays : 0.0;
-        std::printf("%6d %7d %6d %6d %6d %8.1f%% %6d %8.1f %7.1f%s\n", level, base.orderNumber,
-                    base.colorNumber, r.plays, r.wins, 100.0 * rate, r.stuck, secs, taps,
-                    r.refused > 0 ? "  (cannot be built)" : "");
-        if (out) {
-            out << level << ',' << base.orderNumber << ',' << base.colorNumber << ','
-                << (base.orderNumber == fruitcup::LevelManager::HARD_LEVEL_ORDERS ? 1 : 0) << ',' << r.plays
-                << ',' << r.wins << ',' << rate << ',' << r.losses << ',' << r.stuck << ',' << r.refused
-                << ',' << secs << ',' << taps << '\n';
-        }
-        chart.push_back({level, rate, base.orderNumber == fruitcup::LevelManager::HARD_LEVEL_ORDERS});
+    std::fputs(fruitcup::ReportTable(rows).c_str(), stdout);
+    std::string error;
+    if (!csv.empty() && !fruitcup::WriteTextFile(csv, fruitcup::ReportCsv(rows), error)) {
+        std::cerr << "--csv: " << error << "\n";
+        return 1;
     }
     if (!svg.empty()) {
-        std::ofstream file(svg);
         const std::string title = "Win rate per level: " + policy + " bot" +
                                   (o.boosters ? " with boosters" : "") + ", " + std::to_string(o.plays) +
                                   " plays per level";
-        if (!(file << Chart(chart, title))) {
-            std::cerr << "--svg: cannot write " << svg << "\n";
+        if (!fruitcup::WriteTextFile(svg, fruitcup::ReportChart(rows, title), error)) {
+            std::cerr << "--svg: " << error << "\n";
             return 1;
         }
     }

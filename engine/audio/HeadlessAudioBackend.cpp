@@ -6,9 +6,9 @@
 namespace engine {
 
 HeadlessAudioBackend::HeadlessAudioBackend() {
-    // Reserved up front so that starting a sound during play does not allocate.
+    // Reserved up front (as the started log is) so that starting a sound during play does not
+    // allocate.
     voices_.reserve(kVoices);
-    started_.reserve(kLogSize);
 }
 
 double HeadlessAudioBackend::Now() {
@@ -66,11 +66,7 @@ void HeadlessAudioBackend::PlayOneShot(AudioChannel channel, const AudioClip& cl
     if (voices_.size() >= kVoices) voices_.erase(voices_.begin());
     OneShot shot{channel, clip.name, ClampVolume(volumeScale), now, clip.length};
     voices_.push_back(shot);
-    if (started_.size() >= kLogSize) {
-        started_.erase(started_.begin());
-        ++dropped_;
-    }
-    started_.push_back(std::move(shot));
+    if (started_.push_back(std::move(shot))) ++dropped_;
 }
 
 void HeadlessAudioBackend::Stop(AudioChannel channel) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/RingBuffer.h"
 
 namespace engine {
 
@@ -57,7 +58,7 @@ class HeadlessAudioBackend final : public AudioBackend {
     /// The one-shots of `channel` (0 = of every channel) that still sound now, oldest first.
     [[nodiscard]] std::vector<OneShot> Sounding(AudioChannel channel = 0) const;
     /// Every one-shot started since the last ClearStarted, in order (at most kLogSize).
-    [[nodiscard]] const std::vector<OneShot>& Started() const { return started_; }
+    [[nodiscard]] const RingBuffer<OneShot>& Started() const { return started_; }
     /// Forgets the started log.
     void ClearStarted() { started_.clear(); }
     /// Starts dropped from the log because it was full.
@@ -76,7 +77,7 @@ class HeadlessAudioBackend final : public AudioBackend {
 
     std::vector<Channel> channels_;  // channel c is channels_[c - 1]
     std::vector<OneShot> voices_;    // one-shots that may still sound
-    std::vector<OneShot> started_;
+    RingBuffer<OneShot> started_{kLogSize};
     std::size_t dropped_ = 0;
     std::size_t loaded_ = 0;
 };

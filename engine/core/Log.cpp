@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/AppName.h"
+
 namespace engine {
 namespace {
 LogSink& Sink() {
@@ -16,7 +18,10 @@ void Log(LogLevel level, std::string_view message) {
         return;
     }
     const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
-    std::fprintf(stderr, "[fruitcup %s] %.*s\n", tag, static_cast<int>(message.size()), message.data());
+    // "[tiles warning] text" under the app's name; "[warning] text" before it is set.
+    const std::string& app = AppName();
+    std::fprintf(stderr, "[%s%s%s] %.*s\n", app.c_str(), app.empty() ? "" : " ", tag,
+                 static_cast<int>(message.size()), message.data());
 }
 
 LogSink SetLogSink(LogSink sink) {

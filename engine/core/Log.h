@@ -9,7 +9,8 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
-/// Writes one line to the developer log (standard error unless a sink is set).
+/// Writes one line to the developer log (standard error unless a sink is set), headed by the
+/// application's name (AppName) and the level.
 void Log(LogLevel level, std::string_view message);
 inline void LogInfo(std::string_view m) {
     Log(LogLevel::Info, m);

@@ -189,7 +189,7 @@ struct JsonField<std::string> {
 
 /// Lists: an element that is not of the element type at all is left out and reported; an element
 /// with a field that cannot be read keeps its place (the field its default), so that positions,
-/// which often mean something (level i + 1, fruit kind i + 1), never shift.
+/// which often mean something (level i + 1, kind i + 1), never shift.
 template <class T>
 struct JsonField<std::vector<T>> {
     static void Write(Json& j, const std::vector<T>& v) {

@@ -1,8 +1,8 @@
 // Object templates: object trees described in JSON data files, loaded by resource path and
 // copied by instantiation. See docs/data-format.md for the file format.
 //
-//   const engine::Object* fruit = engine::Resources::LoadTemplate("Objects/Fruit");
-//   engine::Object* copy = scene.Instantiate(*fruit, parent);
+//   const engine::Object* piece = engine::Resources::LoadTemplate("Objects/Piece");
+//   engine::Object* copy = scene.Instantiate(*piece, parent);
 //
 // Components are made by type name through the ComponentRegistry and read their designer-set
 // fields in Component::ReadFields. A field that refers to a node of the same template
@@ -107,7 +107,7 @@ class ComponentRegistry {
     [[nodiscard]] static bool Has(std::string_view name);
 };
 
-/// Designer data found by resource path: "Objects/Fruit" is the file "<root>/Objects/Fruit.json".
+/// Designer data found by resource path: "Objects/Piece" is the file "<root>/Objects/Piece.json".
 class Resources {
   public:
     /// Sets the data folder (the repository's data/ unless told otherwise). Clears the cache.

@@ -12,7 +12,7 @@
 // Queries do not allocate once `out` (and the registry's own scratch list, which grows to the
 // largest result seen) has room: `out` is cleared and refilled in place.
 //
-// Layer masks have bit n set for engine layer n: LayerMask("Fruit") or 1 << NameToLayer("Fruit").
+// Layer masks have bit n set for engine layer n: LayerMask("Pieces") or 1 << NameToLayer("Pieces").
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 //
 // Containment is inclusive: a point on the outline is inside. Overlap is strict: two shapes
 // overlap only when they reach into each other by more than kTouchSlop, so shapes that merely
-// touch (fruits laid edge to edge) or that meet within float rounding do not count.
+// touch (pieces laid edge to edge) or that meet within float rounding do not count.
 #pragma once
 
 #include "engine/core/Math.h"

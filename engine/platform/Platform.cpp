@@ -1,29 +1,19 @@
 #include "engine/platform/Platform.h"
 
-#include <sys/stat.h>
-#include <sys/utsname.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
-
+#include "engine/core/AppName.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SystemCalls.h"
 
 namespace engine {
 
 std::string Platform::DeviceId() const {
-    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        std::ifstream in(path);
-        std::string id;
-        if (in && std::getline(in, id) && !id.empty()) return id;
-    }
-    return "unknown-device";
+    std::string id = system::MachineId();
+    return id.empty() ? "unknown-device" : id;
 }
 
 std::string Platform::OperatingSystem() const {
-    utsname u{};
-    if (uname(&u) != 0) return "unknown";
-    return std::string(u.sysname) + " " + u.release + " " + u.machine;
+    std::string description = system::Description();
+    return description.empty() ? "unknown" : description;
 }
 
 bool Platform::OpenUrl(const std::string& url) const {
@@ -35,27 +25,16 @@ bool Platform::OpenUrl(const std::string& url) const {
     return urlOpener ? urlOpener(url) : false;
 }
 
-namespace {
-bool MakeDir(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return true;
-    return false;
-}
-}  // namespace
-
 std::string UserDataFolder() {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.local/share";
-        MakeDir(std::string(home) + "/.local");
-    } else {
+    const std::string& app = AppName();
+    if (app.empty()) {
+        LogError("no application name is set, so there is no per-user data folder");
         return {};
     }
-    if (!MakeDir(base)) return {};
-    std::string dir = base + "/fruitcup";
-    if (!MakeDir(dir)) return {};
-    return dir;
+    std::string root = system::UserDataRoot();
+    if (root.empty()) return {};
+    std::string folder = root + "/" + app;
+    return system::MakeFolder(folder) ? folder : std::string();
 }
 
 }  // namespace engine

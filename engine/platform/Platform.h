@@ -1,4 +1,5 @@
 // What the game asks of the device: screen, frame-rate target, screen sleep, identity, URLs.
+// The calls that differ between operating systems sit in one file per system (SystemCalls.h).
 #pragma once
 
 #include <functional>
@@ -44,8 +45,10 @@ class Platform {
     std::function<bool(const std::string&)> urlOpener;
 };
 
-/// The per-user folder for the game's files: $XDG_DATA_HOME/fruitcup, else ~/.local/share/fruitcup.
-/// Made (mode 0700) when missing. Empty when no such folder can be found or made.
+/// The per-user folder for the application's files: a folder named after AppName() in the
+/// system's per-user data folder ($XDG_DATA_HOME, else ~/.local/share, on Linux). Made (open to
+/// its owner only) when missing. Empty when no application name is set, or when no such folder
+/// can be found or made.
 std::string UserDataFolder();
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 namespace fruitcup {
 namespace {
 
-std::vector<ToastRequest>& Log() {
-    static std::vector<ToastRequest> log;
+engine::RingBuffer<ToastRequest>& Log() {
+    static engine::RingBuffer<ToastRequest> log(Toast::kToastLog);
     return log;
 }
 
@@ -22,19 +22,15 @@ void Toast::Show(std::string_view message, float duration) {
     if (std::all_of(message.begin(), message.end(),
                     [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }))
         return;
-    auto& log = Log();
-    if (log.size() >= kToastLog) log.erase(log.begin());
-    log.push_back({std::string(message), duration});
+    Log().push_back({std::string(message), duration});
 }
 
-const std::vector<ToastRequest>& Toast::Shown() {
+const engine::RingBuffer<ToastRequest>& Toast::Shown() {
     return Log();
 }
 
 std::vector<ToastRequest> Toast::Take() {
-    std::vector<ToastRequest> out;
-    out.swap(Log());
-    return out;
+    return Log().drain();
 }
 
 void Toast::Clear() {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/RingBuffer.h"
+
 namespace fruitcup {
 
 /// One message asked for.
@@ -29,7 +31,7 @@ class Toast {
     static void Show(std::string_view message, float duration);
 
     /// Every message shown since the last Take or Clear, oldest first.
-    [[nodiscard]] static const std::vector<ToastRequest>& Shown();
+    [[nodiscard]] static const engine::RingBuffer<ToastRequest>& Shown();
     /// Returns the messages shown and forgets them.
     static std::vector<ToastRequest> Take();
     /// Forgets the messages shown.

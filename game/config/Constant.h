@@ -9,6 +9,9 @@
 namespace fruitcup {
 
 struct Constant {
+    /// The name the apps give the engine at start (engine::SetAppName): it names the per-user data
+    /// folder (~/.local/share/fruitcup), the FRUITCUP_ environment variables and the log lines.
+    static constexpr std::string_view APP_NAME = "fruitcup";
     /// The level at which the magnet booster is introduced.
     static constexpr int MAGNET_APPEAR_LEVEL = 2;
     /// The level at which the shuffle booster is introduced.

@@ -1,13 +1,15 @@
 #include "tests/common/AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-std::size_t g_allocations = 0;  // the tests are single-threaded
+// Atomic because a backend's threads (SDL's audio thread) allocate too.
+std::atomic<std::size_t> g_allocations{0};
 
 void* Allocate(std::size_t n) {
-    ++g_allocations;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -15,7 +17,7 @@ void* Allocate(std::size_t n) {
 
 namespace fruitcup::test {
 std::size_t AllocationCount() {
-    return g_allocations;
+    return g_allocations.load(std::memory_order_relaxed);
 }
 }  // namespace fruitcup::test
 
@@ -26,11 +28,11 @@ void* operator new[](std::size_t n) {
     return Allocate(n);
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++g_allocations;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    ++g_allocations;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
 }
 void operator delete(void* p) noexcept {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/AppName.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -76,7 +77,8 @@ const char* FontFileName(FontStyle style) {
 
 std::vector<std::string> FontFolders(const std::string& dataDir) {
     std::vector<std::string> folders;
-    if (const char* dir = std::getenv("FRUITCUP_FONT_DIR"); dir && *dir) folders.emplace_back(dir);
+    if (const std::string variable = AppEnvironmentVariable("FONT_DIR"); !variable.empty())
+        if (const char* dir = std::getenv(variable.c_str()); dir && *dir) folders.emplace_back(dir);
     if (!dataDir.empty()) folders.push_back(dataDir + "/fonts");
     std::vector<std::string> bases;
     if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home == '/')

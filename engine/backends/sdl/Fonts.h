@@ -1,10 +1,11 @@
 // The game's fonts: DejaVu Sans (regular and bold), found at run time and opened through
 // SDL_ttf at the pixel sizes asked for.
 //
-// Where fonts are looked for, first match wins: $FRUITCUP_FONT_DIR; the designer data's fonts/
-// folder; fonts/truetype/dejavu/ and fonts/ under $XDG_DATA_HOME (else ~/.local/share) and
-// each folder of $XDG_DATA_DIRS (else /usr/local/share and /usr/share, where Debian's
-// fonts-dejavu-core puts them); and last whatever fc-match names for the family.
+// Where fonts are looked for, first match wins: the folder named by the app's <NAME>_FONT_DIR
+// variable (AppEnvironmentVariable("FONT_DIR")); the designer data's fonts/ folder;
+// fonts/truetype/dejavu/ and fonts/ under $XDG_DATA_HOME (else ~/.local/share) and each folder of
+// $XDG_DATA_DIRS (else /usr/local/share and /usr/share, where Debian's fonts-dejavu-core puts
+// them); and last whatever fc-match names for the family.
 #pragma once
 
 #include <map>
@@ -12,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-struct _TTF_Font;
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for TTF_Font
 
 namespace engine {
 

@@ -9,34 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/ScopedEnv.h"
+
 namespace fs = std::filesystem;
 using engine::FontStyle;
 
-namespace {
-
-// Sets an environment variable for the life of the object, then puts the old value back.
-struct ScopedEnv {
-    std::string name;
-    std::string old;
-    bool had;
-    ScopedEnv(std::string n, const std::string& value) : name(std::move(n)) {
-        const char* v = std::getenv(name.c_str());
-        had = v != nullptr;
-        if (had) old = v;
-        if (value.empty())
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had)
-            setenv(name.c_str(), old.c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-};
-
-}  // namespace
+using fruitcup::test::ScopedAppName;
+using fruitcup::test::ScopedEnv;
 
 TEST(Fonts, FoldersComeInTheirOrderFromTheEnvironment) {
     ScopedEnv fontDir("FRUITCUP_FONT_DIR", "/fonts-of-ours");
@@ -46,6 +25,22 @@ TEST(Fonts, FoldersComeInTheirOrderFromTheEnvironment) {
               (std::vector<std::string>{
                   "/fonts-of-ours", "game-data/fonts", "/home-data/fonts/truetype/dejavu", "/home-data/fonts",
                   "/one/fonts/truetype/dejavu", "/one/fonts", "/two/fonts/truetype/dejavu", "/two/fonts"}));
+}
+
+TEST(Fonts, TheFontFolderVariableIsTheApplications) {
+    ScopedEnv ours("FRUITCUP_FONT_DIR", "/fonts-of-fruitcup");
+    ScopedEnv theirs("TILE-GAME_FONT_DIR", "/not-a-variable-name");
+    ScopedEnv other("TILE_GAME_FONT_DIR", "/fonts-of-tile-game");
+    EXPECT_EQ(engine::FontFolders("").front(), "/fonts-of-fruitcup") << "the test programs run as the game";
+    {
+        ScopedAppName app("tile-game");
+        EXPECT_EQ(engine::FontFolders("").front(), "/fonts-of-tile-game");
+    }
+    {
+        ScopedAppName none("");
+        const auto folders = engine::FontFolders("game-data");
+        EXPECT_EQ(folders.front(), "game-data/fonts") << "no name, no variable of another app";
+    }
 }
 
 TEST(Fonts, TheDejaVuFontsOfTheSystemOpenAtAnySize) {

@@ -23,21 +23,9 @@ struct UiInput : UiWorld {
         for (Object* o : hits) names.push_back(o->Name());
         return names;
     }
-    void Press(Vec2 at) {
-        w.backend.PointerDown(at);
-        w.Frames(1);
-    }
-    void Release(Vec2 at) {
-        w.backend.PointerUp(at);
-        w.Frames(1);
-    }
     void Move(Vec2 at) {
         w.engine.input.FeedPointerMove(at);
         w.Frames(1);
-    }
-    void Tap(Vec2 at) {
-        Press(at);
-        Release(at);
     }
     Button* MakeButton(const char* name, Vec2 anchored, Vec2 size, Object* parent = nullptr) {
         Image* img = Box(name, anchored, size, parent);
@@ -155,16 +143,16 @@ TEST_F(UiInput, APressThatComesUpOverItsButtonClicksIt) {
     Button* play = MakeButton("Play", {}, {200, 100});
     int clicks = 0;
     play->onClick.Subscribe([&] { ++clicks; });
-    Press(Centre());
+    w.Press(Centre());
     EXPECT_TRUE(play->IsPressed());
     EXPECT_EQ(events->PressedObject(), &play->Owner());
     EXPECT_EQ(clicks, 0);
-    Release(Centre());
+    w.Release(Centre());
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(play->IsPressed());
     // Released elsewhere: the button lets go without a click.
-    Press(Centre());
-    Release({10, 10});
+    w.Press(Centre());
+    w.Release({10, 10});
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(play->IsPressed());
     // Down and up in one frame is a tap too.
@@ -174,7 +162,7 @@ TEST_F(UiInput, APressThatComesUpOverItsButtonClicksIt) {
     EXPECT_EQ(clicks, 2);
     // A press on the label inside goes to the button above it.
     Box("Label", {}, {100, 40}, &play->Owner());
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(clicks, 3);
 }
 
@@ -186,20 +174,20 @@ TEST_F(UiInput, NonInteractableButtonsTakeThePressButDoNothing) {
     play->SetInteractable(false);
     EXPECT_EQ(play->CurrentState(), SelectionState::Disabled);
     EXPECT_NEAR(image->CanvasColor().a, 0.502f, 1e-3f);  // the disabled tint, at once
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(play->IsPressed());
     // Under a group that forbids interaction it is not interactable either.
     play->SetInteractable(true);
     auto* group = canvas->Owner().AddComponent<CanvasGroup>();
     group->interactable = false;
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(play->CurrentState(), SelectionState::Disabled);
     group->interactable = true;
     w.Frames(1);
     EXPECT_EQ(play->CurrentState(), SelectionState::Normal);
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(clicks, 1);
 }
 
@@ -207,15 +195,15 @@ TEST_F(UiInput, PressedButtonsTintOverTheirFadeOnUnscaledTime) {
     Button* play = MakeButton("Play", {}, {200, 100});
     Image* image = play->Owner().GetComponent<Image>();
     w.time().timeScale = 0;  // menus work while the game is frozen
-    Press(Centre());
+    w.Press(Centre());
     EXPECT_TRUE(image->IsFading());
     w.Run(0.2);
     EXPECT_NEAR(image->CanvasColor().r, 0.784f, 1e-3f);
-    Release(Centre());
+    w.Release(Centre());
     w.Run(0.2);
     EXPECT_NEAR(image->CanvasColor().r, 1, 1e-3f);
     play->transition = Transition::None;
-    Press(Centre());
+    w.Press(Centre());
     w.Run(0.2);
     EXPECT_NEAR(image->CanvasColor().r, 1, 1e-3f);
 }
@@ -224,21 +212,21 @@ TEST_F(UiInput, SwitchingTheEventSystemOffStopsInputAndEndsAPress) {
     Button* play = MakeButton("Play", {}, {200, 100});
     int clicks = 0;
     play->onClick.Subscribe([&] { ++clicks; });
-    Press(Centre());
+    w.Press(Centre());
     ASSERT_TRUE(play->IsPressed());
     events->SetEnabled(false);
     EXPECT_FALSE(play->IsPressed());  // it let go
     EXPECT_EQ(UiRaycaster::Current(), nullptr);
-    Release(Centre());
-    Tap(Centre());
+    w.Release(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(clicks, 0);
     events->SetEnabled(true);
     EXPECT_EQ(UiRaycaster::Current(), events);
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(clicks, 1);
     // A click handler may switch the event system off; the press ends cleanly.
     play->onClick.Subscribe([&] { events->SetEnabled(false); });
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(events->Enabled());
     EXPECT_EQ(events->PressedObject(), nullptr);
@@ -251,9 +239,9 @@ TEST_F(UiInput, AHandlerThatDestroysItsButtonEndsThePressSafely) {
     int underClicks = 0;
     under->onClick.Subscribe([&] { ++underClicks; });
     close->onClick.Subscribe([&] { w.scene().Destroy(&close->Owner()); });
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(w.scene().Find("Canvas/Close"), nullptr);
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(underClicks, 1);
 }
 
@@ -265,15 +253,15 @@ TEST_F(UiInput, TogglesFlipOnClickAndReportTheirValue) {
     toggle->SetIsOnWithoutNotify(true);
     std::vector<bool> values;
     toggle->onValueChanged.Subscribe([&](bool on) { values.push_back(on); });
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_FALSE(toggle->IsOn());
     EXPECT_EQ(check->CanvasColor().a, 0);
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_TRUE(toggle->IsOn());
     EXPECT_EQ(check->CanvasColor().a, 1);
     toggle->SetIsOn(true);  // no change, no event
     toggle->SetInteractable(false);
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(values, (std::vector<bool>{false, true}));
 }
 
@@ -332,13 +320,13 @@ TEST_F(UiInput, ListsScrollByDragWithinTheirEndsAndADragCancelsTheClick) {
     EXPECT_EQ(Hits({Centre().x, Centre().y + 100})[0], "Row 0");
     // Drag up by 250 px: the rows move up with the pointer, and the press on row 1 loses its click.
     Button* row1 = w.scene().Find("Canvas/List/Content/Row 1")->GetComponent<Button>();
-    Press(Centre());
+    w.Press(Centre());
     EXPECT_TRUE(row1->IsPressed());
     Move({Centre().x, Centre().y + 50});
     EXPECT_TRUE(events->Dragging());
     EXPECT_FALSE(row1->IsPressed());
     Move({Centre().x, Centre().y + 250});
-    Release({Centre().x, Centre().y + 250});
+    w.Release({Centre().x, Centre().y + 250});
     EXPECT_EQ(clicks, 0);
     EXPECT_FLOAT_EQ(scroll->ScrollPosition(), 250);
     EXPECT_EQ(Hits({Centre().x, Centre().y + 100})[0], "Row 3");
@@ -349,7 +337,7 @@ TEST_F(UiInput, ListsScrollByDragWithinTheirEndsAndADragCancelsTheClick) {
     scroll->SetVerticalNormalizedPosition(1);
     EXPECT_FLOAT_EQ(scroll->ScrollPosition(), 0);
     // A tap in the list still clicks its row.
-    Tap({Centre().x, Centre().y + 100});
+    w.Tap({Centre().x, Centre().y + 100});
     EXPECT_EQ(clicks, 1);
 }
 
@@ -359,10 +347,10 @@ TEST_F(UiInput, AReleasedDragGlidesAndSlowsDown) {
     auto* scroll = view->Owner().AddComponent<ScrollRect>();
     RectTransform* content = Rect("Content", &view->Owner(), {0, 1}, {1, 1}, {}, {0, 5000}, {0.5f, 1});
     scroll->content = content;
-    Press(Centre());
+    w.Press(Centre());
     Move({Centre().x, Centre().y + 20});
     Move({Centre().x, Centre().y + 40});
-    Release({Centre().x, Centre().y + 40});
+    w.Release({Centre().x, Centre().y + 40});
     float atRelease = scroll->ScrollPosition();
     float speed = scroll->Velocity();
     EXPECT_GT(speed, 0);

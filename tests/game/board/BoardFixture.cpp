@@ -128,8 +128,7 @@ bool BoardWorld::Load(int level) {
 }
 
 void BoardWorld::TapWorld(engine::Vec2 p) {
-    world.backend.PointerDown(camera->WorldToScreenPoint(p));
-    world.Frames(1);
+    world.Press(camera->WorldToScreenPoint(p));
 }
 
 void BoardWorld::Tap(const Fruit& fruit) {

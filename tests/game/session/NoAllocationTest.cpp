@@ -2,53 +2,16 @@
 // in every state of the lives, and sounds asked for every frame, played or held back.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/data/Template.h"
 #include "game/audio/AudioManager.h"
 #include "game/session/GameManager.h"
+#include "tests/common/AllocationCounter.h"
 #include "tests/common/TestWorld.h"
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
 
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
-
-// Allocations made while `f` runs.
-template <class F>
-long Allocations(F&& f) {
-    allocations = 0;
-    counting = true;
-    f();
-    counting = false;
-    return allocations.load();
-}
+using fruitcup::test::AllocationsIn;
 
 struct NoAllocationTest : ::testing::Test {
     engine::HeadlessAudioBackend backend;
@@ -82,7 +45,7 @@ TEST_F(NoAllocationTest, TheRefillTickAllocatesNothing) {
         c.lives = k.lives;
         c.cooldownTime = k.cooldownTime;
         c.freeLiveTime = k.freeLiveTime;
-        EXPECT_EQ(Allocations([&] { w.Frames(1); }), 0) << k.what;
+        EXPECT_EQ(AllocationsIn([&] { w.Frames(1); }), 0u) << k.what;
     }
     EXPECT_GE(events, 2) << "the refill and the end of free time really happened";
 }
@@ -92,7 +55,7 @@ TEST_F(NoAllocationTest, SoundsAskedForEveryFrameAllocateNothing) {
     w.Run(1);
     audio.PlaySound("Pickup");  // warms the channel up
     backend.ClearStarted();
-    long total = Allocations([&] {
+    std::size_t total = AllocationsIn([&] {
         for (int i = 0; i < 120; ++i) {
             audio.PlaySound("Button");  // played every 0.1 s, held back in between
             audio.PlaySound("Collect_1");
@@ -101,7 +64,7 @@ TEST_F(NoAllocationTest, SoundsAskedForEveryFrameAllocateNothing) {
             w.Frames(1);
         }
     });
-    EXPECT_EQ(total, 0);
+    EXPECT_EQ(total, 0u);
     EXPECT_GT(backend.Started().size(), 20u) << "sounds really started";
 }
 
@@ -109,7 +72,7 @@ TEST_F(NoAllocationTest, AMusicFadeAllocatesNothingPerFrame) {
     auto& audio = fruitcup::AudioManager::Instance();
     audio.PlayMusic("Music", true);
     w.Frames(1);
-    EXPECT_EQ(Allocations([&] { w.Frames(30); }), 0);
+    EXPECT_EQ(AllocationsIn([&] { w.Frames(30); }), 0u);
     EXPECT_GT(audio.MusicSource().Volume(), 0.0f) << "the fade really ran";
     EXPECT_LT(audio.MusicSource().Volume(), 0.5f);
 }

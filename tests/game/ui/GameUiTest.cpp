@@ -58,12 +58,6 @@ struct GameUiTest : ::testing::Test {
     }
     engine::Object* FadeObject() { return &GameUI::ScreenFade()->Owner(); }
     engine::Vec2 Corner() const { return {5, 5}; }
-    void Tap(engine::Vec2 at) {
-        w.backend.PointerDown(at);
-        w.Frames(1);
-        w.backend.PointerUp(at);
-        w.Frames(1);
-    }
 };
 
 }  // namespace
@@ -193,18 +187,18 @@ TEST_F(GameUiTest, TheBackKeyAndTheBackdropLeaveManualScreensAlone) {
     // A tap on the backdrop closes the popup above it …
     auto* popup = GameUI::Get<UITestPopupA>();
     popup->Show();
-    Tap(Corner());
+    w.Tap(Corner());
     EXPECT_FALSE(popup->IsActive());
     EXPECT_EQ(GameUI::Get(), home);
     // … but not a popup with manual hiding, nor does a tap on the popup's own panel close it.
     auto* guide = GameUI::Get<UITestGuide>();
     guide->Show();
-    Tap(Corner());
+    w.Tap(Corner());
     EXPECT_TRUE(guide->IsActive());
     GameUI::HideOnTop();
     EXPECT_TRUE(guide->IsActive());
     popup->Show();
-    Tap({360, 640 + 120});  // on the panel, off its buttons
+    w.Tap({360, 640 + 120});  // on the panel, off its buttons
     EXPECT_TRUE(popup->IsActive());
     // Nothing shown: nothing happens.
     GameUI::HideAll(true);
@@ -318,10 +312,10 @@ TEST_F(GameUiTest, InteractableSwitchesUiInputAndRendererSwitchesDrawing) {
     popup->Show();
     GameUI::Interactable(false);
     EXPECT_FALSE(GameUI::IsInteractable());
-    Tap(Corner());
+    w.Tap(Corner());
     EXPECT_TRUE(popup->IsActive());  // the tap on the backdrop reached nothing
     GameUI::Interactable(true);
-    Tap(Corner());
+    w.Tap(Corner());
     EXPECT_FALSE(popup->IsActive());
     popup->Show();
     GameUI::Renderer(false);
@@ -354,13 +348,13 @@ TEST_F(GameUiTest, InputOffHoldsEvenWithASecondEventSystemInTheScene) {
     GameUI::Interactable(false);
     EXPECT_FALSE(GameUI::IsInteractable());
     EXPECT_EQ(engine::EventSystem::Current(), nullptr);
-    Tap(Corner());
+    w.Tap(Corner());
     EXPECT_TRUE(popup->IsActive());
     GameUI::Interactable(true);
     EXPECT_TRUE(first->Enabled());
     EXPECT_TRUE(second->Enabled());
     EXPECT_EQ(engine::EventSystem::Current(), first);
-    Tap(Corner());
+    w.Tap(Corner());
     EXPECT_FALSE(popup->IsActive());
 }
 

@@ -83,18 +83,6 @@ struct WidgetsTest : ::testing::Test {
         return control;
     }
     Vec2 Centre() const { return {360, 640}; }
-    void Press(Vec2 at) {
-        w.backend.PointerDown(at);
-        w.Frames(1);
-    }
-    void Release(Vec2 at) {
-        w.backend.PointerUp(at);
-        w.Frames(1);
-    }
-    void Tap(Vec2 at) {
-        Press(at);
-        Release(at);
-    }
     engine::Graphic* Child(engine::Component* c, const char* name) {
         return c->Owner().Find(name)->GetComponent<engine::Graphic>();
     }
@@ -138,9 +126,9 @@ TEST_F(WidgetsTest, AButtonShrinksWhilePressedAndClicksWithSoundAndVibration) {
     int clicks = 0;
     button->onClick.Subscribe([&] { ++clicks; });
     Vec3& scale = button->GetTransform().localScale;
-    Press(Centre());
+    w.Press(Centre());
     EXPECT_EQ(scale, (Vec3{1.7f, 1.7f, 1}));
-    Release(Centre());
+    w.Release(Centre());
     EXPECT_EQ(scale, (Vec3{2, 2, 2}));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(vibrations, 1);
@@ -148,7 +136,7 @@ TEST_F(WidgetsTest, AButtonShrinksWhilePressedAndClicksWithSoundAndVibration) {
     // With no vibration hook set, a click still works.
     UIFeedback::vibrate = nullptr;
     w.Run(0.2);  // past the sound's spacing
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_EQ(clicks, 2);
 }
 
@@ -158,10 +146,10 @@ TEST_F(WidgetsTest, ANonInteractableButtonKeepsItsSizeAndIsSilent) {
     button->onClick.Subscribe([&] { ++clicks; });
     button->SetInteractable(false);
     Vec3& scale = button->GetTransform().localScale;
-    Press(Centre());
+    w.Press(Centre());
     EXPECT_EQ(scale, (Vec3{2, 2, 2}));
     scale = {9, 9, 9};  // whatever happened meanwhile, the release puts the default back
-    Release(Centre());
+    w.Release(Centre());
     EXPECT_EQ(scale, (Vec3{2, 2, 2}));
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(vibrations, 0);
@@ -190,14 +178,14 @@ TEST_F(WidgetsTest, AToggleShrinksFlipsAndAlwaysVibratesWithoutSound) {
     toggle->SetIsOnWithoutNotify(true);
     std::vector<bool> values;
     toggle->onValueChanged.Subscribe([&](bool on) { values.push_back(on); });
-    Press(Centre());
+    w.Press(Centre());
     EXPECT_EQ(toggle->GetTransform().localScale, (Vec3{1.7f, 1.7f, 1}));
-    Release(Centre());
+    w.Release(Centre());
     EXPECT_EQ(toggle->GetTransform().localScale, (Vec3{2, 2, 2}));
     EXPECT_FALSE(toggle->IsOn());
     EXPECT_EQ(vibrations, 1);
     toggle->SetInteractable(false);
-    Tap(Centre());
+    w.Tap(Centre());
     EXPECT_FALSE(toggle->IsOn());
     EXPECT_EQ(vibrations, 2);  // a click vibrates even when it changes nothing
     EXPECT_EQ(values, (std::vector<bool>{false}));
@@ -369,7 +357,7 @@ TEST_F(WidgetsTest, WhileTheTransitionIsUpNoControlBelowCanBePressed) {
         w.backend.SetScreen(static_cast<int>(size.x), static_cast<int>(size.y));
         transition->Run(nullptr);
         for (Vec2 at : {Vec2{size.x / 2, size.y / 2}, Vec2{1, 1}, Vec2{size.x - 1, size.y - 1}}) {
-            Tap(at);
+            w.Tap(at);
             std::vector<engine::Object*> hits;
             engine::EventSystem::Current()->RaycastAll(at, hits);
             ASSERT_FALSE(hits.empty());
@@ -378,7 +366,7 @@ TEST_F(WidgetsTest, WhileTheTransitionIsUpNoControlBelowCanBePressed) {
         EXPECT_EQ(clicks, 0);
         w.Run(4.1);
         EXPECT_FALSE(transition->IsActive());
-        Tap({size.x / 2, size.y / 2});
+        w.Tap({size.x / 2, size.y / 2});
         EXPECT_EQ(clicks, 1);
         clicks = 0;
     }
