@@ -59,7 +59,7 @@ class Transform {
     Object* owner_;
 };
 
-/// Maps the nodes of a copied tree to their copies, for RemapReferences.
+/// Maps the nodes of a copied tree to their copies, for Component::RemapReferences.
 class CloneMap {
   public:
     void Add(const Entity* from, Entity* to) { map_[from] = to; }
@@ -127,6 +127,7 @@ class Object final : public Entity {
     /// Adds a component built from `args`. Awake / OnEnable run at once when the object is active.
     template <class T, class... A>
     T* AddComponent(A&&... args) {
+        CheckFieldsDeclaration<T>();
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
         Attach(std::move(c));
