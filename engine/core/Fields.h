@@ -207,8 +207,8 @@ struct MemberClass<void (C::*)(V&)> {
 
 /// True when the Fields that `T` sees is public (Component's empty one at least always is).
 template <class T>
-concept HasPublicFields = requires {
-    &T::template Fields<FieldsProbe>;
+concept HasPublicFields = requires(T& component, FieldsProbe& probe) {
+    component.Fields(probe);
 };
 
 /// The class that declares the Fields `T` sees (Component when none of its own classes does).

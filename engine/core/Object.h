@@ -67,17 +67,6 @@ class CloneMap {
         auto it = map_.find(from);
         return it == map_.end() ? nullptr : it->second;
     }
-    /// Points `ref` at the copy of its target when the target was part of the copied tree.
-    template <class T>
-    void Remap(Ref<T>& ref) const {
-        if (T* t = ref.Get())
-            if (Entity* c = Find(t)) ref = Ref<T>(static_cast<T*>(c));
-    }
-    template <class T>
-    void Remap(T*& ptr) const {
-        if (ptr)
-            if (Entity* c = Find(ptr)) ptr = static_cast<T*>(c);
-    }
 
   private:
     std::unordered_map<const Entity*, Entity*> map_;

@@ -129,6 +129,12 @@ struct IsRefList : std::false_type {};
 template <class T>
 struct IsRefList<std::vector<Ref<T>>> : std::true_type {};
 
+/// True when `T` has a JSON form (a JsonField specialisation, Record.h).
+template <class T>
+concept HasJsonForm = requires(const Json& j, T& v, const std::string& path, ReadResult& r) {
+    JsonField<T>::Read(j, v, path, r);
+};
+
 template <class T>
 void ReadKey(FieldReader& reader, const char* name, T& value) {
     if constexpr (IsRef<T>::value) {
@@ -136,6 +142,9 @@ void ReadKey(FieldReader& reader, const char* name, T& value) {
     } else if constexpr (IsRefList<T>::value) {
         reader.References(name, value);
     } else {
+        static_assert(HasJsonForm<T>,
+                      "this field type has no JSON form (JsonField<T>): read it with engine::ReadWith, "
+                      "or mark it engine::SetInCode");
         reader.Field(name, value);
     }
 }
