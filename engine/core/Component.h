@@ -35,7 +35,6 @@ class Object;
 class Scene;
 class Transform;
 class CloneMap;
-class FieldReader;
 
 class Component : public Entity {
   public:
