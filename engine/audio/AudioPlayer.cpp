@@ -4,14 +4,6 @@
 
 namespace engine {
 
-AudioPlayer::AudioPlayer(const AudioPlayer& other)
-    : CloneableComponent<AudioPlayer>(other),
-      clip_(other.clip_),
-      outputGroup_(other.outputGroup_),
-      volume_(other.volume_),
-      loop_(other.loop_),
-      mute_(other.mute_) {}
-
 AudioPlayer::~AudioPlayer() {
     // A backend that was replaced since may be gone; its channels went with it.
     if (channel_ != 0 && backend_ == &AudioBackend::Current()) backend_->CloseChannel(channel_);
@@ -53,25 +45,24 @@ bool AudioPlayer::IsPlaying() const {
     return channel_ != 0 && backend_ == &AudioBackend::Current() && backend_->IsPlaying(channel_);
 }
 
-void AudioPlayer::ReadFields(FieldReader& reader) {
+void AudioPlayer::ReadClip(FieldKey& key, std::shared_ptr<const AudioClip>& clip) {
     std::string clipPath;
-    reader.Field("clip", clipPath);
-    if (!clipPath.empty()) {
-        std::string error;
-        if (clipPath.find("..") != std::string::npos || clipPath.front() == '/') {
-            reader.Report("clip", "a sound's path stays inside the data folder");
-        } else if (auto clip = AudioClip::Load({}, Resources::Root() + "/" + clipPath, error)) {
-            clip_ = std::move(clip);
-        } else {
-            reader.Report("clip", error);
-        }
+    key.Read(clipPath);
+    if (clipPath.empty()) return;
+    std::string error;
+    if (clipPath.find("..") != std::string::npos || clipPath.front() == '/') {
+        key.Report("a sound's path stays inside the data folder");
+    } else if (auto loaded = AudioClip::Load({}, Resources::Root() + "/" + clipPath, error)) {
+        clip = std::move(loaded);
+    } else {
+        key.Report(error);
     }
-    reader.Field("loop", loop_);
-    float volume = volume_;
-    reader.Field("volume", volume);
-    volume_ = ClampVolume(volume);
-    reader.Field("mute", mute_);
-    reader.Field("outputGroup", outputGroup_);
+}
+
+void AudioPlayer::ReadVolume(FieldKey& key, float& volume) {
+    float read = volume;
+    key.Read(read);
+    volume = ClampVolume(read);
 }
 
 void RegisterAudioComponents() {

@@ -2,7 +2,7 @@
 // through the current audio backend, with its own volume and mute.
 //
 // Designer-set fields (templates): "clip" (a sound file's data path, like "sounds/Music.ogg"),
-// "loop", "volume", "mute", "outputGroup".
+// "loop", "volume", "mute", "outputGroup". A copy has the same settings and plays nothing.
 #pragma once
 
 #include <memory>
@@ -14,16 +14,25 @@
 
 namespace engine {
 
+class FieldKey;
+
 class AudioPlayer final : public CloneableComponent<AudioPlayer> {
     ENGINE_COMPONENT(AudioPlayer)
 
   public:
     AudioPlayer() = default;
-    /// A copy has the same settings and plays nothing.
-    AudioPlayer(const AudioPlayer& other);
-    AudioPlayer& operator=(const AudioPlayer&) = delete;
     /// Stops what the player plays and gives its channel back.
     ~AudioPlayer() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("clip", clip_,
+          ReadWith([](auto& key, std::shared_ptr<const AudioClip>& clip) { ReadClip(key, clip); }));
+        v("loop", loop_);
+        v("volume", volume_, ReadWith([](auto& key, float& volume) { ReadVolume(key, volume); }));
+        v("mute", mute_);
+        v("outputGroup", outputGroup_);
+    }
 
     /// The main clip; a new one is heard from the next Play.
     [[nodiscard]] const std::shared_ptr<const AudioClip>& Clip() const { return clip_; }
@@ -50,9 +59,11 @@ class AudioPlayer final : public CloneableComponent<AudioPlayer> {
     /// Whether the main clip plays (also while muted).
     [[nodiscard]] bool IsPlaying() const;
 
-    void ReadFields(FieldReader& reader) override;
-
   private:
+    /// Loads the clip at the data path the key gives (none: keeps the clip).
+    static void ReadClip(FieldKey& key, std::shared_ptr<const AudioClip>& clip);
+    static void ReadVolume(FieldKey& key, float& volume);
+
     /// The player's channel, opened on first use; 0 when the backend has none left.
     AudioChannel Channel();
 

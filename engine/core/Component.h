@@ -8,11 +8,16 @@
 //   OnDisable  each time it stops being active and enabled;
 //   OnDestroy  once, at the end of the frame in which it (or its object) was destroyed;
 //   OnApplicationPause(paused), OnApplicationQuit   for active and enabled components.
+//
+// Designer fields (what templates set) are declared once, in the component's Fields(V&) (see
+// engine/core/Fields.h); copying, reading and remapping are made from that declaration.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/routine/Routine.h"
 
@@ -30,12 +35,17 @@ class Object;
 class Scene;
 class Transform;
 class CloneMap;
-class FieldReader;
 
 class Component : public Entity {
   public:
+    /// The nearest class at or above a component's class that is linked to its base for field
+    /// visiting (Fields.h); Component itself ends the walk.
+    using FieldsSelf = Component;
+
     Component() = default;
-    Component(const Component& o) : Entity(o), enabled_(o.enabled_) {}
+    /// Components are copied by Clone (designer fields onto a new instance), never constructed
+    /// as copies.
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
@@ -56,12 +66,17 @@ class Component : public Entity {
 
     /// The type name used by templates and the component registry.
     [[nodiscard]] virtual std::string_view TypeName() const { return "Component"; }
-    /// A copy for instantiation, or none for components that cannot be copied.
-    [[nodiscard]] virtual std::unique_ptr<Component> Clone() const { return nullptr; }
-    /// After a whole tree was copied: points references to nodes of the source tree at the copies.
-    virtual void RemapReferences(const CloneMap&) {}
-    /// Reads the designer-set fields from a template (see engine/data/Template.h).
-    virtual void ReadFields(FieldReader&) {}
+    /// A copy for instantiation: a new instance of the same class with the enabled flag and the
+    /// designer fields of this one and fresh run-time state; none for components that cannot be
+    /// copied (those not made through CloneableComponent).
+    [[nodiscard]] std::unique_ptr<Component> Clone() const { return CloneComponent(HookKey{}); }
+    /// After a whole tree was copied: points the declared references that name nodes of the
+    /// source tree at their copies.
+    void RemapReferences(const CloneMap& map) { RemapFields(map, HookKey{}); }
+
+    /// A component's designer fields; Component has none (see Fields.h for declaring them).
+    template <class V>
+    void Fields(V&) {}
 
   protected:
     virtual void Awake() {}
@@ -79,6 +94,16 @@ class Component : public Entity {
     friend class Scene;
     friend class RoutineScheduler;
     friend struct detail::RoutinePromise;
+    template <class, class>
+    friend class CloneableComponent;
+
+    // The copy hooks, overridden only by CloneableComponent: no other class can name HookKey,
+    // so no component writes them by hand.
+    struct HookKey {
+        explicit HookKey() = default;
+    };
+    [[nodiscard]] virtual std::unique_ptr<Component> CloneComponent(HookKey) const { return nullptr; }
+    virtual void RemapFields(const CloneMap&, HookKey) {}
 
     Object* owner_ = nullptr;
     bool enabled_ = true;
@@ -90,13 +115,38 @@ class Component : public Entity {
     int routineCount_ = 0;
 };
 
-/// Gives a component a copy for instantiation through its copy constructor.
-template <class Derived, class Base = Component>
-class CloneableComponent : public Base {
+/// Links a component class that declares designer fields of its own to its base class, whose
+/// fields are then visited first. For abstract bases (Selectable, Graphic, …) and for components
+/// that are never copied; copied components use CloneableComponent, which links as well.
+template <class Self, class Base = Component>
+class FieldedComponent : public Base {
   public:
     using Base::Base;
-    [[nodiscard]] std::unique_ptr<Component> Clone() const override {
-        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    using FieldsSelf = Self;
+    using FieldsParent = Base;
+};
+
+/// Makes a component copyable: Clone makes a default-constructed Derived (fresh run-time state),
+/// copies the enabled flag and every designer field that Derived and its bases declare, and
+/// RemapReferences points the copy's declared references at the copy's own nodes.
+template <class Derived, class Base = Component>
+class CloneableComponent : public FieldedComponent<Derived, Base> {
+  public:
+    using FieldedComponent<Derived, Base>::FieldedComponent;
+
+  private:
+    [[nodiscard]] std::unique_ptr<Component> CloneComponent(Component::HookKey) const override {
+        auto copy = std::make_unique<Derived>();
+        const auto& self = static_cast<const Derived&>(*this);
+        static_cast<Component&>(*copy).enabled_ = static_cast<const Component&>(self).enabled_;
+        detail::FieldCopier copier(reinterpret_cast<const std::byte*>(&self),
+                                   reinterpret_cast<std::byte*>(copy.get()));
+        engine::VisitFields(*copy, copier);
+        return copy;
+    }
+    void RemapFields(const CloneMap& map, Component::HookKey) override {
+        detail::FieldRemapper remapper(map);
+        engine::VisitFields(static_cast<Derived&>(*this), remapper);
     }
 };
 

@@ -67,6 +67,16 @@ class Ref {
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
     void Reset() { table_ = nullptr; }
+    /// The target as an entity, or none once it is gone (T need not be complete).
+    [[nodiscard]] Entity* Target() const { return table_ ? table_->Get(index_, gen_) : nullptr; }
+    /// Points at `copy`, the copy of the current target made with it by Scene::Instantiate (so a
+    /// T as well); for remapping a copy's references.
+    void RetargetToCopy(Entity* copy) {
+        table_ = copy ? copy->Table() : nullptr;
+        if (!table_) return;
+        index_ = copy->SlotIndex();
+        gen_ = copy->SlotGeneration();
+    }
 
   private:
     EntityTable* table_ = nullptr;

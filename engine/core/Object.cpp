@@ -6,6 +6,10 @@
 
 namespace engine {
 
+Entity* detail::FindCopy(const CloneMap& map, const Entity* from) {
+    return map.Find(from);
+}
+
 // ---- Transform ----
 
 Transform* Transform::Parent() const {

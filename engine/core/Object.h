@@ -59,24 +59,13 @@ class Transform {
     Object* owner_;
 };
 
-/// Maps the nodes of a copied tree to their copies, for RemapReferences.
+/// Maps the nodes of a copied tree to their copies, for Component::RemapReferences.
 class CloneMap {
   public:
     void Add(const Entity* from, Entity* to) { map_[from] = to; }
     [[nodiscard]] Entity* Find(const Entity* from) const {
         auto it = map_.find(from);
         return it == map_.end() ? nullptr : it->second;
-    }
-    /// Points `ref` at the copy of its target when the target was part of the copied tree.
-    template <class T>
-    void Remap(Ref<T>& ref) const {
-        if (T* t = ref.Get())
-            if (Entity* c = Find(t)) ref = Ref<T>(static_cast<T*>(c));
-    }
-    template <class T>
-    void Remap(T*& ptr) const {
-        if (ptr)
-            if (Entity* c = Find(ptr)) ptr = static_cast<T*>(c);
     }
 
   private:
@@ -127,6 +116,7 @@ class Object final : public Entity {
     /// Adds a component built from `args`. Awake / OnEnable run at once when the object is active.
     template <class T, class... A>
     T* AddComponent(A&&... args) {
+        CheckFieldsDeclaration<T>();
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
         Attach(std::move(c));

@@ -13,8 +13,13 @@
 namespace engine {
 namespace {
 
-std::map<std::string, ComponentRegistry::Factory, std::less<>>& Factories() {
-    static std::map<std::string, ComponentRegistry::Factory, std::less<>> f;
+struct Registered {
+    ComponentRegistry::Factory factory;
+    ComponentRegistry::FieldsReader reader = nullptr;
+};
+
+std::map<std::string, Registered, std::less<>>& Factories() {
+    static std::map<std::string, Registered, std::less<>> f;
     return f;
 }
 
@@ -69,6 +74,7 @@ bool ReadTransform(const Json& j, Object& o, const std::string& path, ReadResult
 struct PendingFields {
     const Json* json;
     Component* component;
+    ComponentRegistry::FieldsReader reader;
     std::string path;
 };
 
@@ -133,7 +139,8 @@ Object* BuildNode(Scene& scene, const Json& j, Object* parent, const std::string
                     c->SetEnabled(enabled);
                 }
                 Component* raw = o->AddComponent(std::move(c));
-                pending.push_back({&cj, raw, cpath + "(" + type->get<std::string>() + ")"});
+                pending.push_back({&cj, raw, ComponentRegistry::Reader(type->get<std::string>()),
+                                   cpath + "(" + type->get<std::string>() + ")"});
             }
         }
     }
@@ -173,16 +180,28 @@ Object* FieldReader::ResolveNode(const Json& value, const char* name) {
     return node;
 }
 
+void ReadTemplatePath(FieldKey& key, std::string& path) {
+    key.Read(path);
+    if (!path.empty() && !Resources::ReadText(path + ".json"))
+        key.Report("no template file \"" + path + ".json\"");
+}
+
 // ---- ComponentRegistry ----
 
-void ComponentRegistry::Add(std::string_view name, Factory factory) {
-    Factories()[std::string(name)] = std::move(factory);
+void ComponentRegistry::Add(std::string_view name, Factory factory, FieldsReader reader) {
+    Factories()[std::string(name)] = {std::move(factory), reader};
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     auto& f = Factories();
     auto it = f.find(name);
-    return it == f.end() ? nullptr : it->second();
+    return it == f.end() ? nullptr : it->second.factory();
+}
+
+ComponentRegistry::FieldsReader ComponentRegistry::Reader(std::string_view name) {
+    auto& f = Factories();
+    auto it = f.find(name);
+    return it == f.end() ? nullptr : it->second.reader;
 }
 
 bool ComponentRegistry::Has(std::string_view name) {
@@ -227,8 +246,9 @@ Object* Resources::BuildTemplate(Scene& scene, const Json& json, const std::stri
     Object* previous = g_buildRoot;
     g_buildRoot = root;
     for (auto& p : pending) {
+        if (!p.reader) continue;
         FieldReader reader(*p.json, p.component->Owner(), p.path, result);
-        p.component->ReadFields(reader);
+        p.reader(*p.component, reader);
     }
     g_buildRoot = previous;
     return root;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
-#include "engine/data/Template.h"
 #include "engine/physics/Physics2D.h"
 
 namespace engine {
@@ -31,9 +30,6 @@ void World(const Object& o, Vec3& position, Quat& rotation, Vec3& scale) {
 }  // namespace
 
 Collider2D::Collider2D() : creationOrder_(g_nextCreationOrder++) {}
-
-Collider2D::Collider2D(const Collider2D& other)
-    : Component(other), offset(other.offset), creationOrder_(g_nextCreationOrder++) {}
 
 Collider2D::~Collider2D() {
     // A collider deleted without OnDisable (a scene torn down mid-construction) must not linger.
@@ -79,10 +75,6 @@ void Collider2D::WorldPlacement(Vec3& center, Vec3& scale, Vec2& axisX) const {
     axisX = len > 1e-6f ? Vec2{c / len, s / len} : Vec2{1, 0};
 }
 
-void Collider2D::ReadOffset(FieldReader& reader) {
-    reader.Field("offset", offset);
-}
-
 // ---- CircleCollider2D ----
 
 WorldShape CircleCollider2D::GetWorldShape() const {
@@ -97,17 +89,6 @@ WorldShape CircleCollider2D::GetWorldShape() const {
     return shape;
 }
 
-void CircleCollider2D::ReadFields(FieldReader& reader) {
-    ReadOffset(reader);
-    float r = radius;
-    reader.Field("radius", r);
-    if (r < 0) {
-        reader.Report("radius", "must not be negative");
-    } else {
-        radius = r;
-    }
-}
-
 // ---- BoxCollider2D ----
 
 WorldShape BoxCollider2D::GetWorldShape() const {
@@ -119,17 +100,6 @@ WorldShape BoxCollider2D::GetWorldShape() const {
     shape.z = center.z;
     shape.box.halfSize = {0.5f * size.x * std::fabs(scale.x), 0.5f * size.y * std::fabs(scale.y)};
     return shape;
-}
-
-void BoxCollider2D::ReadFields(FieldReader& reader) {
-    ReadOffset(reader);
-    Vec2 s = size;
-    reader.Field("size", s);
-    if (s.x < 0 || s.y < 0) {
-        reader.Report("size", "must not have a negative side");
-    } else {
-        size = s;
-    }
 }
 
 }  // namespace engine

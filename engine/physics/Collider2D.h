@@ -21,12 +21,18 @@
 namespace engine {
 
 /// Base of the 2D colliders; the physics layer is the engine layer of the collider's object.
-class Collider2D : public Component {
+class Collider2D : public FieldedComponent<Collider2D> {
   public:
     /// Centre of the shape in the object's local space.
     Vec2 offset{};
 
     ~Collider2D() override;
+
+    /// "offset"; the shapes' fields come after it. A copy gets a new creation order.
+    template <class V>
+    void Fields(V& v) {
+        v("offset", offset);
+    }
 
     /// The shape in world space, from the transform as it is now.
     [[nodiscard]] virtual WorldShape GetWorldShape() const = 0;
@@ -43,11 +49,8 @@ class Collider2D : public Component {
 
   protected:
     Collider2D();
-    Collider2D(const Collider2D& other);
     void OnEnable() override;
     void OnDisable() override;
-    /// Reads "offset"; the shapes call it from their ReadFields.
-    void ReadOffset(FieldReader& reader);
     /// The world centre of the shape (z included), its world scale and its rotation as a unit x axis.
     void WorldPlacement(Vec3& center, Vec3& scale, Vec2& axisX) const;
 
@@ -65,8 +68,12 @@ class CircleCollider2D : public CloneableComponent<CircleCollider2D, Collider2D>
     float radius = 0.5f;
 
     [[nodiscard]] WorldShape GetWorldShape() const override;
-    /// Reads "radius" (not negative) and "offset".
-    void ReadFields(FieldReader& reader) override;
+
+    /// After "offset": "radius" (not negative).
+    template <class V>
+    void Fields(V& v) {
+        v("radius", radius, Require([](float r) { return !(r < 0); }, "must not be negative"));
+    }
 };
 
 /// A rectangle of `size` world units (before scale) centred on `offset`, turning with the object.
@@ -76,8 +83,13 @@ class BoxCollider2D : public CloneableComponent<BoxCollider2D, Collider2D> {
     Vec2 size{1, 1};
 
     [[nodiscard]] WorldShape GetWorldShape() const override;
-    /// Reads "size" (no negative side) and "offset".
-    void ReadFields(FieldReader& reader) override;
+
+    /// After "offset": "size" (no negative side).
+    template <class V>
+    void Fields(V& v) {
+        v("size", size,
+          Require([](Vec2 s) { return !(s.x < 0 || s.y < 0); }, "must not have a negative side"));
+    }
 };
 
 }  // namespace engine

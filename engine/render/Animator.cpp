@@ -48,12 +48,6 @@ bool JsonField<AnimatedProperty>::Read(const Json& j, AnimatedProperty& v, const
     return false;
 }
 
-Animator::Animator(const Animator& other)
-    : CloneableComponent(other),
-      states(other.states),
-      defaultState(other.defaultState),
-      unscaledTime(other.unscaledTime) {}
-
 const AnimationState* Animator::FindState(std::string_view name) const {
     for (const auto& s : states)
         if (s.name == name) return &s;
@@ -176,9 +170,9 @@ void Animator::Update() {
     onStateEnd.Invoke(endedName_);  // handlers may Play another state, or destroy this animator
 }
 
-void Animator::ReadFields(FieldReader& reader) {
+void Animator::ReadStates(FieldKey& key, std::vector<AnimationState>& states) {
     std::vector<AnimationState> read = states;
-    reader.Field("states", read);
+    key.Read(read);
     std::vector<AnimationState> kept;
     kept.reserve(read.size());
     std::set<std::string, std::less<>> names;
@@ -193,24 +187,25 @@ void Animator::ReadFields(FieldReader& reader) {
                    (s.loop ? "' loops, so its length must be above 0" : "' has a negative length");
         }
         if (!what.empty()) {
-            reader.Report("states", what);
+            key.Report(what);
             continue;
         }
         // A track whose property could not be read would otherwise animate nothing, silently.
         std::size_t before = s.tracks.size();
         std::erase_if(s.tracks, [](const AnimationTrack& t) { return t.property == AnimatedProperty::None; });
         if (s.tracks.size() != before)
-            reader.Report("states",
-                          "state '" + s.name + "': a track names no known property; it is left out");
+            key.Report("state '" + s.name + "': a track names no known property; it is left out");
         names.insert(s.name);
         kept.push_back(std::move(s));
     }
     states = std::move(kept);
-    reader.Field("defaultState", defaultState);
-    reader.Field("unscaledTime", unscaledTime);
-    if (!defaultState.empty() && !FindState(defaultState)) {
-        reader.Report("defaultState", "names no listed state: '" + defaultState + "'");
-        defaultState.clear();
+}
+
+void Animator::ReadDefaultState(FieldKey& key, std::string& name) {
+    key.Read(name);
+    if (!name.empty() && !FindState(name)) {  // the states are read first
+        key.Report("names no listed state: '" + name + "'");
+        name.clear();
     }
 }
 

@@ -34,6 +34,7 @@
 
 namespace engine {
 
+class FieldKey;
 class Object;
 class SpriteRenderer;
 
@@ -79,8 +80,17 @@ class Animator : public CloneableComponent<Animator> {
     /// Raised with the state's name when a non-looping state reaches its end (see the file comment).
     Event<const std::string&> onStateEnd;
 
-    Animator() = default;
-    Animator(const Animator& other);
+    /// "states", "defaultState" and "unscaledTime"; reports (and leaves out) states with no name
+    /// or a name used before, lengths that are negative (or zero on a looping state), tracks that
+    /// name no known property, and a default state that is not listed. A copy plays nothing.
+    template <class V>
+    void Fields(V& v) {
+        v("states", states,
+          ReadWith([](auto& key, std::vector<AnimationState>& list) { ReadStates(key, list); }));
+        v("defaultState", defaultState,
+          ReadWith([this](auto& key, std::string& name) { ReadDefaultState(key, name); }));
+        v("unscaledTime", unscaledTime);
+    }
 
     /// Starts state `name` from its start (also when it is the current state); false, with the
     /// current state left playing, when there is no such state.
@@ -97,11 +107,6 @@ class Animator : public CloneableComponent<Animator> {
     /// The state named `name`, or none.
     [[nodiscard]] const AnimationState* FindState(std::string_view name) const;
 
-    /// Reads "states", "defaultState" and "unscaledTime"; reports (and leaves out) states with no
-    /// name or a name used before, lengths that are negative (or zero on a looping state), tracks
-    /// that name no known property, and a default state that is not listed.
-    void ReadFields(FieldReader& reader) override;
-
   protected:
     void OnEnable() override;
     void Update() override;
@@ -114,6 +119,8 @@ class Animator : public CloneableComponent<Animator> {
     };
     void Bind(const AnimationState& state);
     void Apply(float normalized);
+    static void ReadStates(FieldKey& key, std::vector<AnimationState>& states);
+    void ReadDefaultState(FieldKey& key, std::string& name);
 
     static const std::string kNoState;
     std::vector<Target> targets_;  // the current state's tracks, bound to their objects

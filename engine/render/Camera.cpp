@@ -44,14 +44,6 @@ bool DrawsBefore(const Camera* a, const Camera* b) {
 
 Camera::Camera() : creationOrder_(g_nextCreationOrder++) {}
 
-Camera::Camera(const Camera& other)
-    : CloneableComponent(other),
-      orthographicSize(other.orthographicSize),
-      depth(other.depth),
-      cullingMask(other.cullingMask),
-      backgroundColor(other.backgroundColor),
-      creationOrder_(g_nextCreationOrder++) {}
-
 Camera::~Camera() {
     Unlist();
 }
@@ -126,35 +118,26 @@ void Camera::AllCameras(std::vector<Camera*>& out) {
     std::sort(out.begin(), out.end(), DrawsBefore);
 }
 
-void Camera::ReadFields(FieldReader& reader) {
-    float size = orthographicSize;
-    reader.Field("orthographicSize", size);
-    if (size > 0) {
-        orthographicSize = size;
-    } else {
-        reader.Report("orthographicSize", "must be above 0");
+void Camera::ReadCullingMask(FieldKey& key, int& mask) {
+    if (!key.Present()) return;
+    const Json& value = key.Value();
+    if (!value.is_array()) {
+        key.Read(mask);
+        return;
     }
-    reader.Field("depth", depth);
-    reader.Field("backgroundColor", backgroundColor);
-    auto it = reader.Raw().find("cullingMask");
-    if (it == reader.Raw().end()) return;
-    if (it->is_array()) {
-        // Layer names are easier to keep right in data than bit numbers.
-        std::uint32_t mask = 0;
-        bool ok = true;
-        for (const auto& name : *it) {
-            int layer = name.is_string() ? NameToLayer(name.get<std::string>()) : -1;
-            if (layer < 0) {
-                reader.Report("cullingMask", "names no known layer: " + name.dump());
-                ok = false;
-                continue;
-            }
-            mask |= 1u << layer;
+    // Layer names are easier to keep right in data than bit numbers.
+    std::uint32_t bits = 0;
+    bool ok = true;
+    for (const auto& name : value) {
+        int layer = name.is_string() ? NameToLayer(name.get<std::string>()) : -1;
+        if (layer < 0) {
+            key.Report("names no known layer: " + name.dump());
+            ok = false;
+            continue;
         }
-        if (ok) cullingMask = static_cast<int>(mask);
-    } else {
-        reader.Field("cullingMask", cullingMask);
+        bits |= 1u << layer;
     }
+    if (ok) mask = static_cast<int>(bits);
 }
 
 }  // namespace engine

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class FieldKey;
+
 class Camera : public CloneableComponent<Camera> {
     ENGINE_COMPONENT(Camera)
   public:
@@ -35,8 +37,17 @@ class Camera : public CloneableComponent<Camera> {
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 
     Camera();
-    Camera(const Camera& other);
     ~Camera() override;
+
+    /// "orthographicSize" (above 0), "depth", "backgroundColor" and "cullingMask" (a number, or
+    /// a list of layer names). A copy gets a new creation order.
+    template <class V>
+    void Fields(V& v) {
+        v("orthographicSize", orthographicSize, Require([](float s) { return s > 0; }, "must be above 0"));
+        v("depth", depth);
+        v("backgroundColor", backgroundColor);
+        v("cullingMask", cullingMask, ReadWith([](auto& key, int& mask) { ReadCullingMask(key, mask); }));
+    }
 
     /// Screen width over height of the current engine's screen (1 when the screen has no height).
     [[nodiscard]] float Aspect() const;
@@ -74,16 +85,13 @@ class Camera : public CloneableComponent<Camera> {
     /// and then creation order: the order they draw in.
     static void AllCameras(std::vector<Camera*>& out);
 
-    /// Reads "orthographicSize" (above 0), "depth", "cullingMask" (a number, or a list of layer
-    /// names) and "backgroundColor".
-    void ReadFields(FieldReader& reader) override;
-
   protected:
     void OnEnable() override;
     void OnDisable() override;
 
   private:
     void Unlist();
+    static void ReadCullingMask(FieldKey& key, int& mask);
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     std::uint64_t creationOrder_;
     std::size_t liveIndex_ = kNotListed;

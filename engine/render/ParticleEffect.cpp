@@ -39,20 +39,6 @@ Color Mix(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
 
-// Reads `name` when present and keeps the previous value when the read value breaks `rule`;
-// a value of the wrong type has already been reported by the reader and leaves the field as is.
-template <class T, class Check>
-void ReadChecked(FieldReader& reader, const char* name, T& field, Check ok, const char* rule) {
-    if (!reader.Raw().contains(name)) return;
-    T value = field;
-    reader.Field(name, value);
-    if (ok(value)) {
-        field = value;
-    } else {
-        reader.Report(name, rule);
-    }
-}
-
 }  // namespace
 
 // ---- data forms ----
@@ -120,11 +106,6 @@ bool JsonField<ParticleStopAction>::Read(const Json& j, ParticleStopAction& v, c
 // ---- the effect ----
 
 ParticleEffect::ParticleEffect() {
-    SetSeed(g_nextSeed += 0x9E3779B9u);
-}
-
-ParticleEffect::ParticleEffect(const ParticleEffect& other)
-    : CloneableComponent(other), settings(other.settings) {
     SetSeed(g_nextSeed += 0x9E3779B9u);
 }
 
@@ -330,55 +311,25 @@ void ParticleEffect::Unlist() {
     LiveSet<ParticleEffect>::Remove(this, &ParticleEffect::liveIndex_);
 }
 
-void ParticleEffect::ReadFields(FieldReader& reader) {
-    ParticleSettings& s = settings;
-    auto positive = [](float v) { return v > 0; };
-    auto notNegative = [](float v) { return v >= 0; };
-    ReadChecked(reader, "duration", s.duration, positive, "should be above 0 seconds");
-    reader.Field("looping", s.looping);
-    reader.Field("playOnEnable", s.playOnEnable);
-    ReadChecked(reader, "emissionRate", s.emissionRate, notNegative,
-                "should be 0 or more particles per second");
-    const float duration = s.duration;
-    ReadChecked(
-        reader, "bursts", s.bursts,
-        [duration](const std::vector<ParticleBurst>& list) {
-            return std::all_of(list.begin(), list.end(), [duration](const ParticleBurst& b) {
-                return b.time >= 0 && b.time <= duration && b.count >= 0 && b.count <= MAX_PARTICLES;
-            });
-        },
-        "each burst needs a time from 0 to the duration and a count from 0 to 10000");
-    std::sort(s.bursts.begin(), s.bursts.end(), ByTime);
-    ReadChecked(
-        reader, "startLifetime", s.startLifetime, [](ParticleRange r) { return r.min > 0 && r.max > 0; },
-        "should be above 0 seconds");
-    reader.Field("startSpeed", s.startSpeed);
-    ReadChecked(
-        reader, "startSize", s.startSize, [](ParticleRange r) { return r.min >= 0 && r.max >= 0; },
-        "should be 0 or more");
-    reader.Field("startRotation", s.startRotation);
-    reader.Field("rotationSpeed", s.rotationSpeed);
-    reader.Field("startColor", s.startColor);
-    ReadChecked(
-        reader, "colorOverLifetime", s.colorOverLifetime,
-        [](const std::vector<ParticleColorKey>& keys) {
-            return std::all_of(keys.begin(), keys.end(),
-                               [](const ParticleColorKey& k) { return k.time >= 0 && k.time <= 1; });
-        },
-        "each key needs a time from 0 to 1");
-    std::sort(s.colorOverLifetime.begin(), s.colorOverLifetime.end(), KeyByTime);
-    ReadChecked(reader, "endSize", s.endSize, notNegative, "should be 0 or more");
-    reader.Field("gravity", s.gravity);
-    ReadChecked(reader, "radius", s.radius, notNegative, "should be 0 or more");
-    reader.Field("emitFromEdge", s.emitFromEdge);
-    ReadChecked(
-        reader, "maxParticles", s.maxParticles, [](int n) { return n >= 0 && n <= MAX_PARTICLES; },
-        "should be from 0 to 10000");
-    reader.Field("worldSpace", s.worldSpace);
-    reader.Field("stopAction", s.stopAction);
-    reader.Field("sprite", s.sprite);
-    reader.Field("sortingOrder", s.sortingOrder);
-    reader.Field("seed", s.seed);
+void ParticleEffect::ReadBursts(FieldKey& key, std::vector<ParticleBurst>& bursts) {
+    key.Read(bursts);
+    std::sort(bursts.begin(), bursts.end(), ByTime);
+}
+
+void ParticleEffect::ReadColorKeys(FieldKey& key, std::vector<ParticleColorKey>& keys) {
+    key.Read(keys);
+    std::sort(keys.begin(), keys.end(), KeyByTime);
+}
+
+bool ParticleEffect::BurstsFit(const std::vector<ParticleBurst>& bursts, float duration) {
+    return std::all_of(bursts.begin(), bursts.end(), [duration](const ParticleBurst& b) {
+        return b.time >= 0 && b.time <= duration && b.count >= 0 && b.count <= MAX_PARTICLES;
+    });
+}
+
+bool ParticleEffect::ColorKeysFit(const std::vector<ParticleColorKey>& keys) {
+    return std::all_of(keys.begin(), keys.end(),
+                       [](const ParticleColorKey& k) { return k.time >= 0 && k.time <= 1; });
 }
 
 void RegisterParticleComponents() {

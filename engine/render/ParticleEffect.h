@@ -38,6 +38,8 @@
 
 namespace engine {
 
+class FieldKey;
+
 /// A value picked uniformly between min and max for each particle; written in data as one
 /// number (min = max) or {"min": a, "max": b}.
 struct ParticleRange {
@@ -132,9 +134,48 @@ class ParticleEffect : public CloneableComponent<ParticleEffect> {
     Event<ParticleEffect&> onStopped;
 
     ParticleEffect();
-    /// A copy takes the settings only: it is not playing, holds no particles and no subscribers.
-    ParticleEffect(const ParticleEffect& other);
     ~ParticleEffect() override;
+
+    /// The settings by their names in ParticleSettings (see the file comment); a value out of its
+    /// range is reported and the previous value kept. A copy takes the settings only: it is not
+    /// playing, holds no particles and no subscribers, and has a random sequence of its own.
+    template <class V>
+    void Fields(V& v) {
+        ParticleSettings& s = settings;
+        auto positive = [](float x) { return x > 0; };
+        auto notNegative = [](float x) { return x >= 0; };
+        v("duration", s.duration, Require(positive, "should be above 0 seconds"));
+        v("looping", s.looping);
+        v("playOnEnable", s.playOnEnable);
+        v("emissionRate", s.emissionRate, Require(notNegative, "should be 0 or more particles per second"));
+        v("bursts", s.bursts,
+          ReadWith([](auto& key, std::vector<ParticleBurst>& list) { ReadBursts(key, list); }),
+          Require(
+              [this](const std::vector<ParticleBurst>& list) { return BurstsFit(list, settings.duration); },
+              "each burst needs a time from 0 to the duration and a count from 0 to 10000"));
+        v("startLifetime", s.startLifetime,
+          Require([](ParticleRange r) { return r.min > 0 && r.max > 0; }, "should be above 0 seconds"));
+        v("startSpeed", s.startSpeed);
+        v("startSize", s.startSize,
+          Require([](ParticleRange r) { return r.min >= 0 && r.max >= 0; }, "should be 0 or more"));
+        v("startRotation", s.startRotation);
+        v("rotationSpeed", s.rotationSpeed);
+        v("startColor", s.startColor);
+        v("colorOverLifetime", s.colorOverLifetime,
+          ReadWith([](auto& key, std::vector<ParticleColorKey>& keys) { ReadColorKeys(key, keys); }),
+          Require(&ColorKeysFit, "each key needs a time from 0 to 1"));
+        v("endSize", s.endSize, Require(notNegative, "should be 0 or more"));
+        v("gravity", s.gravity);
+        v("radius", s.radius, Require(notNegative, "should be 0 or more"));
+        v("emitFromEdge", s.emitFromEdge);
+        v("maxParticles", s.maxParticles,
+          Require([](int n) { return n >= 0 && n <= MAX_PARTICLES; }, "should be from 0 to 10000"));
+        v("worldSpace", s.worldSpace);
+        v("stopAction", s.stopAction);
+        v("sprite", s.sprite);
+        v("sortingOrder", s.sortingOrder);
+        v("seed", s.seed);
+    }
 
     /// Starts a cycle from its beginning unless the effect is emitting already; the particles
     /// still out stay. Makes the particle array on first use (or when maxParticles changed).
@@ -166,16 +207,18 @@ class ParticleEffect : public CloneableComponent<ParticleEffect> {
     /// Every effect that is active and enabled, in no particular order; for the renderer.
     [[nodiscard]] static const std::vector<ParticleEffect*>& Live();
 
-    /// Reads the settings by their names in ParticleSettings (see the file comment); a value out
-    /// of its range is reported and the previous value kept.
-    void ReadFields(FieldReader& reader) override;
-
   protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
   private:
+    // Reading the lists: read, then put in time order.
+    static void ReadBursts(FieldKey& key, std::vector<ParticleBurst>& bursts);
+    static void ReadColorKeys(FieldKey& key, std::vector<ParticleColorKey>& keys);
+    [[nodiscard]] static bool BurstsFit(const std::vector<ParticleBurst>& bursts, float duration);
+    [[nodiscard]] static bool ColorKeysFit(const std::vector<ParticleColorKey>& keys);
+
     void EnsureCapacity();
     void Simulate(float dt);
     void Advance(float dt);

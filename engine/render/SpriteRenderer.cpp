@@ -22,14 +22,6 @@ std::vector<SpriteRenderer*>& LiveList() {
 
 SpriteRenderer::SpriteRenderer() : creationOrder_(g_nextCreationOrder++) {}
 
-SpriteRenderer::SpriteRenderer(const SpriteRenderer& other)
-    : CloneableComponent(other),
-      color(other.color),
-      flipX(other.flipX),
-      sortingOrder(other.sortingOrder),
-      spriteName_(other.spriteName_),
-      creationOrder_(g_nextCreationOrder++) {}
-
 SpriteRenderer::~SpriteRenderer() {
     Unlist();
 }
@@ -82,13 +74,10 @@ bool SpriteRenderer::IsShown() const {
     return true;
 }
 
-void SpriteRenderer::ReadFields(FieldReader& reader) {
-    std::string name = spriteName_;
-    reader.Field("sprite", name);
-    SetSprite(name);  // the library may be filled later; the name is what the template sets
-    reader.Field("color", color);
-    reader.Field("flipX", flipX);
-    reader.Field("sortingOrder", sortingOrder);
+void SpriteRenderer::ReadSprite(FieldKey& key, std::string& name) {
+    std::string read = name;
+    key.Read(read);
+    SetSprite(read);  // the library may be filled later; the name is what the template sets
 }
 
 }  // namespace engine

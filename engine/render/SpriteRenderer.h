@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class FieldKey;
 struct Sprite;
 
 class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
@@ -29,8 +30,16 @@ class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     int sortingOrder = 0;
 
     SpriteRenderer();
-    SpriteRenderer(const SpriteRenderer& other);
     ~SpriteRenderer() override;
+
+    /// "sprite" (a name), "color", "flipX" and "sortingOrder". A copy gets a new creation order.
+    template <class V>
+    void Fields(V& v) {
+        v("sprite", spriteName_, ReadWith([this](auto& key, std::string& name) { ReadSprite(key, name); }));
+        v("color", color);
+        v("flipX", flipX);
+        v("sortingOrder", sortingOrder);
+    }
 
     /// Shows the sprite named `name`; returns false when the library has no such sprite (the
     /// name is kept, and the renderer draws nothing until a sprite of that name is added).
@@ -45,9 +54,6 @@ class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     /// Rank among all sprite renderers ever made in this process; a copy gets a new one.
     [[nodiscard]] std::uint64_t CreationOrder() const { return creationOrder_; }
 
-    /// Reads "sprite" (a name), "color", "flipX" and "sortingOrder".
-    void ReadFields(FieldReader& reader) override;
-
   protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -56,6 +62,7 @@ class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     friend class RenderQueue;
     static const std::vector<SpriteRenderer*>& Live();
     void Unlist();
+    void ReadSprite(FieldKey& key, std::string& name);
 
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     std::string spriteName_;

@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "engine/data/Template.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -77,17 +76,6 @@ bool DrawsBefore(const Canvas* a, const Canvas* b) {
 // ---- Canvas ----
 
 Canvas::Canvas() : creationOrder_(g_nextCanvasOrder++) {}
-
-Canvas::Canvas(const Canvas& other)
-    : CloneableComponent(other),
-      renderMode(other.renderMode),
-      worldCamera(other.worldCamera),
-      planeDistance(other.planeDistance),
-      sortingLayerName(other.sortingLayerName),
-      sortingOrder(other.sortingOrder),
-      overrideSorting(other.overrideSorting),
-      vertexColorAlwaysGammaSpace(other.vertexColorAlwaysGammaSpace),
-      creationOrder_(g_nextCanvasOrder++) {}
 
 Canvas::~Canvas() {
     Unlist();
@@ -216,19 +204,6 @@ void Canvas::DrawingCanvases(std::vector<Canvas*>& out) {
     std::sort(out.begin(), out.end(), DrawsBefore);
 }
 
-void Canvas::RemapReferences(const CloneMap& map) {
-    map.Remap(worldCamera);
-}
-
-void Canvas::ReadFields(FieldReader& reader) {
-    reader.Field("renderMode", renderMode);
-    reader.Field("planeDistance", planeDistance);
-    reader.Field("sortingLayerName", sortingLayerName);
-    reader.Field("sortingOrder", sortingOrder);
-    reader.Field("overrideSorting", overrideSorting);
-    reader.Field("vertexColorAlwaysGammaSpace", vertexColorAlwaysGammaSpace);
-}
-
 // ---- CanvasScaler ----
 
 float CanvasScaler::ScaleFactorFor(Vec2 screen) const {
@@ -249,22 +224,7 @@ float CanvasScaler::ScaleFactorFor(Vec2 screen) const {
     return 1;
 }
 
-void CanvasScaler::ReadFields(FieldReader& reader) {
-    reader.Field("uiScaleMode", uiScaleMode);
-    reader.Field("referenceResolution", referenceResolution);
-    reader.Field("screenMatchMode", screenMatchMode);
-    reader.Field("matchWidthOrHeight", matchWidthOrHeight);
-    reader.Field("scaleFactor", scaleFactor);
-}
-
 // ---- CanvasGroup ----
-
-void CanvasGroup::ReadFields(FieldReader& reader) {
-    reader.Field("alpha", alpha);
-    reader.Field("interactable", interactable);
-    reader.Field("blocksRaycasts", blocksRaycasts);
-    reader.Field("ignoreParentGroups", ignoreParentGroups);
-}
 
 GroupState GroupStateOf(const Object& object) {
     GroupState s;

@@ -62,8 +62,21 @@ class Canvas : public CloneableComponent<Canvas> {
     bool vertexColorAlwaysGammaSpace = false;
 
     Canvas();
-    Canvas(const Canvas& other);
     ~Canvas() override;
+
+    /// "renderMode", "planeDistance", "sortingLayerName", "sortingOrder", "overrideSorting" and
+    /// "vertexColorAlwaysGammaSpace"; the camera is set in code (and kept by copies). A copy gets
+    /// a new creation order.
+    template <class V>
+    void Fields(V& v) {
+        v("renderMode", renderMode);
+        v("planeDistance", planeDistance);
+        v("sortingLayerName", sortingLayerName);
+        v("sortingOrder", sortingOrder);
+        v("overrideSorting", overrideSorting);
+        v("vertexColorAlwaysGammaSpace", vertexColorAlwaysGammaSpace);
+        v("worldCamera", worldCamera, SetInCode);
+    }
 
     /// True when no Canvas lies above this one.
     [[nodiscard]] bool IsRootCanvas() const;
@@ -88,11 +101,6 @@ class Canvas : public CloneableComponent<Canvas> {
     static void ForceUpdateCanvases();
     /// Replaces `out` with the drawing canvases that are drawn, in drawing order (file comment).
     static void DrawingCanvases(std::vector<Canvas*>& out);
-
-    void RemapReferences(const CloneMap& map) override;
-    /// Reads "renderMode", "planeDistance", "sortingLayerName", "sortingOrder", "overrideSorting"
-    /// and "vertexColorAlwaysGammaSpace"; the camera is set in code.
-    void ReadFields(FieldReader& reader) override;
 
   protected:
     void Awake() override;
@@ -134,8 +142,15 @@ class CanvasScaler : public CloneableComponent<CanvasScaler> {
 
     /// The scale factor for a screen of `screen` pixels (1 for an empty screen or reference).
     [[nodiscard]] float ScaleFactorFor(Vec2 screen) const;
-    /// Reads "uiScaleMode", "referenceResolution", "screenMatchMode", "matchWidthOrHeight", "scaleFactor".
-    void ReadFields(FieldReader& reader) override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("uiScaleMode", uiScaleMode);
+        v("referenceResolution", referenceResolution);
+        v("screenMatchMode", screenMatchMode);
+        v("matchWidthOrHeight", matchWidthOrHeight);
+        v("scaleFactor", scaleFactor);
+    }
 };
 
 /// Marks a drawing canvas as hit-tested by the event system: its graphics take ray casts.
@@ -153,8 +168,14 @@ class CanvasGroup : public CloneableComponent<CanvasGroup> {
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
-    /// Reads "alpha", "interactable", "blocksRaycasts", "ignoreParentGroups".
-    void ReadFields(FieldReader& reader) override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("alpha", alpha);
+        v("interactable", interactable);
+        v("blocksRaycasts", blocksRaycasts);
+        v("ignoreParentGroups", ignoreParentGroups);
+    }
 };
 
 /// What the canvas groups above and at `object` allow: the product of their alphas and whether

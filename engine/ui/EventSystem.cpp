@@ -213,10 +213,6 @@ void EventSystem::CancelPress() {
             if (auto* e = dynamic_cast<IEndDragHandler*>(d)) e->OnEndDrag(event_);
 }
 
-void EventSystem::ReadFields(FieldReader& reader) {
-    reader.Field("dragThreshold", dragThreshold);
-}
-
 void RegisterEventSystem() {
     ComponentRegistry::Register<EventSystem>();
 }

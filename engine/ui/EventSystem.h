@@ -47,10 +47,13 @@ class EventSystem final : public CloneableComponent<EventSystem>, public UiRayca
     float dragThreshold = 10;
 
     EventSystem() = default;
-    /// A copy has no sources, no press and is not in charge until it is enabled.
-    EventSystem(const EventSystem& other)
-        : CloneableComponent(other), UiRaycaster(), dragThreshold(other.dragThreshold) {}
     ~EventSystem() override;
+
+    /// "dragThreshold". A copy has no sources, no press and is not in charge until it is enabled.
+    template <class V>
+    void Fields(V& v) {
+        v("dragThreshold", dragThreshold);
+    }
 
     /// Appends what the canvases and then every source report under `screen` (file comment).
     /// Lays the canvases out first. Allocates nothing once `hits` has room.
@@ -68,9 +71,6 @@ class EventSystem final : public CloneableComponent<EventSystem>, public UiRayca
 
     /// The enabled event system in charge, or none.
     [[nodiscard]] static EventSystem* Current();
-
-    /// Reads "dragThreshold".
-    void ReadFields(FieldReader& reader) override;
 
   protected:
     /// Takes charge unless another enabled event system already is.

@@ -35,12 +35,6 @@ Color Mix(Color a, Color b, float t) {
 
 // ---- Graphic ----
 
-Graphic::Graphic(const Graphic& other)
-    : Component(other),
-      color(other.color),
-      raycastTarget(other.raycastTarget),
-      canvasColor_(other.canvasColor_) {}
-
 void Graphic::SetCanvasAlpha(float alpha) {
     fading_ = false;
     canvasColor_.a = alpha;
@@ -112,11 +106,6 @@ Material Graphic::GetMaterialForRendering() const {
     return m;
 }
 
-void Graphic::ReadFields(FieldReader& reader) {
-    reader.Field("color", color);
-    reader.Field("raycastTarget", raycastTarget);
-}
-
 // ---- Image ----
 
 bool Image::SetSprite(std::string_view name) {
@@ -140,49 +129,16 @@ void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : Clamp01(amount);
 }
 
-void Image::ReadFields(FieldReader& reader) {
-    Graphic::ReadFields(reader);
-    std::string name = spriteName_;
-    reader.Field("sprite", name);
-    SetSprite(name);
-    reader.Field("imageType", type);  // "type" names the component itself
-    reader.Field("fillMethod", fillMethod);
-    float amount = fillAmount_;
-    reader.Field("fillAmount", amount);
-    SetFillAmount(amount);
-    reader.Field("fillOrigin", fillOrigin);
-    if (fillOrigin < 0 || fillOrigin > 3) {
-        reader.Report("fillOrigin", "should be 0 to 3");
-        fillOrigin = 0;
-    }
-    reader.Field("fillClockwise", fillClockwise);
-    reader.Field("preserveAspect", preserveAspect);
+void Image::ReadSprite(FieldKey& key, std::string& name) {
+    std::string read = name;
+    key.Read(read);
+    SetSprite(read);  // the library may be filled later; the name is what the template sets
 }
 
-// ---- RawImage ----
-
-void RawImage::ReadFields(FieldReader& reader) {
-    Graphic::ReadFields(reader);
-    reader.Field("texture", texture);
-    reader.Field("uvRect", uvRect);
-}
-
-// ---- Text ----
-
-void Text::ReadFields(FieldReader& reader) {
-    Graphic::ReadFields(reader);
-    reader.Field("text", text);
-    reader.Field("font", font);
-    reader.Field("fontSize", fontSize);
-    reader.Field("alignment", alignment);
-    reader.Field("wrap", wrap);
-    reader.Field("lineSpacing", lineSpacing);
-}
-
-// ---- Mask ----
-
-void Mask::ReadFields(FieldReader& reader) {
-    reader.Field("showMaskGraphic", showMaskGraphic);
+void Image::ReadFillAmount(FieldKey& key, float& amount) {
+    float read = amount;
+    key.Read(read);
+    SetFillAmount(read);
 }
 
 }  // namespace engine

@@ -26,21 +26,28 @@
 
 namespace engine {
 
+class FieldKey;
 class RectTransform;
 struct Sprite;
 
 /// What kind of thing a graphic asks the backend to draw.
 enum class UiDrawKind : std::uint8_t { Image, RawImage, Text };
 
-class Graphic : public Component {
+class Graphic : public FieldedComponent<Graphic> {
   public:
     /// The designer's colour.
     Color color = Color::White();
     /// Whether the graphic can be hit by ray casts (see the file comment).
     bool raycastTarget = true;
 
-    Graphic() = default;
-    Graphic(const Graphic& other);
+    /// "color" and "raycastTarget"; the graphics' own fields come after these. A copy keeps the
+    /// canvas colour set in code, but no running fade.
+    template <class V>
+    void Fields(V& v) {
+        v("color", color);
+        v("raycastTarget", raycastTarget);
+        v("canvasColor", canvasColor_, SetInCode);
+    }
 
     [[nodiscard]] virtual UiDrawKind Kind() const = 0;
     /// The colour that cross-fades change, multiplied into the drawn colour (white at first).
@@ -67,9 +74,6 @@ class Graphic : public Component {
     /// test of the file comment. Derived graphics may change the material here; the toolkit asks
     /// every time it draws.
     [[nodiscard]] virtual Material GetMaterialForRendering() const;
-
-    /// Reads "color" and "raycastTarget".
-    void ReadFields(FieldReader& reader) override;
 
   protected:
     /// Advances a running cross-fade.
@@ -108,11 +112,25 @@ class Image : public CloneableComponent<Image, Graphic> {
     /// Sets the fill amount, clamped to 0..1 (NaN reads as 0).
     void SetFillAmount(float amount);
 
-    /// Reads the Graphic fields and "sprite", "imageType", "fillMethod", "fillAmount", "fillOrigin",
+    /// After the Graphic fields: "sprite" (a name), "imageType" ("type" names the component
+    /// itself), "fillMethod", "fillAmount" (clamped to 0..1), "fillOrigin" (0 to 3),
     /// "fillClockwise", "preserveAspect".
-    void ReadFields(FieldReader& reader) override;
+    template <class V>
+    void Fields(V& v) {
+        v("sprite", spriteName_, ReadWith([this](auto& key, std::string& name) { ReadSprite(key, name); }));
+        v("imageType", type);
+        v("fillMethod", fillMethod);
+        v("fillAmount", fillAmount_,
+          ReadWith([this](auto& key, float& amount) { ReadFillAmount(key, amount); }));
+        v("fillOrigin", fillOrigin, Require([](int o) { return o >= 0 && o <= 3; }, "should be 0 to 3"));
+        v("fillClockwise", fillClockwise);
+        v("preserveAspect", preserveAspect);
+    }
 
   private:
+    void ReadSprite(FieldKey& key, std::string& name);
+    void ReadFillAmount(FieldKey& key, float& amount);
+
     std::string spriteName_;
     mutable const Sprite* sprite_ = nullptr;
     mutable std::uint64_t spriteGeneration_ = 0;
@@ -128,8 +146,13 @@ class RawImage : public CloneableComponent<RawImage, Graphic> {
     UiRect uvRect{0, 0, 1, 1};
 
     [[nodiscard]] UiDrawKind Kind() const override { return UiDrawKind::RawImage; }
-    /// Reads the Graphic fields and "texture", "uvRect".
-    void ReadFields(FieldReader& reader) override;
+
+    /// After the Graphic fields.
+    template <class V>
+    void Fields(V& v) {
+        v("texture", texture);
+        v("uvRect", uvRect);
+    }
 };
 
 /// A text label laid out in its rectangle.
@@ -148,8 +171,17 @@ class Text : public CloneableComponent<Text, Graphic> {
 
     Text() { color = {0.196f, 0.196f, 0.196f, 1}; }
     [[nodiscard]] UiDrawKind Kind() const override { return UiDrawKind::Text; }
-    /// Reads the Graphic fields and "text", "font", "fontSize", "alignment", "wrap", "lineSpacing".
-    void ReadFields(FieldReader& reader) override;
+
+    /// After the Graphic fields.
+    template <class V>
+    void Fields(V& v) {
+        v("text", text);
+        v("font", font);
+        v("fontSize", fontSize);
+        v("alignment", alignment);
+        v("wrap", wrap);
+        v("lineSpacing", lineSpacing);
+    }
 };
 
 /// Limits what is drawn below its object to the shape of the object's graphic (file comment).
@@ -158,8 +190,11 @@ class Mask : public CloneableComponent<Mask> {
   public:
     /// Whether the mask's own graphic is also drawn in colour (else it only shapes the mask).
     bool showMaskGraphic = true;
-    /// Reads "showMaskGraphic".
-    void ReadFields(FieldReader& reader) override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("showMaskGraphic", showMaskGraphic);
+    }
 };
 
 /// Clips what is drawn below its object to its rectangle (its bounding box on screen).

@@ -117,6 +117,7 @@ void RectTransform::Layout(const UiRect& parent) {
     written_ = {local.x, local.y};
     lastReference_ = reference;
     laidOut_ = true;
+    anchoredSet_ = true;  // a copy made from now on starts from this anchored position
 }
 
 void RectTransform::SetDrivenSize(Vec2 size) {
@@ -124,26 +125,23 @@ void RectTransform::SetDrivenSize(Vec2 size) {
     rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-void RectTransform::ReadFields(FieldReader& reader) {
-    reader.Field("anchorMin", anchorMin);
-    reader.Field("anchorMax", anchorMax);
-    reader.Field("pivot", pivot);
-    reader.Field("sizeDelta", sizeDelta);
+void RectTransform::ReadPlacement(FieldKey& key, Vec2& anchored) {
+    FieldReader& reader = key.Reader();
     const Json& raw = reader.Raw();
-    if (raw.contains("anchoredPosition")) {
+    if (key.Present()) {
         Vec2 p{};
-        reader.Field("anchoredPosition", p);
-        anchored_ = p;
+        key.Read(p);
+        anchored = p;
         anchoredSet_ = true;
     } else if (raw.contains("offsetMin") || raw.contains("offsetMax")) {
         Vec3 local = reader.Node().GetTransform().localPosition;
-        anchored_ = {local.x, local.y};
+        anchored = {local.x, local.y};
         anchoredSet_ = true;
         Vec2 min = OffsetMin(), max = OffsetMax();
         reader.Field("offsetMin", min);
         reader.Field("offsetMax", max);
         sizeDelta = {max.x - min.x, max.y - min.y};
-        anchored_ = {min.x + sizeDelta.x * pivot.x, min.y + sizeDelta.y * pivot.y};
+        anchored = {min.x + sizeDelta.x * pivot.x, min.y + sizeDelta.y * pivot.y};
     }
     if (raw.contains("sizeDelta") && (raw.contains("offsetMin") || raw.contains("offsetMax")))
         reader.Report("sizeDelta", "give either sizeDelta or offsetMin/offsetMax, not both");

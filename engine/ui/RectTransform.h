@@ -18,7 +18,8 @@
 // object's local position unless "anchoredPosition" was read or set.
 //
 // Data (all optional): "anchorMin", "anchorMax", "pivot", "sizeDelta", "anchoredPosition"
-// ({x, y} each), or "offsetMin" / "offsetMax" instead of the last two.
+// ({x, y} each), or "offsetMin" / "offsetMax" instead of the last two. A copy takes these and the
+// anchored position; the layout's own state starts afresh (laid out at the copy's first layout).
 #pragma once
 
 #include <array>
@@ -28,6 +29,8 @@
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
+
+class FieldKey;
 
 class RectTransform : public CloneableComponent<RectTransform> {
     ENGINE_COMPONENT(RectTransform)
@@ -65,14 +68,28 @@ class RectTransform : public CloneableComponent<RectTransform> {
     /// Sets the rectangle to `size` about the pivot without a parent (a root canvas's own rectangle).
     void SetDrivenSize(Vec2 size);
 
-    void ReadFields(FieldReader& reader) override;
+    template <class V>
+    void Fields(V& v) {
+        v("anchorMin", anchorMin);
+        v("anchorMax", anchorMax);
+        v("pivot", pivot);
+        v("sizeDelta", sizeDelta);
+        v("anchoredPosition", anchored_, ReadWith([this](auto& key, Vec2& p) { ReadPlacement(key, p); }));
+        v("anchoredPositionSet", anchoredSet_, SetInCode);
+    }
 
   private:
+    /// "anchoredPosition", or the edges "offsetMin" / "offsetMax" (which set sizeDelta too).
+    void ReadPlacement(FieldKey& key, Vec2& anchored);
+
+    // Designer state (Fields): the anchored position, and whether it is known (read, set or laid
+    // out) rather than to be taken from the local position at the first layout.
     Vec2 anchored_{};
+    bool anchoredSet_ = false;
+    // Run-time state of the layout.
     Vec2 lastReference_{};  // the anchor reference point of the last layout, parent space
     Vec2 written_{};        // the local position the last layout (or setter) wrote
     UiRect rect_{};
-    bool anchoredSet_ = false;
     bool laidOut_ = false;
 };
 

@@ -5,20 +5,12 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/data/Template.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 // ---- ScrollRect ----
-
-ScrollRect::ScrollRect(const ScrollRect& other)
-    : CloneableComponent(other),
-      content(other.content),
-      viewport(other.viewport),
-      inertia(other.inertia),
-      decelerationRate(other.decelerationRate) {}
 
 RectTransform* ScrollRect::Viewport() const {
     if (RectTransform* v = viewport.Get()) return v;
@@ -106,18 +98,6 @@ void ScrollRect::LateUpdate() {
     MoveTo(ScrollPosition() + velocity_ * dt);
 }
 
-void ScrollRect::RemapReferences(const CloneMap& map) {
-    map.Remap(content);
-    map.Remap(viewport);
-}
-
-void ScrollRect::ReadFields(FieldReader& reader) {
-    reader.Reference("content", content);
-    reader.Reference("viewport", viewport);
-    reader.Field("inertia", inertia);
-    reader.Field("decelerationRate", decelerationRate);
-}
-
 // ---- VerticalLayoutGroup ----
 
 float VerticalLayoutGroup::PreferredHeight() const {
@@ -150,15 +130,6 @@ void VerticalLayoutGroup::ArrangeChildren(const UiRect&) {
         rt->SetAnchoredPosition({(paddingLeft - paddingRight) * 0.5f, -y});
         y += rt->sizeDelta.y + spacing;
     }
-}
-
-void VerticalLayoutGroup::ReadFields(FieldReader& reader) {
-    reader.Field("spacing", spacing);
-    reader.Field("paddingTop", paddingTop);
-    reader.Field("paddingBottom", paddingBottom);
-    reader.Field("paddingLeft", paddingLeft);
-    reader.Field("paddingRight", paddingRight);
-    reader.Field("fitHeight", fitHeight);
 }
 
 }  // namespace engine

@@ -16,11 +16,10 @@
 #include "engine/core/Handle.h"
 #include "engine/events/Event.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEvents.h"
 
 namespace engine {
-
-class RectTransform;
 
 class ScrollRect : public CloneableComponent<ScrollRect>,
                    public IBeginDragHandler,
@@ -37,8 +36,15 @@ class ScrollRect : public CloneableComponent<ScrollRect>,
     /// Raised with the new scroll position whenever it changes.
     Event<float> onValueChanged;
 
-    ScrollRect() = default;
-    ScrollRect(const ScrollRect& other);
+    /// "content", "viewport" (references), "inertia", "decelerationRate". A copy is not dragged
+    /// and does not glide.
+    template <class V>
+    void Fields(V& v) {
+        v("content", content);
+        v("viewport", viewport);
+        v("inertia", inertia);
+        v("decelerationRate", decelerationRate);
+    }
 
     /// The scroll position in canvas units (0 = top).
     [[nodiscard]] float ScrollPosition() const;
@@ -55,10 +61,6 @@ class ScrollRect : public CloneableComponent<ScrollRect>,
     void OnBeginDrag(PointerEventData& event) override;
     void OnDrag(PointerEventData& event) override;
     void OnEndDrag(PointerEventData& event) override;
-
-    void RemapReferences(const CloneMap& map) override;
-    /// Reads "content", "viewport" (references), "inertia", "decelerationRate".
-    void ReadFields(FieldReader& reader) override;
 
   protected:
     void LateUpdate() override;
@@ -86,8 +88,16 @@ class VerticalLayoutGroup : public CloneableComponent<VerticalLayoutGroup>, publ
 
     void PreLayout() override;
     void ArrangeChildren(const UiRect& ownRect) override;
-    /// Reads "spacing", "paddingTop", "paddingBottom", "paddingLeft", "paddingRight", "fitHeight".
-    void ReadFields(FieldReader& reader) override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("spacing", spacing);
+        v("paddingTop", paddingTop);
+        v("paddingBottom", paddingBottom);
+        v("paddingLeft", paddingLeft);
+        v("paddingRight", paddingRight);
+        v("fitHeight", fitHeight);
+    }
 };
 
 }  // namespace engine

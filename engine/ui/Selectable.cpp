@@ -13,13 +13,6 @@ namespace engine {
 
 // ---- Selectable ----
 
-Selectable::Selectable(const Selectable& other)
-    : Component(other),
-      transition(other.transition),
-      colors(other.colors),
-      targetGraphic(other.targetGraphic),
-      interactable_(other.interactable_) {}
-
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = Owner().GetComponent<Graphic>();
 }
@@ -78,17 +71,6 @@ void Selectable::Update() {
     if (CurrentState() != shown_) ApplyState(false);
 }
 
-void Selectable::RemapReferences(const CloneMap& map) {
-    map.Remap(targetGraphic);
-}
-
-void Selectable::ReadFields(FieldReader& reader) {
-    reader.Field("interactable", interactable_);
-    reader.Field("transition", transition);
-    reader.Field("colors", colors);
-    reader.Reference("targetGraphic", targetGraphic);
-}
-
 // ---- Button ----
 
 void Button::OnPointerClick(PointerEventData&) {
@@ -124,27 +106,7 @@ void Toggle::OnPointerClick(PointerEventData&) {
     SetIsOn(!isOn_);
 }
 
-void Toggle::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(graphic);
-}
-
-void Toggle::ReadFields(FieldReader& reader) {
-    Selectable::ReadFields(reader);
-    reader.Field("isOn", isOn_);
-    reader.Reference("graphic", graphic);
-}
-
 // ---- Slider ----
-
-Slider::Slider(const Slider& other)
-    : CloneableComponent(other),
-      fillRect(other.fillRect),
-      direction(other.direction),
-      wholeNumbers(other.wholeNumbers),
-      minValue_(other.minValue_),
-      maxValue_(other.maxValue_),
-      value_(other.value_) {}
 
 float Slider::Clamped(float value) const {
     if (std::isnan(value)) value = minValue_;
@@ -216,24 +178,17 @@ void Slider::Update() {
     Selectable::Update();
 }
 
-void Slider::RemapReferences(const CloneMap& map) {
-    Selectable::RemapReferences(map);
-    map.Remap(fillRect);
+void Slider::ReadMaxValue(FieldKey& key, float& hi) {
+    key.Read(hi);
+    if (hi < minValue_) {  // minValue is read first
+        key.Report("is below minValue");
+        hi = minValue_;
+    }
 }
 
-void Slider::ReadFields(FieldReader& reader) {
-    Selectable::ReadFields(reader);
-    float lo = minValue_, hi = maxValue_, v = value_;
-    reader.Field("minValue", lo);
-    reader.Field("maxValue", hi);
-    if (hi < lo) reader.Report("maxValue", "is below minValue");
-    reader.Field("wholeNumbers", wholeNumbers);
-    reader.Field("direction", direction);
-    reader.Reference("fillRect", fillRect);
-    reader.Field("value", v);
-    minValue_ = lo;
-    maxValue_ = std::max(lo, hi);
-    value_ = Clamped(v);
+void Slider::ReadValue(FieldKey& key, float& value) {
+    key.Read(value);
+    value = Clamped(value);  // the range and wholeNumbers are read first
 }
 
 }  // namespace engine

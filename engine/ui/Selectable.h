@@ -17,13 +17,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/events/Event.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
 
-class Graphic;
-class RectTransform;
+class FieldKey;
 
 enum class SelectionState : std::uint8_t { Normal, Pressed, Disabled };
 enum class Transition : std::uint8_t { None, ColorTint };
@@ -42,15 +43,22 @@ struct ColorBlock {
     JSON_RECORD(ColorBlock, normalColor, pressedColor, disabledColor, colorMultiplier, fadeDuration)
 };
 
-class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
+class Selectable : public FieldedComponent<Selectable>, public IPointerDownHandler, public IPointerUpHandler {
   public:
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
     /// The graphic the state tint goes to; when unset at creation, the graphic on the same object.
     Ref<Graphic> targetGraphic;
 
-    Selectable() = default;
-    Selectable(const Selectable& other);
+    /// "interactable", "transition", "colors" and "targetGraphic" (a reference); the controls'
+    /// fields come after these.
+    template <class V>
+    void Fields(V& v) {
+        v("interactable", interactable_);
+        v("transition", transition);
+        v("colors", colors);
+        v("targetGraphic", targetGraphic);
+    }
 
     /// The control's own interactable flag.
     [[nodiscard]] bool Interactable() const { return interactable_; }
@@ -64,10 +72,6 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
 
     void OnPointerDown(PointerEventData& event) override;
     void OnPointerUp(PointerEventData& event) override;
-
-    void RemapReferences(const CloneMap& map) override;
-    /// Reads "interactable", "transition", "colors" and "targetGraphic" (a reference).
-    void ReadFields(FieldReader& reader) override;
 
   protected:
     void Awake() override;
@@ -90,9 +94,6 @@ class Button : public CloneableComponent<Button, Selectable>, public IPointerCli
     /// Raised by a click on the button while it is active and interactable.
     Event<> onClick;
 
-    Button() = default;
-    Button(const Button& other) : CloneableComponent(other) {}
-
     void OnPointerClick(PointerEventData& event) override;
 };
 
@@ -104,8 +105,12 @@ class Toggle : public CloneableComponent<Toggle, Selectable>, public IPointerCli
     /// Raised with the new value whenever it changes through SetIsOn or a click.
     Event<bool> onValueChanged;
 
-    Toggle() = default;
-    Toggle(const Toggle& other) : CloneableComponent(other), graphic(other.graphic), isOn_(other.isOn_) {}
+    /// After the Selectable fields: "isOn", "graphic" (a reference).
+    template <class V>
+    void Fields(V& v) {
+        v("isOn", isOn_);
+        v("graphic", graphic);
+    }
 
     [[nodiscard]] bool IsOn() const { return isOn_; }
     /// Changes the value; a change raises onValueChanged.
@@ -115,10 +120,6 @@ class Toggle : public CloneableComponent<Toggle, Selectable>, public IPointerCli
 
     /// Flips the toggle when it is active and interactable.
     void OnPointerClick(PointerEventData& event) override;
-
-    void RemapReferences(const CloneMap& map) override;
-    /// Reads the Selectable fields and "isOn", "graphic".
-    void ReadFields(FieldReader& reader) override;
 
   protected:
     void OnEnable() override;
@@ -146,8 +147,17 @@ class Slider : public CloneableComponent<Slider, Selectable> {
     /// Raised with the new value whenever it changes through SetValue.
     Event<float> onValueChanged;
 
-    Slider() = default;
-    Slider(const Slider& other);
+    /// After the Selectable fields: "minValue", "maxValue" (not below minValue), "wholeNumbers",
+    /// "direction", "fillRect" (a reference) and "value" (clamped into the range).
+    template <class V>
+    void Fields(V& v) {
+        v("minValue", minValue_);
+        v("maxValue", maxValue_, ReadWith([this](auto& key, float& hi) { ReadMaxValue(key, hi); }));
+        v("wholeNumbers", wholeNumbers);
+        v("direction", direction);
+        v("fillRect", fillRect);
+        v("value", value_, ReadWith([this](auto& key, float& value) { ReadValue(key, value); }));
+    }
 
     [[nodiscard]] float MinValue() const { return minValue_; }
     [[nodiscard]] float MaxValue() const { return maxValue_; }
@@ -162,11 +172,6 @@ class Slider : public CloneableComponent<Slider, Selectable> {
     /// The value's share of the range, 0..1 (0 for an empty range).
     [[nodiscard]] float NormalizedValue() const;
 
-    void RemapReferences(const CloneMap& map) override;
-    /// Reads the Selectable fields and "minValue", "maxValue", "value", "wholeNumbers",
-    /// "direction", "fillRect".
-    void ReadFields(FieldReader& reader) override;
-
   protected:
     void OnEnable() override;
     void Update() override;
@@ -175,6 +180,8 @@ class Slider : public CloneableComponent<Slider, Selectable> {
 
   private:
     float Clamped(float value) const;
+    void ReadMaxValue(FieldKey& key, float& hi);
+    void ReadValue(FieldKey& key, float& value);
     float minValue_ = 0, maxValue_ = 1, value_ = 0;
 };
 

@@ -113,14 +113,6 @@ std::vector<std::string> AudioManager::ReadTrackList(std::string_view text, cons
     return problems;
 }
 
-void AudioManager::ReadFields(engine::FieldReader& reader) {
-    reader.Field("crossFadeTransition", crossFadeTransition);
-    reader.Field("musicMixer", musicMixer);
-    reader.Field("soundMixer", soundMixer);
-    reader.Field("trackList", trackList);
-    reader.Field("musicNames", musicNames);
-}
-
 void AudioManager::AudioMapping(const std::vector<AudioData>& list, NameMap& map) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].audioClip) continue;  // nothing to name it by; it can never play

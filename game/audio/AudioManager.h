@@ -7,7 +7,7 @@
 // `musicNames` are music tracks, every other clip is a sound.
 //
 // Designer-set fields (templates): "crossFadeTransition", "musicMixer", "soundMixer",
-// "trackList", "musicNames".
+// "trackList", "musicNames" (declared in Fields). The manager is never copied.
 #pragma once
 
 #include <functional>
@@ -36,7 +36,7 @@ struct AudioData {
     [[nodiscard]] float Volume() const { return volume; }
 };
 
-class AudioManager final : public Singleton<AudioManager> {
+class AudioManager final : public Singleton<AudioManager, engine::FieldedComponent<AudioManager>> {
     ENGINE_COMPONENT(AudioManager)
 
   public:
@@ -57,6 +57,15 @@ class AudioManager final : public Singleton<AudioManager> {
     std::string trackList = "sounds/sounds.json";
     /// Names in the clip list that are music tracks.
     std::vector<std::string> musicNames{"Music"};
+
+    template <class V>
+    void Fields(V& v) {
+        v("crossFadeTransition", crossFadeTransition);
+        v("musicMixer", musicMixer);
+        v("soundMixer", soundMixer);
+        v("trackList", trackList);
+        v("musicNames", musicNames);
+    }
 
     /// Mutes the music player unless `musicEnable`, the sound player unless `soundEnable`.
     void Initialise(bool musicEnable, bool soundEnable);
@@ -100,8 +109,6 @@ class AudioManager final : public Singleton<AudioManager> {
                                                   const std::vector<std::string>& names,
                                                   std::vector<AudioData>& music,
                                                   std::vector<AudioData>& sounds);
-
-    void ReadFields(engine::FieldReader& reader) override;
 
   protected:
     void Awake() override;

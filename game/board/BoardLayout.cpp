@@ -3,23 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/data/Template.h"
+#include "engine/core/Object.h"
 
 namespace fruitcup {
-
-void CircleLayout::ReadFields(engine::FieldReader& reader) {
-    reader.Field("angle", angle);
-    reader.Field("offset", offset);
-}
 
 float CameraStretch::FitSize(float fixedWidth, float aspect) {
     if (!(aspect > 0)) return MIN_HALF_HEIGHT;
     return std::max(fixedWidth / aspect, MIN_HALF_HEIGHT);
-}
-
-void CameraStretch::ReadFields(engine::FieldReader& reader) {
-    reader.Field("fixedWidth", fixedWidth);
-    if (!(fixedWidth > 0)) reader.Report("fixedWidth", "should be above 0");
 }
 
 void CameraStretch::Awake() {

@@ -17,8 +17,11 @@ class CircleLayout final : public engine::CloneableComponent<CircleLayout> {
     float angle = 0;
     float offset = 0;
 
-    /// Reads "angle" and "offset".
-    void ReadFields(engine::FieldReader& reader) override;
+    template <class V>
+    void Fields(V& v) {
+        v("angle", angle);
+        v("offset", offset);
+    }
 };
 
 /// Fits the main camera to the screen when created: it shows at least `fixedWidth` world units
@@ -29,17 +32,19 @@ class CameraStretch final : public engine::CloneableComponent<CameraStretch> {
     static constexpr float DEFAULT_FIXED_WIDTH = 3.43125f;
     static constexpr float MIN_HALF_HEIGHT = 6.1f;
 
+    /// The camera fitted, found at creation.
     engine::Ref<engine::Camera> mainCamera;
     float fixedWidth = DEFAULT_FIXED_WIDTH;
 
-    CameraStretch() = default;
-    CameraStretch(const CameraStretch& other) : CloneableComponent(other), fixedWidth(other.fixedWidth) {}
+    /// "fixedWidth" (above 0).
+    template <class V>
+    void Fields(V& v) {
+        v("fixedWidth", fixedWidth);
+        v.Check("fixedWidth", fixedWidth > 0, "should be above 0");
+    }
 
     /// The orthographic size that fits `fixedWidth` on a screen of `aspect` (width over height).
     [[nodiscard]] static float FitSize(float fixedWidth, float aspect);
-
-    /// Reads "fixedWidth" (above 0).
-    void ReadFields(engine::FieldReader& reader) override;
 
   protected:
     void Awake() override;

@@ -3,20 +3,11 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
-#include "engine/data/Template.h"
 #include "engine/time/Time.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
 
 namespace fruitcup {
-
-Fruit::Fruit(const Fruit& other)
-    : CloneableComponent(other),
-      IObject(other),
-      attachCollider(other.attachCollider),
-      spriteRenderer(other.spriteRenderer),
-      movementSpeed(other.movementSpeed),
-      curve(other.curve) {}
 
 void Fruit::Initialise(int idOrder, int layer) {
     idOrder_ = idOrder;
@@ -109,19 +100,6 @@ engine::Vec3 Fruit::Slerp(engine::Vec3 start, engine::Vec3 end, float centerOffs
     side = side.Normalized();
     const engine::Vec3 dir = ua * std::cos(angle) + side * std::sin(angle);
     return center + dir * engine::Lerp(la, lb, t);
-}
-
-void Fruit::ReadFields(engine::FieldReader& reader) {
-    reader.Reference("attachCollider", attachCollider);
-    reader.Reference("spriteRenderer", spriteRenderer);
-    reader.Field("movementSpeed", movementSpeed);
-    if (!(movementSpeed > 0)) reader.Report("movementSpeed", "should be above 0");
-    reader.Field("curve", curve);
-}
-
-void Fruit::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(attachCollider);
-    map.Remap(spriteRenderer);
 }
 
 void FruitTrail::LateUpdate() {

@@ -35,9 +35,16 @@ class Fruit final : public engine::CloneableComponent<Fruit>, public IObject {
     float movementSpeed = 10;
     engine::AnimationCurve curve = engine::AnimationCurve::Linear(0, 0, 1, 1);
 
-    Fruit() = default;
-    /// A copy takes the designer fields; it is not flying and has no kind yet.
-    Fruit(const Fruit& other);
+    /// The template fields listed at the top of this file. A copy takes these; it is not flying
+    /// and has no kind yet.
+    template <class V>
+    void Fields(V& v) {
+        v("attachCollider", attachCollider);
+        v("spriteRenderer", spriteRenderer);
+        v("movementSpeed", movementSpeed);
+        v.Check("movementSpeed", movementSpeed > 0, "should be above 0");
+        v("curve", curve);
+    }
 
     [[nodiscard]] int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
@@ -75,10 +82,6 @@ class Fruit final : public engine::CloneableComponent<Fruit>, public IObject {
     [[nodiscard]] static engine::Vec3 Slerp(engine::Vec3 start, engine::Vec3 end, float centerOffset,
                                             float t);
 
-    /// Reads the template fields listed at the top of this file.
-    void ReadFields(engine::FieldReader& reader) override;
-    void RemapReferences(const engine::CloneMap& map) override;
-
   private:
     engine::Routine Flight(float delay, engine::Vec3 target, MoveEnd moveEnd);
 
@@ -92,10 +95,8 @@ class Fruit final : public engine::CloneableComponent<Fruit>, public IObject {
 class FruitTrail final : public engine::CloneableComponent<FruitTrail> {
     ENGINE_COMPONENT(FruitTrail)
   public:
+    /// Set in code (Follow); a copy follows nothing.
     engine::Ref<engine::Object> target;
-
-    FruitTrail() = default;
-    FruitTrail(const FruitTrail& other) : CloneableComponent(other) {}
 
     /// Follows `node` from now on.
     void Follow(engine::Object* node) { target = node; }

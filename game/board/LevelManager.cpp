@@ -30,24 +30,6 @@ std::string OrderTemplateName(int cupId) {
 
 }  // namespace
 
-LevelManager::LevelManager(const LevelManager& other)
-    : Singleton(other),
-      suggestSpacing(other.suggestSpacing),
-      layout(other.layout),
-      pinTopPoint(other.pinTopPoint),
-      graphic(other.graphic),
-      fruitPointContainer(other.fruitPointContainer),
-      dishes(other.dishes),
-      orderInPoint(other.orderInPoint),
-      orderOutPoint(other.orderOutPoint),
-      orderPointContainer(other.orderPointContainer),
-      extraOrderPoint(other.extraOrderPoint),
-      respawnPoint(other.respawnPoint),
-      trailParticlePath(other.trailParticlePath),
-      impactParticlePath(other.impactParticlePath),
-      trailParticle(other.trailParticle),
-      impactParticle(other.impactParticle) {}
-
 // ---- creation ----
 
 void LevelManager::Awake() {
@@ -290,43 +272,6 @@ bool LevelManager::Revive(EndEvent endEvent) {
     // With nothing traded no landing would ever look again: report the loss anew.
     if (boosters_.Revive() == 0) TrackGameLose();
     return true;
-}
-
-// ---- data ----
-
-void LevelManager::ReadFields(engine::FieldReader& reader) {
-    reader.Field("suggestSpacing", suggestSpacing);
-    reader.Reference("layout", layout);
-    reader.Reference("pinTopPoint", pinTopPoint);
-    reader.Reference("graphic", graphic);
-    reader.Reference("fruitPointContainer", fruitPointContainer);
-    reader.References("dishes", dishes);
-    reader.Reference("orderInPoint", orderInPoint);
-    reader.Reference("orderOutPoint", orderOutPoint);
-    reader.Reference("orderPointContainer", orderPointContainer);
-    reader.Reference("extraOrderPoint", extraOrderPoint);
-    reader.Reference("respawnPoint", respawnPoint);
-    reader.Field("trailParticle", trailParticlePath);
-    reader.Field("impactParticle", impactParticlePath);
-    for (const char* name : {"trailParticle", "impactParticle"}) {
-        std::string path;
-        reader.Field(name, path);
-        if (!path.empty() && !engine::Resources::ReadText(path + ".json"))
-            reader.Report(name, "no template file \"" + path + ".json\"");
-    }
-}
-
-void LevelManager::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(layout);
-    map.Remap(pinTopPoint);
-    map.Remap(graphic);
-    map.Remap(fruitPointContainer);
-    for (auto& d : dishes) map.Remap(d);
-    map.Remap(orderInPoint);
-    map.Remap(orderOutPoint);
-    map.Remap(orderPointContainer);
-    map.Remap(extraOrderPoint);
-    map.Remap(respawnPoint);
 }
 
 }  // namespace fruitcup

@@ -58,7 +58,7 @@ namespace fruitcup {
 
 class GameAssets;
 
-class LevelManager final : public Singleton<LevelManager> {
+class LevelManager final : public Singleton<LevelManager, engine::CloneableComponent<LevelManager>> {
     ENGINE_COMPONENT(LevelManager)
   public:
     /// Where a fruit lies on the board, for fruits that trade places.
@@ -103,13 +103,30 @@ class LevelManager final : public Singleton<LevelManager> {
     engine::Ref<engine::Object> trailParticle;
     engine::Ref<engine::Object> impactParticle;
 
+    /// The scene fields listed at the top of this file; the effect templates are set in code. A
+    /// copy takes these only.
+    template <class V>
+    void Fields(V& v) {
+        v("suggestSpacing", suggestSpacing);
+        v("layout", layout);
+        v("pinTopPoint", pinTopPoint);
+        v("graphic", graphic);
+        v("fruitPointContainer", fruitPointContainer);
+        v("dishes", dishes);
+        v("orderInPoint", orderInPoint);
+        v("orderOutPoint", orderOutPoint);
+        v("orderPointContainer", orderPointContainer);
+        v("extraOrderPoint", extraOrderPoint);
+        v("respawnPoint", respawnPoint);
+        v("trailParticle", trailParticlePath, engine::ReadWith(&engine::ReadTemplatePath));
+        v("impactParticle", impactParticlePath, engine::ReadWith(&engine::ReadTemplatePath));
+        v("trailParticleTemplate", trailParticle, engine::SetInCode);
+        v("impactParticleTemplate", impactParticle, engine::SetInCode);
+    }
+
     // ---- for the screens ----
     /// Raised with every progress value handed to the HUD: (pending + on-screen orders) / orders.
     engine::Event<float> onProgressChanged;
-
-    LevelManager() = default;
-    /// A copy takes the designer fields only.
-    LevelManager(const LevelManager& other);
 
     // ---- level build ----
     /// Clears the board and builds the level of record `level` with the cup `cupId`, spawning from
@@ -269,15 +286,6 @@ class LevelManager final : public Singleton<LevelManager> {
     [[nodiscard]] std::size_t SlotCount() const { return board_.SlotCount(); }
     /// The order points without the extra one.
     [[nodiscard]] std::size_t BaseOrderPointCount() const { return orderLine_.BaseOrderPointCount(); }
-
-    /// A copy for the scene's instantiation: the designer fields only.
-    [[nodiscard]] std::unique_ptr<engine::Component> Clone() const override {
-        return std::make_unique<LevelManager>(*this);
-    }
-    /// Reads the scene fields listed at the top of this file.
-    void ReadFields(engine::FieldReader& reader) override;
-    /// Points the copy's references at its own nodes.
-    void RemapReferences(const engine::CloneMap& map) override;
 
   protected:
     /// Registers the controller, takes the main camera, gathers the points, slots and layer

@@ -13,9 +13,7 @@ namespace fruitcup {
 class ObjectPoint final : public engine::CloneableComponent<ObjectPoint> {
     ENGINE_COMPONENT(ObjectPoint)
   public:
-    ObjectPoint() = default;
-    /// A copy of a slot starts empty.
-    ObjectPoint(const ObjectPoint& other) : CloneableComponent(other) {}
+    // No designer fields: a copy of a slot starts empty.
 
     /// True when the slot holds nothing (also when what it held has been destroyed).
     [[nodiscard]] bool IsEmpty() const { return attachObject.Get() == nullptr; }

@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/data/Template.h"
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
 #include "game/config/GameConfig.h"
@@ -12,19 +11,6 @@
 #include "game/foundation/GameHelper.h"
 
 namespace fruitcup {
-
-Order::Order(const Order& other)
-    : CloneableComponent(other),
-      IObject(other),
-      icon(other.icon),
-      bubble(other.bubble),
-      movementSpeed(other.movementSpeed),
-      curve(other.curve),
-      fillRange(other.fillRange),
-      fillPoint(other.fillPoint),
-      fillNode(other.fillNode),
-      progressFilleds(other.progressFilleds),
-      fillRenderers(other.fillRenderers) {}
 
 engine::Vec3 Order::FillPosition() const {
     if (engine::Object* p = fillPoint.Get()) return p->GetTransform().Position();
@@ -146,30 +132,6 @@ void Order::OnUpdate() {
     for (auto& m : progressFilleds)
         if (engine::Object* o = m.Get()) o->SetActive(false);
     if (engine::SpriteRenderer* i = icon.Get()) i->SetSprite(GameHelper::CreateText("Fruit_{0}", id_));
-}
-
-void Order::ReadFields(engine::FieldReader& reader) {
-    reader.Reference("icon", icon);
-    reader.Reference("bubble", bubble);
-    reader.Field("movementSpeed", movementSpeed);
-    if (!(movementSpeed > 0)) reader.Report("movementSpeed", "should be above 0");
-    reader.Field("curve", curve);
-    reader.Field("fillRange", fillRange);
-    reader.Reference("fillPoint", fillPoint);
-    reader.Reference("fillNode", fillNode);
-    reader.References("progressFilleds", progressFilleds);
-    if (progressFilleds.size() < static_cast<std::size_t>(PIECES))
-        reader.Report("progressFilleds", "needs one marker per fruit, at least three");
-    reader.References("fillRenderers", fillRenderers);
-}
-
-void Order::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(icon);
-    map.Remap(bubble);
-    map.Remap(fillPoint);
-    map.Remap(fillNode);
-    for (auto& m : progressFilleds) map.Remap(m);
-    for (auto& r : fillRenderers) map.Remap(r);
 }
 
 }  // namespace fruitcup

@@ -50,9 +50,23 @@ class Order final : public engine::CloneableComponent<Order>, public IObject {
     std::vector<engine::Ref<engine::Object>> progressFilleds;
     std::vector<engine::Ref<engine::SpriteRenderer>> fillRenderers;
 
-    Order() = default;
-    /// A copy takes the designer fields only; it starts empty, with no point and no callback.
-    Order(const Order& other);
+    /// The template fields listed at the top of this file. A copy takes these only; it starts
+    /// empty, with no point and no callback.
+    template <class V>
+    void Fields(V& v) {
+        v("icon", icon);
+        v("bubble", bubble);
+        v("movementSpeed", movementSpeed);
+        v.Check("movementSpeed", movementSpeed > 0, "should be above 0");
+        v("curve", curve);
+        v("fillRange", fillRange);
+        v("fillPoint", fillPoint);
+        v("fillNode", fillNode);
+        v("progressFilleds", progressFilleds);
+        v.Check("progressFilleds", progressFilleds.size() >= static_cast<std::size_t>(PIECES),
+                "needs one marker per fruit, at least three");
+        v("fillRenderers", fillRenderers);
+    }
 
     [[nodiscard]] int Id() const { return id_; }
     void SetId(int id) { id_ = id; }
@@ -92,9 +106,6 @@ class Order final : public engine::CloneableComponent<Order>, public IObject {
     /// When three fruits were sent and all have landed: bubble "FadeOut", and 0.4 s of game time
     /// later SetOrderCompleted (not if the order is put away first).
     void TrackOrderComplete();
-
-    void ReadFields(engine::FieldReader& reader) override;
-    void RemapReferences(const engine::CloneMap& map) override;
 
   private:
     engine::Routine FillRoutine();

@@ -18,9 +18,7 @@ namespace fruitcup {
 class ParticleSystemModule final : public engine::CloneableComponent<ParticleSystemModule> {
     ENGINE_COMPONENT(ParticleSystemModule)
   public:
-    ParticleSystemModule() = default;
-    /// A copy watches nothing until it wakes.
-    ParticleSystemModule(const ParticleSystemModule& other) : CloneableComponent(other) {}
+    // No designer fields: a copy watches nothing until it wakes.
 
     /// The effect watched, or none (before waking, or when there is no effect).
     [[nodiscard]] engine::ParticleEffect* Effect() const { return effect_.Get(); }

@@ -1,4 +1,7 @@
 // Base of every scene-wide controller: one registered instance per type, found or made on demand.
+// `Base` is the component base the controller builds on: engine::Component, or
+// engine::CloneableComponent<T> / engine::FieldedComponent<T> for a controller with designer
+// fields (engine/core/Fields.h) that is copied from a template or only read from one.
 #pragma once
 
 #include <string>
@@ -8,8 +11,8 @@
 
 namespace fruitcup {
 
-template <class T>
-class Singleton : public engine::Component {
+template <class T, class Base = engine::Component>
+class Singleton : public Base {
   public:
     /// The registered controller; when none is registered, the first active T in the scene is
     /// registered, else a new object named after the type is made with a T on it. Never none.
@@ -38,7 +41,7 @@ class Singleton : public engine::Component {
         if (!instance_) {
             instance_ = static_cast<T*>(this);
         } else if (instance_ != static_cast<T*>(this)) {
-            GetScene().Destroy(&Owner());
+            this->GetScene().Destroy(&this->Owner());
         }
     }
     void OnDestroy() override { ClearInstance(); }

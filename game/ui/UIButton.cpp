@@ -14,13 +14,6 @@ engine::Vec3 PressScale(engine::Vec3 scaleDefault) {
     return {scaleDefault.x * 0.85f, scaleDefault.y * 0.85f, 1};
 }
 
-UIButton::UIButton(const UIButton& other)
-    : CloneableComponent(other),
-      scaleDefault(other.scaleDefault),
-      scaleOnPress(other.scaleOnPress),
-      graphics(other.graphics),
-      graphicsFilled_(other.graphicsFilled_) {}
-
 void UIButton::Awake() {
     Button::Awake();
     GetGraphicComponents();
@@ -65,11 +58,6 @@ void UIButton::OnPointerClick(engine::PointerEventData& event) {
         AudioManager::Instance().PlaySound("Button");
     }
     Button::OnPointerClick(event);
-}
-
-void UIButton::RemapReferences(const engine::CloneMap& map) {
-    Button::RemapReferences(map);
-    for (auto& ref : graphics) map.Remap(ref);
 }
 
 }  // namespace fruitcup

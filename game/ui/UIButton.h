@@ -29,6 +29,8 @@ struct UIFeedback {
 class UIButton : public engine::CloneableComponent<UIButton, engine::Button> {
     ENGINE_COMPONENT(UIButton)
   public:
+    // Designer fields: the Button's. What follows is found at creation, so a copy finds its own.
+
     /// The target graphic's local scale at creation ((1, 1, 1) without one).
     engine::Vec3 scaleDefault{1, 1, 1};
     /// The target graphic's local scale while pressed.
@@ -36,9 +38,6 @@ class UIButton : public engine::CloneableComponent<UIButton, engine::Button> {
     /// Every graphic on the target graphic's object and below it (inactive ones too), the target
     /// graphic itself left out; filled on first need.
     std::vector<engine::Ref<engine::Graphic>> graphics;
-
-    UIButton() = default;
-    UIButton(const UIButton& other);
 
     /// Interactable() reads the toolkit's flag. This sets it, and at once fades the graphics to alpha 1
     /// (interactable) or 0.5.
@@ -49,8 +48,6 @@ class UIButton : public engine::CloneableComponent<UIButton, engine::Button> {
     void OnPointerDown(engine::PointerEventData& event) override;
     void OnPointerUp(engine::PointerEventData& event) override;
     void OnPointerClick(engine::PointerEventData& event) override;
-
-    void RemapReferences(const engine::CloneMap& map) override;
 
   protected:
     void Awake() override;

@@ -7,8 +7,6 @@
 
 namespace fruitcup {
 
-UILayer::UILayer(const UILayer& other) : Component(other), context(other.context), fields_(other.fields_) {}
-
 void UILayer::Show(std::function<void()> hide) {
     onHide = std::move(hide);
     Show();
@@ -55,14 +53,9 @@ void UILayer::OnDestroy() {
     GameUI::Remove(this);
 }
 
-void UILayer::RemapReferences(const engine::CloneMap& map) {
-    map.Remap(context);
-    for (auto& entry : fields_) map.Remap(entry.second);
-}
-
-void UILayer::ReadFields(engine::FieldReader& reader) {
-    reader.Reference("context", context);
-    fields_.clear();
+void UILayer::ReadNamedReferences(engine::FieldKey& key, NamedReferences& named) {
+    engine::FieldReader& reader = key.Reader();
+    named.clear();
     const engine::Json& raw = reader.Raw();
     for (auto it = raw.begin(); it != raw.end(); ++it) {
         const engine::Json& value = it.value();
@@ -71,7 +64,7 @@ void UILayer::ReadFields(engine::FieldReader& reader) {
         if (ref == value.end() || !ref->is_string()) continue;
         engine::Ref<engine::Object> node;
         reader.Reference(it.key().c_str(), node);
-        if (node) fields_.emplace_back(it.key(), node);
+        if (node) named.emplace_back(it.key(), node);
     }
 }
 

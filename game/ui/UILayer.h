@@ -18,18 +18,26 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
+namespace engine {
+class FieldKey;
+}
+
 namespace fruitcup {
 
-class UILayer : public engine::Component {
+class UILayer : public engine::FieldedComponent<UILayer> {
   public:
     /// Run once when the screen is next hidden, then cleared.
     std::function<void()> onHide;
     /// The screen's visible root, shown and hidden with the screen; none for a screen without one.
     engine::Ref<engine::Object> context;
 
-    UILayer() = default;
-    /// A copy keeps the template's fields (context and the named references), not onHide.
-    UILayer(const UILayer& other);
+    /// "context", and every field written {"ref": …} kept by name (FieldObject); a screen's own
+    /// fields come after these. A copy keeps them (pointing into the copy), not onHide.
+    template <class V>
+    void Fields(V& v) {
+        v("context", context);
+        v("*", fields_, engine::ReadWith([](auto& key, auto& named) { ReadNamedReferences(key, named); }));
+    }
 
     /// Which sorting group the screen goes in: 0 screens, 1 popups, 2 notices and the transition,
     /// 3 the no-internet popup. A higher number is drawn over a lower one.
@@ -66,11 +74,6 @@ class UILayer : public engine::Component {
         return fields_;
     }
 
-    void RemapReferences(const engine::CloneMap& map) override;
-    /// Reads "context" and keeps every field written {"ref": …} by name (FieldObject). Screens
-    /// that read fields of their own call this first.
-    void ReadFields(engine::FieldReader& reader) override;
-
   protected:
     /// The creation handler: GameUI::Register(this), then deactivates `context`.
     void Awake() override;
@@ -78,7 +81,11 @@ class UILayer : public engine::Component {
     void OnDestroy() override;
 
   private:
-    std::vector<std::pair<std::string, engine::Ref<engine::Object>>> fields_;
+    using NamedReferences = std::vector<std::pair<std::string, engine::Ref<engine::Object>>>;
+    /// Every key of the screen's JSON written {"ref": …}, in the template's order ("*" is no key).
+    static void ReadNamedReferences(engine::FieldKey& key, NamedReferences& named);
+
+    NamedReferences fields_;
 };
 
 }  // namespace fruitcup

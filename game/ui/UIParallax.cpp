@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
-#include "engine/data/Template.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -36,15 +35,6 @@ float UIParallax::WaveHeight() const {
 void UIParallax::Clear() {
     for (auto& r : rects) r.x = 0;
     ApplyUvRect();
-}
-
-void UIParallax::RemapReferences(const engine::CloneMap& map) {
-    for (auto& ref : rawImages) map.Remap(ref);
-}
-
-void UIParallax::ReadFields(engine::FieldReader& reader) {
-    reader.Field("scrollSpeed", scrollSpeed);
-    reader.References("rawImages", rawImages);
 }
 
 }  // namespace fruitcup

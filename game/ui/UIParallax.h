@@ -6,18 +6,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UiTypes.h"
-
-namespace engine {
-class RawImage;
-}
 
 namespace fruitcup {
 
 class UIParallax final : public engine::CloneableComponent<UIParallax> {
     ENGINE_COMPONENT(UIParallax)
   public:
-    /// The strips' UV rectangles as they scroll (filled at creation).
+    /// The strips' UV rectangles as they scroll (filled at creation, so not copied).
     std::vector<engine::UiRect> rects;
     /// UV units per second.
     float scrollSpeed = 0;
@@ -30,9 +27,12 @@ class UIParallax final : public engine::CloneableComponent<UIParallax> {
     /// Every strip back to x = 0.
     void Clear();
 
-    void RemapReferences(const engine::CloneMap& map) override;
-    /// Reads "scrollSpeed" and "rawImages" (a list of references).
-    void ReadFields(engine::FieldReader& reader) override;
+    /// "scrollSpeed" and "rawImages" (a list of references).
+    template <class V>
+    void Fields(V& v) {
+        v("scrollSpeed", scrollSpeed);
+        v("rawImages", rawImages);
+    }
 
   protected:
     void Awake() override;

@@ -25,8 +25,7 @@ class UISlider : public engine::CloneableComponent<UISlider, engine::Slider> {
     /// The stops still to reach, in order.
     std::vector<float> values;
 
-    UISlider() = default;
-    UISlider(const UISlider& other) : CloneableComponent(other) {}
+    // Designer fields: the Slider's; a copy does not glide.
 
     void FadeTo(float value, float speed, std::function<void()> fadeEnd);
     void FadeTo(float value, std::function<void()> fadeEnd) { FadeTo(value, 0, std::move(fadeEnd)); }

@@ -1,6 +1,5 @@
 #include "game/ui/UITransition.h"
 
-#include "engine/data/Template.h"
 #include "engine/render/Animator.h"
 
 namespace fruitcup {
@@ -16,16 +15,6 @@ engine::Routine UITransition::Cover(std::function<void()> callback) {
     if (engine::Animator* a = animator.Get()) a->Play("FadeOut");
     co_await engine::WaitSeconds{COVER_SECONDS};
     Hide();
-}
-
-void UITransition::RemapReferences(const engine::CloneMap& map) {
-    UILayer::RemapReferences(map);
-    map.Remap(animator);
-}
-
-void UITransition::ReadFields(engine::FieldReader& reader) {
-    UILayer::ReadFields(reader);
-    reader.Reference("animator", animator);
 }
 
 }  // namespace fruitcup

@@ -10,12 +10,9 @@
 #include <functional>
 
 #include "engine/core/Handle.h"
+#include "engine/render/Animator.h"
 #include "engine/routine/Routine.h"
 #include "game/ui/UILayer.h"
-
-namespace engine {
-class Animator;
-}
 
 namespace fruitcup {
 
@@ -28,8 +25,11 @@ class UITransition final : public engine::CloneableComponent<UITransition, UILay
     /// The designer's animation controller: plays the cover-in when the cover shows, and "FadeOut".
     engine::Ref<engine::Animator> animator;
 
-    UITransition() = default;
-    UITransition(const UITransition& other) : CloneableComponent(other), animator(other.animator) {}
+    /// After the layer's fields: "animator" (a reference).
+    template <class V>
+    void Fields(V& v) {
+        v("animator", animator);
+    }
 
     [[nodiscard]] int layer() const override { return 2; }
     [[nodiscard]] bool UseManualHide() const override { return true; }
@@ -40,10 +40,6 @@ class UITransition final : public engine::CloneableComponent<UITransition, UILay
     void Run(std::function<void()> callback) { Run(std::move(callback), nullptr); }
     /// True from Run until the cover hides.
     [[nodiscard]] bool Running() const { return routine_.Running(); }
-
-    void RemapReferences(const engine::CloneMap& map) override;
-    /// Reads the layer's fields and "animator" (a reference).
-    void ReadFields(engine::FieldReader& reader) override;
 
   private:
     engine::Routine Cover(std::function<void()> callback);

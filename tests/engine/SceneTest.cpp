@@ -24,7 +24,11 @@ struct Probe : CloneableComponent<Probe> {
     void LateUpdate() override { g_log.push_back(tag + ".LateUpdate"); }
     void OnDisable() override { g_log.push_back(tag + ".OnDisable"); }
     void OnDestroy() override { g_log.push_back(tag + ".OnDestroy"); }
-    void RemapReferences(const CloneMap& map) override { map.Remap(target); }
+    template <class V>
+    void Fields(V& v) {
+        v("tag", tag);
+        v("target", target);
+    }
 };
 
 struct SceneTest : ::testing::Test {

@@ -22,17 +22,13 @@ struct Marker : CloneableComponent<Marker> {
     Ref<Marker> other;
     std::vector<Ref<Object>> points;
     void Awake() override { ++g_awakes; }
-    void ReadFields(FieldReader& r) override {
-        r.Field("speed", speed);
-        r.Field("label", label);
-        r.Reference("target", target);
-        r.Reference("other", other);
-        r.References("points", points);
-    }
-    void RemapReferences(const CloneMap& m) override {
-        m.Remap(target);
-        m.Remap(other);
-        for (auto& p : points) m.Remap(p);
+    template <class V>
+    void Fields(V& v) {
+        v("speed", speed);
+        v("label", label);
+        v("target", target);
+        v("other", other);
+        v("points", points);
     }
 };
 

@@ -240,7 +240,7 @@ TEST_F(AnimatorTest, StatesComeFromDataAndBadStatesAreReported) {
         Object* o = w.scene().CreateObject("o");
         auto* an = o->AddComponent<Animator>();
         FieldReader reader(jb, *o, "o", rb);
-        an->ReadFields(reader);
+        engine::ReadFields(*an, reader);
         ASSERT_FALSE(rb.problems.empty()) << b.fields;
         EXPECT_NE(rb.problems.front().find(b.needle), std::string::npos) << rb.problems.front();
         EXPECT_EQ(an->states.size(), b.statesKept) << b.fields;

@@ -137,7 +137,7 @@ TEST(Camera, CullingMaskReadsNumbersOrLayerNames) {
         ReadResult r;
         Json j = Json::parse(c.json);
         FieldReader reader(j, *o, "cam", r);
-        cam->ReadFields(reader);
+        engine::ReadFields(*cam, reader);
         EXPECT_EQ(cam->cullingMask, c.mask) << c.json;
         EXPECT_EQ(r.problems.size(), c.problems) << c.json;
         EXPECT_EQ(cam->orthographicSize, 5) << c.json;

@@ -123,6 +123,37 @@ TEST_F(Layout, MovingThroughTheTransformMovesTheAnchoredPosition) {
     EXPECT_EQ(r->OffsetMax(), (Vec2{-20, 95}));
 }
 
+TEST_F(Layout, ACopyOfALaidOutRectangleKeepsItsAnchoredPosition) {
+    // Never given an anchored position: the first layout takes it from the local position (0, 0).
+    Object* o = w.scene().CreateObject("Corner", &canvas->Owner());
+    auto* r = o->AddComponent<RectTransform>();
+    r->anchorMin = r->anchorMax = {1, 0};
+    r->sizeDelta = {60, 60};
+    Canvas::ForceUpdateCanvases();
+    ASSERT_EQ(r->GetTransform().localPosition, (Vec3{360, -640, 0}));
+
+    // The copy starts with fresh layout state and the anchored position, not the local one.
+    Object* copy = w.scene().Instantiate(*o, &canvas->Owner());
+    auto* c = copy->GetComponent<RectTransform>();
+    EXPECT_EQ(c->AnchoredPosition(), (Vec2{0, 0}));
+    EXPECT_EQ(c->Rect().width, 0) << "not laid out yet";
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(c->GetTransform().localPosition, (Vec3{360, -640, 0}));
+    EXPECT_EQ(c->Rect().width, 60);
+}
+
+TEST_F(Layout, ACopyOfAGraphicKeepsItsCanvasColourButNotItsFade) {
+    Image* img = Box("Tile", {0, 0}, {10, 10});
+    img->color = {1, 0, 0, 1};
+    img->SetCanvasAlpha(0.25f);
+    img->CrossFadeAlpha(1, 5, true);
+    ASSERT_TRUE(img->IsFading());
+    auto* copy = w.scene().Instantiate(img->Owner(), &canvas->Owner())->GetComponent<Image>();
+    EXPECT_EQ(copy->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(copy->CanvasColor().a, 0.25f);
+    EXPECT_FALSE(copy->IsFading());
+}
+
 TEST_F(Layout, AWorldPositionOnTheCanvasIsWhereItsCameraShowsIt) {
     RectTransform* r = Rect("Marker", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {10, 10});
     Canvas::ForceUpdateCanvases();

@@ -44,6 +44,10 @@ struct Item : engine::CloneableComponent<Item> {
     ENGINE_COMPONENT(Item)
   public:
     int tag = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("tag", tag);
+    }
 };
 
 constexpr float kStep = 1.0f / 60.0f;
