@@ -21,7 +21,8 @@ class Entity {
   public:
     Entity() = default;
     Entity(const Entity&) {}  // a copy is a new, unregistered entity
-    Entity& operator=(const Entity&) { return *this; }
+    // An assignment keeps this entity's own slot: the slot belongs to the object, not its value.
+    Entity& operator=(const Entity&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
     virtual ~Entity();
 
     [[nodiscard]] EntityTable* Table() const { return table_; }

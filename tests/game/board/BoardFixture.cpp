@@ -33,7 +33,7 @@ std::string TestConfigText(const std::vector<TestLevel>& levels) {
     return j.dump();
 }
 
-BoardWorld::BoardWorld(BoardShape shape, std::vector<TestLevel> levels) {
+BoardWorld::BoardWorld(BoardShape shape, const std::vector<TestLevel>& levels) {
     RegisterBoardTypes();
     DataReport report = LoadDesignerData(FRUITCUP_TEST_DATA_DIR);
     EXPECT_TRUE(report.Ok()) << report.Text();

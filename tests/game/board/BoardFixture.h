@@ -36,7 +36,7 @@ class BoardWorld {
   public:
     /// Builds the board of `shape` with a configuration whose levels are `levels` (level i + 1 is
     /// entry i) and whose fruit kinds are the repository's twelve.
-    explicit BoardWorld(BoardShape shape, std::vector<TestLevel> levels = {{3, 1}});
+    explicit BoardWorld(BoardShape shape, const std::vector<TestLevel>& levels = {{3, 1}});
     ~BoardWorld();
 
     TestWorld world;
