@@ -13,10 +13,23 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/data/Record.h"
 
 namespace engine {
 
 struct Sprite;
+class SpriteMask;
+
+/// Whether a sprite is cut to a SpriteMask above it (SpriteMask.h): None (drawn whole) or
+/// VisibleInsideMask (drawn only inside the mask's shape; with no mask above it, not at all).
+enum class SpriteMaskInteraction : std::uint8_t { None, VisibleInsideMask };
+
+/// Mask interactions in data: "None" or "VisibleInsideMask".
+template <>
+struct JsonField<SpriteMaskInteraction> {
+    static void Write(Json& j, SpriteMaskInteraction v);
+    static bool Read(const Json& j, SpriteMaskInteraction& v, const std::string& path, ReadResult& r);
+};
 
 class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     ENGINE_COMPONENT(SpriteRenderer)
@@ -27,6 +40,8 @@ class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     bool flipX = false;
     /// Drawing rank: higher numbers are drawn later, over lower ones.
     int sortingOrder = 0;
+    /// Whether the sprite is cut to the nearest SpriteMask on its object or above it.
+    SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
 
     SpriteRenderer();
     SpriteRenderer(const SpriteRenderer& other);
@@ -45,7 +60,11 @@ class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     /// Rank among all sprite renderers ever made in this process; a copy gets a new one.
     [[nodiscard]] std::uint64_t CreationOrder() const { return creationOrder_; }
 
-    /// Reads "sprite" (a name), "color", "flipX" and "sortingOrder".
+    /// The mask the sprite is cut to: with VisibleInsideMask, the nearest enabled SpriteMask on
+    /// its object or an ancestor; none otherwise or when there is no such mask.
+    [[nodiscard]] const SpriteMask* Mask() const;
+
+    /// Reads "sprite" (a name), "color", "flipX", "sortingOrder" and "maskInteraction".
     void ReadFields(FieldReader& reader) override;
 
   protected:
