@@ -177,6 +177,16 @@ void Text::ReadFields(FieldReader& reader) {
     reader.Field("alignment", alignment);
     reader.Field("wrap", wrap);
     reader.Field("lineSpacing", lineSpacing);
+    reader.Field("fontFamily", fontFamily);
+    reader.Field("fontStyle", fontStyle);
+    float outline = outlineWidth;
+    reader.Field("outlineWidth", outline);
+    if (outline >= 0) {
+        outlineWidth = outline;
+    } else {
+        reader.Report("outlineWidth", "should be 0 or more");
+    }
+    reader.Field("outlineColor", outlineColor);
 }
 
 // ---- Mask ----
