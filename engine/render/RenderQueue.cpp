@@ -8,6 +8,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ void RenderQueue::Collect(const Camera& camera) {
         if (&r->GetScene() != scene || !camera.SeesLayer(r->Owner().Layer()) || !r->IsShown()) continue;
         const Sprite* sprite = r->GetSprite();
         if (!sprite) continue;
+        const SpriteMask* mask = r->Mask();
+        if (!mask && r->maskInteraction == SpriteMaskInteraction::VisibleInsideMask) continue;
         const Transform::Pose pose = PoseOf(r->GetTransform());
         const Vec3 scale = pose.scale;
         RenderItem item;
@@ -51,6 +54,10 @@ void RenderQueue::Collect(const Camera& camera) {
         item.flipY = scale.y < 0;
         item.sortingOrder = r->sortingOrder;
         item.creationOrder = r->CreationOrder();
+        if (mask) {
+            item.mask = mask;
+            item.maskPose = PoseOf(mask->GetTransform());
+        }
         if (std::isnan(item.position.z)) item.position.z = 0;  // keeps the sort's order strict
         items_.push_back(item);
     }
@@ -64,6 +71,7 @@ void RenderQueue::Collect(const Camera& camera) {
 void RegisterRenderComponents() {
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<SpriteRenderer>();
+    ComponentRegistry::Register<SpriteMask>();
     ComponentRegistry::Register<Animator>();
 }
 

@@ -2,7 +2,8 @@
 // so later items cover earlier ones.
 //
 // Collect takes every sprite renderer that is shown (SpriteRenderer.h), has a sprite, belongs to
-// the camera's scene and lies on a layer in the camera's culling mask. The order is:
+// the camera's scene, lies on a layer in the camera's culling mask and, when it is drawn inside a
+// mask, has a mask above it (SpriteMask.h). The order is:
 //   1. ascending sortingOrder;
 //   2. then descending world z (the camera looks along +z, so farther sprites are drawn first
 //      and the nearest one ends on top, the same one a point query reports first);
@@ -24,6 +25,7 @@
 namespace engine {
 
 class Camera;
+class SpriteMask;
 class SpriteRenderer;
 struct Sprite;
 
@@ -40,6 +42,8 @@ struct RenderItem {
     bool flipY = false;      // set by a negative y scale
     int sortingOrder = 0;
     std::uint64_t creationOrder = 0;
+    const SpriteMask* mask = nullptr;  // the mask the sprite is cut to, or none
+    Transform::Pose maskPose{};        // the mask's object's world pose, when there is a mask
 };
 
 class RenderQueue {
@@ -67,7 +71,8 @@ class RenderQueue {
     std::uint32_t collect_ = 0;
 };
 
-/// Registers the render components (Camera, SpriteRenderer, Animator) with the ComponentRegistry.
+/// Registers the render components (Camera, SpriteRenderer, SpriteMask, Animator) with the
+/// ComponentRegistry.
 void RegisterRenderComponents();
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Template.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteMask.h"
 
 namespace engine {
 namespace {
@@ -78,6 +79,31 @@ void SpriteRenderer::ReadSprite(FieldKey& key, std::string& name) {
     std::string read = name;
     key.Read(read);
     SetSprite(read);  // the library may be filled later; the name is what the template sets
+}
+
+const SpriteMask* SpriteRenderer::Mask() const {
+    if (maskInteraction != SpriteMaskInteraction::VisibleInsideMask) return nullptr;
+    for (const Object* o = &Owner(); o; o = o->Parent())
+        if (const SpriteMask* m = o->GetComponent<SpriteMask>(); m && m->Enabled()) return m;
+    return nullptr;
+}
+
+void JsonField<SpriteMaskInteraction>::Write(Json& j, SpriteMaskInteraction v) {
+    j = v == SpriteMaskInteraction::VisibleInsideMask ? "VisibleInsideMask" : "None";
+}
+
+bool JsonField<SpriteMaskInteraction>::Read(const Json& j, SpriteMaskInteraction& v, const std::string&,
+                                            ReadResult&) {
+    if (!j.is_string()) return false;
+    const std::string& text = j.get_ref<const std::string&>();
+    if (text == "None") {
+        v = SpriteMaskInteraction::None;
+    } else if (text == "VisibleInsideMask") {
+        v = SpriteMaskInteraction::VisibleInsideMask;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -13,11 +13,24 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/data/Record.h"
 
 namespace engine {
 
 class FieldKey;
 struct Sprite;
+class SpriteMask;
+
+/// Whether a sprite is cut to a SpriteMask above it (SpriteMask.h): None (drawn whole) or
+/// VisibleInsideMask (drawn only inside the mask's shape; with no mask above it, not at all).
+enum class SpriteMaskInteraction : std::uint8_t { None, VisibleInsideMask };
+
+/// Mask interactions in data: "None" or "VisibleInsideMask".
+template <>
+struct JsonField<SpriteMaskInteraction> {
+    static void Write(Json& j, SpriteMaskInteraction v);
+    static bool Read(const Json& j, SpriteMaskInteraction& v, const std::string& path, ReadResult& r);
+};
 
 class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     ENGINE_COMPONENT(SpriteRenderer)
@@ -28,17 +41,21 @@ class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     bool flipX = false;
     /// Drawing rank: higher numbers are drawn later, over lower ones.
     int sortingOrder = 0;
+    /// Whether the sprite is cut to the nearest SpriteMask on its object or above it.
+    SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
 
     SpriteRenderer();
     ~SpriteRenderer() override;
 
-    /// "sprite" (a name), "color", "flipX" and "sortingOrder". A copy gets a new creation order.
+    /// "sprite" (a name), "color", "flipX", "sortingOrder" and "maskInteraction". A copy gets a new creation
+    /// order.
     template <class V>
     void Fields(V& v) {
         v("sprite", spriteName_, ReadWith([this](auto& key, std::string& name) { ReadSprite(key, name); }));
         v("color", color);
         v("flipX", flipX);
         v("sortingOrder", sortingOrder);
+        v("maskInteraction", maskInteraction);
     }
 
     /// Shows the sprite named `name`; returns false when the library has no such sprite (the
@@ -53,6 +70,10 @@ class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     [[nodiscard]] bool IsShown() const;
     /// Rank among all sprite renderers ever made in this process; a copy gets a new one.
     [[nodiscard]] std::uint64_t CreationOrder() const { return creationOrder_; }
+
+    /// The mask the sprite is cut to: with VisibleInsideMask, the nearest enabled SpriteMask on
+    /// its object or an ancestor; none otherwise or when there is no such mask.
+    [[nodiscard]] const SpriteMask* Mask() const;
 
   protected:
     void OnEnable() override;

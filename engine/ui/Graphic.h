@@ -160,7 +160,8 @@ class Text : public CloneableComponent<Text, Graphic> {
     ENGINE_COMPONENT(Text)
   public:
     std::string text;
-    /// Font name, from the designer data ("" for the default font).
+    /// Font name, from the designer data ("" for the default font); a name with "Bold" in it
+    /// is drawn bold whatever fontStyle says.
     std::string font;
     /// Size in canvas units (the backend gets it in pixels).
     int fontSize = 14;
@@ -168,6 +169,13 @@ class Text : public CloneableComponent<Text, Graphic> {
     /// Break lines at the rectangle's width (else lines run on).
     bool wrap = true;
     float lineSpacing = 1;
+    /// The font's family and weight (UiTypes.h).
+    FontFamily fontFamily = FontFamily::Sans;
+    FontStyle fontStyle = FontStyle::Regular;
+    /// Width of a rim drawn around every glyph, in canvas units like fontSize; 0 for none.
+    float outlineWidth = 0;
+    /// The rim's colour (times the canvas colour and the canvas groups' alpha, as the text's).
+    Color outlineColor = {0, 0, 0, 1};
 
     Text() { color = {0.196f, 0.196f, 0.196f, 1}; }
     [[nodiscard]] UiDrawKind Kind() const override { return UiDrawKind::Text; }
@@ -181,6 +189,10 @@ class Text : public CloneableComponent<Text, Graphic> {
         v("alignment", alignment);
         v("wrap", wrap);
         v("lineSpacing", lineSpacing);
+        v("fontFamily", fontFamily);
+        v("fontStyle", fontStyle);
+        v("outlineWidth", outlineWidth, Require([](float w) { return w >= 0; }, "should be 0 or more"));
+        v("outlineColor", outlineColor);
     }
 };
 

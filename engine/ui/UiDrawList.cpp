@@ -61,6 +61,11 @@ class DrawVisitor final : public detail::UiWalkVisitor {
                 item.lineSpacing = text.lineSpacing;
                 item.alignment = text.alignment;
                 item.wrap = text.wrap;
+                item.fontFamily = text.fontFamily;
+                item.fontStyle = text.fontStyle;
+                item.outlineWidth = text.outlineWidth * unitsY_;
+                Color o = text.outlineColor;
+                item.outlineColor = {o.r * cc.r, o.g * cc.g, o.b * cc.b, o.a * cc.a * s.alpha};
                 break;
             }
         }

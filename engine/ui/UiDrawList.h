@@ -31,6 +31,9 @@
 //   Texts (kind Text). Draw `text` with font `font` ("" = the default) at `fontSize` pixels,
 //   lines `lineSpacing` apart (× the font's line height), placed by `alignment` in the rectangle;
 //   with `wrap`, break lines at the rectangle's width. Texts are not clipped to their rectangle.
+//   `fontFamily` and `fontStyle` pick the face (Display falls back to Sans for glyphs it lacks);
+//   with `outlineWidth` above 0, first draw every glyph widened by that many pixels in
+//   `outlineColor` (final, as `color` is), then the text over it.
 //
 //   Clipping. With `clipped`, draw only inside `clipRect` (screen pixels, axis-aligned).
 //
@@ -93,6 +96,10 @@ struct UiDrawItem {
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
+    FontFamily fontFamily = FontFamily::Sans;
+    FontStyle fontStyle = FontStyle::Regular;
+    float outlineWidth = 0;  ///< pixels
+    Color outlineColor{};
 
     bool clipped = false;
     UiRect clipRect{};

@@ -49,6 +49,11 @@ enum class ImageType : std::uint8_t { Simple, Filled };
 ///   Radial180 (a half turn about an edge's middle) 0 bottom, 1 left, 2 top, 3 right;
 ///   Radial360 (a full turn about the centre, starting towards) 0 bottom, 1 right, 2 top, 3 left.
 enum class FillMethod : std::uint8_t { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+/// Which font a text is drawn in: Sans (DejaVu Sans, every glyph the game shows) or Display (the
+/// rounded display face for titles and numbers on art; glyphs it lacks come from Sans).
+enum class FontFamily : std::uint8_t { Sans, Display };
+/// The weight of a text's font.
+enum class FontStyle : std::uint8_t { Regular, Bold };
 /// Stencil comparisons, numbered as shaders number them (6 is "not equal").
 enum class StencilCompare : std::uint8_t {
     Disabled = 0,
@@ -80,6 +85,15 @@ template <>
 struct UiEnumNames<FillMethod> {
     static constexpr std::array<std::string_view, 5> kNames{"Horizontal", "Vertical", "Radial90", "Radial180",
                                                             "Radial360"};
+};
+
+template <>
+struct UiEnumNames<FontFamily> {
+    static constexpr std::array<std::string_view, 2> kNames{"Sans", "Display"};
+};
+template <>
+struct UiEnumNames<FontStyle> {
+    static constexpr std::array<std::string_view, 2> kNames{"Regular", "Bold"};
 };
 
 namespace detail {

@@ -69,10 +69,44 @@ std::string FcMatch(const std::string& pattern) {
     return file;
 }
 
+// The font files the game knows, with what fontconfig calls them and the Debian package that
+// brings them.
+struct Face {
+    FontFamily family;
+    FontStyle style;
+    const char* file;
+    const char* pattern;  // for fc-match
+    const char* package;
+};
+constexpr Face kFaces[] = {
+    {FontFamily::Sans, FontStyle::Regular, "DejaVuSans.ttf", "DejaVu Sans:style=Book", "fonts-dejavu-core"},
+    {FontFamily::Sans, FontStyle::Bold, "DejaVuSans-Bold.ttf", "DejaVu Sans:style=Bold", "fonts-dejavu-core"},
+    {FontFamily::Display, FontStyle::Regular, "Quicksand-Regular.ttf", "Quicksand:style=Regular",
+     "fonts-quicksand"},
+    {FontFamily::Display, FontStyle::Bold, "Quicksand-Bold.ttf", "Quicksand:style=Bold", "fonts-quicksand"},
+};
+
+const Face& FaceOf(FontFamily family, FontStyle style) {
+    for (const Face& f : kFaces)
+        if (f.family == family && f.style == style) return f;
+    return kFaces[0];
+}
+
+int Index(FontFamily family) {
+    return family == FontFamily::Display ? 1 : 0;
+}
+int Index(FontStyle style) {
+    return style == FontStyle::Bold ? 1 : 0;
+}
+
 }  // namespace
 
 const char* FontFileName(FontStyle style) {
-    return style == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    return FontFileName(FontFamily::Sans, style);
+}
+
+const char* FontFileName(FontFamily family, FontStyle style) {
+    return FaceOf(family, style).file;
 }
 
 std::vector<std::string> FontFolders(const std::string& dataDir) {
@@ -89,6 +123,7 @@ std::vector<std::string> FontFolders(const std::string& dataDir) {
     for (auto& d : SplitPath(dirs && *dirs ? dirs : "/usr/local/share:/usr/share")) bases.push_back(d);
     for (const auto& base : bases) {
         folders.push_back(base + "/fonts/truetype/dejavu");
+        folders.push_back(base + "/fonts/truetype/quicksand");
         folders.push_back(base + "/fonts");
     }
     return folders;
@@ -103,11 +138,12 @@ std::string FindFontFile(const std::string& name, const std::string& dataDir,
     }
     // Some systems keep fonts elsewhere; fontconfig knows. Its answer counts only when it is the
     // very file asked for, not a stand-in from another family.
-    std::string stem = name.substr(0, name.rfind('.'));
-    std::string family = "DejaVu Sans";
-    std::string style = stem.ends_with("-Bold") ? ":style=Bold" : ":style=Book";
-    if (looked) looked->push_back("fc-match \"" + family + style + "\"");
-    std::string match = FcMatch(family + style);
+    const Face* face = nullptr;
+    for (const Face& f : kFaces)
+        if (name == f.file) face = &f;
+    if (!face) return {};
+    if (looked) looked->push_back(std::string("fc-match \"") + face->pattern + "\"");
+    std::string match = FcMatch(face->pattern);
     if (!match.empty() && std::filesystem::path(match).filename() == name && IsFile(match)) return match;
     return {};
 }
@@ -129,36 +165,64 @@ bool Fonts::Load(const std::string& dataDir, std::string& error) {
         error = std::string("SDL_ttf did not start: ") + TTF_GetError();
         return false;
     }
-    for (FontStyle style : {FontStyle::Regular, FontStyle::Bold}) {
+    for (const Face& face : kFaces) {
+        const bool needed = face.family == FontFamily::Sans;
         std::vector<std::string> looked;
-        std::string file = FindFontFile(FontFileName(style), dataDir, &looked);
+        std::string file = FindFontFile(face.file, dataDir, &looked);
+        std::string problem;
         if (file.empty()) {
-            error = std::string("the font ") + FontFileName(style) +
-                    " was not found (on Debian it comes with the package fonts-dejavu-core); looked in:";
-            for (const auto& place : looked) error += "\n  " + place;
+            problem = std::string("the font ") + face.file +
+                      " was not found (on Debian it comes with the package " + face.package + ")";
+            if (needed) {
+                problem += "; looked in:";
+                for (const auto& place : looked) problem += "\n  " + place;
+            }
+        } else {
+            std::string& slot = files_[Index(face.family)][Index(face.style)];
+            slot = file;
+            if (!Get(face.family, face.style, 32)) {
+                slot.clear();
+                problem = "the font file " + file + " cannot be opened: " + TTF_GetError();
+            }
+        }
+        if (problem.empty()) continue;
+        if (needed) {
+            error = problem;
             return false;
         }
-        files_[static_cast<int>(style)] = file;
-        if (!Get(style, 32)) {
-            error = "the font file " + file + " cannot be opened: " + TTF_GetError();
-            return false;
-        }
+        // The display face is a nicety: its texts still show, in DejaVu.
+        LogWarning(problem + "; texts in the display font are drawn in " +
+                   FaceOf(FontFamily::Sans, face.style).file + " instead");
     }
     return true;
 }
 
 const std::string& Fonts::File(FontStyle style) const {
-    return files_[static_cast<int>(style)];
+    return File(FontFamily::Sans, style);
+}
+
+const std::string& Fonts::File(FontFamily family, FontStyle style) const {
+    return files_[Index(family)][Index(style)];
+}
+
+bool Fonts::Has(FontFamily family, FontStyle style) const {
+    return !File(family, style).empty();
 }
 
 _TTF_Font* Fonts::Get(FontStyle style, int pixelSize) {
-    const std::string& file = files_[static_cast<int>(style)];
-    if (!ttf_ || file.empty() || pixelSize <= 0) return nullptr;
-    auto key = std::make_pair(static_cast<int>(style), pixelSize);
+    return Get(FontFamily::Sans, style, pixelSize);
+}
+
+_TTF_Font* Fonts::Get(FontFamily family, FontStyle style, int pixelSize, int outline) {
+    if (family == FontFamily::Display && !Has(family, style)) family = FontFamily::Sans;
+    const std::string& file = File(family, style);
+    if (!ttf_ || file.empty() || pixelSize <= 0 || outline < 0) return nullptr;
+    auto key = std::make_tuple(Index(family), Index(style), pixelSize, outline);
     auto it = open_.find(key);
     if (it != open_.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
     if (!font) LogError("cannot open the font " + file + ": " + TTF_GetError());
+    if (font && outline > 0) TTF_SetFontOutline(font, outline);
     open_.emplace(key, font);
     return font;
 }

@@ -20,6 +20,38 @@ Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
 }
 
+// A rectangle cut by a convex shape has at most a corner per side of each.
+constexpr std::size_t kMaxCorners = 4 + SpriteMask::kMaxPoints;
+using Corners = std::array<Vec2, kMaxCorners>;
+
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+// Cuts the convex polygon `poly` (n corners) to the convex shape `shape` (m corners), one side
+// of the shape at a time (Sutherland-Hodgman); returns how many corners are left.
+std::size_t CutToShape(Corners& poly, std::size_t n, const Vec2* shape, std::size_t m) {
+    float area = 0;
+    for (std::size_t i = 0; i < m; ++i) area += Cross(shape[i], shape[(i + 1) % m]);
+    const float sense = area < 0 ? -1.0f : 1.0f;  // which side of each edge is inside
+    Corners out{};
+    for (std::size_t e = 0; e < m && n > 0; ++e) {
+        const Vec2 a = shape[e], edge = shape[(e + 1) % m] - a;
+        auto side = [&](Vec2 p) { return sense * Cross(edge, p - a); };
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 p = poly[i], q = poly[(i + 1) % n];
+            float sp = side(p), sq = side(q);
+            if (sp >= 0 && k < kMaxCorners) out[k++] = p;
+            bool crosses = (sp > 0 && sq < 0) || (sp < 0 && sq > 0);  // a corner on the edge is kept as it is
+            if (crosses && k < kMaxCorners) out[k++] = p + (q - p) * (sp / (sp - sq));
+        }
+        poly = out;
+        n = k;
+    }
+    return n;
+}
+
 }  // namespace
 
 float RasterScale(float scale) {
@@ -91,11 +123,28 @@ void SceneDrawer::DrawCamera(const Camera& camera, const Letterbox& box) {
         while (nextEffect < effects_.size() &&
                effects_[nextEffect]->settings.sortingOrder < item.sortingOrder)
             DrawEffect(*effects_[nextEffect++], box);
+        MaskOutline outline;
+        if (item.mask) outline = OutlineOf(item, box);
         if (DrawSprite(*item.sprite, box, item.position, item.size, item.pivot, item.rotation, item.color,
-                       item.flipX, item.flipY))
+                       item.flipX, item.flipY, item.mask ? &outline : nullptr))
             ++sprites_;
     }
     while (nextEffect < effects_.size()) DrawEffect(*effects_[nextEffect++], box);
+}
+
+SceneDrawer::MaskOutline SceneDrawer::OutlineOf(const RenderItem& item, const Letterbox& box) const {
+    MaskOutline outline;
+    const Transform::Pose& pose = item.maskPose;
+    const float sx = static_cast<float>(box.width) / static_cast<float>(box.logicalWidth);
+    const float sy = static_cast<float>(box.height) / static_cast<float>(box.logicalHeight);
+    for (const Vec2& p : item.mask->Points()) {
+        if (outline.count == outline.points.size()) break;
+        Vec3 world = pose.position + pose.rotation.Rotate(Vec3::Scale(pose.scale, Vec3(p)));
+        Vec2 screen = view_.ToScreen(world);
+        outline.points[outline.count++] = {screen.x * sx,
+                                           (static_cast<float>(box.logicalHeight) - screen.y) * sy};
+    }
+    return outline;
 }
 
 void SceneDrawer::DrawEffect(const ParticleEffect& effect, const Letterbox& box) {
@@ -140,7 +189,7 @@ bool SceneDrawer::DrawUpright(SDL_Texture* texture, bool opaque, const SDL_FRect
 }
 
 bool SceneDrawer::DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 position, Vec2 size, Vec2 pivot,
-                             float rotation, Color color, bool flipX, bool flipY) {
+                             float rotation, Color color, bool flipX, bool flipY, const MaskOutline* mask) {
     if (!(color.a > 0)) return false;
     const Vec2 half = view_.half;
     if (!(half.x > 0 && half.y > 0)) return false;
@@ -175,10 +224,68 @@ bool SceneDrawer::DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 po
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
 
     SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (mask) return DrawMasked(texture, dst, centre, rotation, flipX, flipY, tint, *mask);
     if (rotation == 0.0f && flip == 0 && DrawUpright(texture, opaque, dst, box, tint)) return true;
     // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
     out_->CopyEx(texture, nullptr, dst, -static_cast<double>(rotation), &centre, flip, tint.r, tint.g, tint.b,
                  tint.a);
+    return true;
+}
+
+bool SceneDrawer::DrawMasked(SDL_Texture* texture, const SDL_FRect& dst, const SDL_FPoint& centre,
+                             float rotation, bool flipX, bool flipY, const SDL_Color& tint,
+                             const MaskOutline& mask) {
+    if (mask.count < 3) return false;
+    // The rectangle's corners, turned as SDL would turn it (clockwise on screen by -rotation,
+    // about `centre`): the top-left one and the steps to the top-right and bottom-left ones.
+    const float radians = -rotation * 3.14159265358979f / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const Vec2 pivot{dst.x + centre.x, dst.y + centre.y};
+    auto turned = [&](float x, float y) {
+        float dx = x - pivot.x, dy = y - pivot.y;
+        return Vec2{pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c};
+    };
+    const Vec2 topLeft = turned(dst.x, dst.y);
+    const Vec2 across = turned(dst.x + dst.w, dst.y) - topLeft, down = turned(dst.x, dst.y + dst.h) - topLeft;
+    const float det = Cross(across, down);
+    if (!(std::fabs(det) > 0)) return false;
+    Corners poly{};
+    poly[0] = topLeft;
+    poly[1] = topLeft + across;
+    poly[2] = topLeft + across + down;
+    poly[3] = topLeft + down;
+    std::size_t n = CutToShape(poly, 4, mask.points.data(), mask.count);
+    if (n < 3) return false;
+
+    // Corners on whole pixels, each with the texel that lies there: the software renderer puts
+    // corners on whole pixels anyway, and would then map each triangle a little differently, a
+    // step where an edge of the picture crosses from one triangle to the next. A corner moved
+    // past the rectangle's edge takes the edge's texel (SDL refuses texture places outside 0..1).
+    std::array<SDL_Vertex, kMaxCorners> vertices{};
+    float area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec2 p{std::round(poly[i].x), std::round(poly[i].y)};
+        Vec2 d = p - topLeft;
+        float a = Clamp01(Cross(d, down) / det),
+              b = Clamp01(Cross(across, d) / det);  // d = a across + b down
+        float u = flipX ? 1 - a : a, v = flipY ? 1 - b : b;
+        vertices[i] = {{p.x, p.y}, tint, {u, v}};
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const SDL_FPoint& p = vertices[i].position;
+        const SDL_FPoint& q = vertices[(i + 1) % n].position;
+        area += p.x * q.y - p.y * q.x;
+    }
+    if (std::fabs(area) < 1.0f) return false;  // under a pixel's worth: nothing shows
+
+    std::array<int, (kMaxCorners - 2) * 3> indices{};
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        indices[(i - 1) * 3] = 0;
+        indices[(i - 1) * 3 + 1] = static_cast<int>(i);
+        indices[(i - 1) * 3 + 2] = static_cast<int>(i + 1);
+    }
+    out_->Geometry(texture, vertices.data(), static_cast<int>(n), indices.data(),
+                   static_cast<int>((n - 2) * 3));
     return true;
 }
 

@@ -6,10 +6,12 @@
 //
 // World units become pixels through each camera's view: its orthographic size spans the
 // picture's height. Sprites are tinted (colour and alpha modulation), rotated about their pivot
-// and mirrored by their flips. Every list is kept between frames, so a steady scene draws
-// without allocating.
+// and mirrored by their flips. A sprite cut to a mask (SpriteMask.h) is drawn as the part of its
+// rectangle inside the mask's shape, a fan of triangles. Every list is kept between frames, so a
+// steady scene draws without allocating.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -19,10 +21,12 @@
 #include "engine/backends/sdl/UiDrawer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/render/SpriteMask.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_FPoint;
 struct SDL_Color;
 
 namespace engine {
@@ -53,18 +57,31 @@ class SceneDrawer {
     [[nodiscard]] UiDrawer& Ui() { return ui_; }
 
   private:
+    /// A mask's shape in output pixels.
+    struct MaskOutline {
+        std::array<Vec2, SpriteMask::kMaxPoints> points{};
+        std::size_t count = 0;
+    };
     void DrawCamera(const Camera& camera, const Letterbox& box);
+    /// The shape of `item`'s mask as the camera being drawn sees it.
+    [[nodiscard]] MaskOutline OutlineOf(const RenderItem& item, const Letterbox& box) const;
     void DrawEffect(const ParticleEffect& effect, const Letterbox& box);
     /// Draws `sprite` with its pivot at world `position`, `size` world units large, as the camera
-    /// being drawn sees it; false when nothing was drawn (invisible, too small, or no texture).
+    /// being drawn sees it, only inside `mask` when one is given; false when nothing was drawn
+    /// (invisible, too small, no texture, or wholly outside the mask).
     bool DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 position, Vec2 size, Vec2 pivot,
-                    float rotation, Color color, bool flipX, bool flipY);
+                    float rotation, Color color, bool flipX, bool flipY, const MaskOutline* mask = nullptr);
 
     /// Copies an unturned, unmirrored sprite's texture to `dst` (output pixels), only the part
     /// inside the picture, tinted by `tint`; false when the texture's size cannot be had (the
     /// caller then draws it the general way).
     bool DrawUpright(SDL_Texture* texture, bool opaque, const SDL_FRect& dst, const Letterbox& box,
                      const SDL_Color& tint);
+
+    /// Draws the part of the rectangle `dst` (turned and mirrored as DrawSprite's) inside `mask`
+    /// as a fan of triangles; false when none of it is inside.
+    bool DrawMasked(SDL_Texture* texture, const SDL_FRect& dst, const SDL_FPoint& centre, float rotation,
+                    bool flipX, bool flipY, const SDL_Color& tint, const MaskOutline& mask);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;

@@ -314,8 +314,16 @@ bool UiDrawer::DrawText(const UiDrawItem& item, const Letterbox& box) {
     if (pixelSize <= 0) return false;
     float k = wanted / static_cast<float>(pixelSize);
     int wrap = item.wrap ? std::max(1, static_cast<int>(std::floor(r.width * f.sx / k))) : 0;
-    const TextCache::Block* block = texts_->Get(StyleForFontName(item.font), pixelSize, wrap, item.text);
+    FontStyle style = item.fontStyle == FontStyle::Bold ? FontStyle::Bold : StyleForFontName(item.font);
+    // The outline in the same raster pixels, at least one when asked for at all.
+    int outline = 0;
+    if (item.outlineWidth > 0 && item.outlineColor.a > 0)
+        outline = std::max(1, static_cast<int>(std::lround(item.outlineWidth * f.sy / k)));
+    const TextCache::Block* block = texts_->Get(item.fontFamily, style, pixelSize, wrap, outline, item.text);
     if (!block || block->lines.empty()) return false;
+    UiFrame rim = f;
+    rim.color = {ToByte(item.outlineColor.r), ToByte(item.outlineColor.g), ToByte(item.outlineColor.b),
+                 ToByte(item.outlineColor.a)};
 
     // Back to logical pixels for the placement.
     float kx = k / f.sx, ky = k / f.sy;
@@ -331,6 +339,11 @@ bool UiDrawer::DrawText(const UiDrawItem& item, const Letterbox& box) {
         float w = static_cast<float>(line.width) * kx, h = static_cast<float>(line.height) * ky;
         float left = column == 0 ? r.x : column == 1 ? r.Center().x - w / 2 : r.XMax() - w;
         float lineTop = top - advance * static_cast<float>(i);
+        if (line.outlineTexture) {
+            float ox = static_cast<float>(block->outline) * kx, oy = static_cast<float>(block->outline) * ky;
+            Quad(line.outlineTexture, rim, left - ox, lineTop - h - oy, left + w + ox, lineTop + oy, 0, 0, 1,
+                 1);
+        }
         Quad(line.texture, f, left, lineTop - h, left + w, lineTop, 0, 0, 1, 1);
     }
     return true;

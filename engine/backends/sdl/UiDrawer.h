@@ -1,7 +1,8 @@
 // Draws the UI toolkit's draw list (engine/ui/UiDrawList.h) with SDL's renderer: images (whole
 // or filled as a fan of triangles), plain rectangles for images without a sprite, raw images
-// with their UV rectangle (tiled where it repeats), texts from the TextCache, each turned about
-// its pivot and tinted by its final colour.
+// with their UV rectangle (tiled where it repeats), texts from the TextCache (in their family
+// and style, an outline first where they have one), each turned about its pivot and tinted by
+// its final colour.
 //
 // Clipping: a clipped item is drawn inside its clip rectangle only. Masks are taken as their
 // shape's rectangle: an item drawn inside its masks (Equal) is clipped to the masks' rectangles;

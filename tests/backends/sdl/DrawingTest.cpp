@@ -1,5 +1,5 @@
 // What the SDL backend draws: placement through the letterbox and the camera, size, tint,
-// rotation about the pivot, flips, order, culling, particles, and the texture cache.
+// rotation about the pivot, flips, order, culling, particles, sprite masks, and the texture cache.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/backends/sdl/PictureChecks.h"
 #include "tests/common/AllocationCounter.h"
@@ -309,6 +310,132 @@ TEST_F(DrawingTest, ASteadySceneDrawsWithoutAllocating) {
     EXPECT_EQ(fruitcup::test::AllocationCount(), before);
     EXPECT_EQ(backend->SpritesDrawn(), 20u);
     EXPECT_GT(backend->ParticlesDrawn(), 0u);
+}
+
+// A sprite inside a mask shows where the mask's shape covers it and nowhere else, however the
+// two are placed, turned or mirrored. (In pixels: 80 a unit, world (0, 0) at (225, 400), y down.)
+TEST_F(DrawingTest, ASpriteInsideAMaskIsDrawnOnlyInsideTheMasksShape) {
+    struct Probe {
+        int x, y;
+        Rgb colour;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Vec2> shape;  // in the frame of the mask's object
+        float maskDegrees;        // the mask's object's turn
+        const char* sprite;
+        Vec3 spritePosition;  // below the mask's object
+        float spriteDegrees;
+        bool flipX;
+        std::vector<Probe> probes;
+    };
+    const Rgb bg = kBackground;
+    const std::vector<Vec2> square{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    const Case cases[] = {
+        {"a triangle over an upright sprite",
+         {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}},
+         0,
+         "White",
+         {0, 0, 0},
+         0,
+         false,
+         {{225, 400, kWhite},
+          {225 - 30, 400 + 30, kWhite},
+          {225 - 30, 400 - 30, bg},
+          {225 + 30, 400 - 30, bg},
+          {225, 400 - 30, kWhite}}},
+        // A cup's fill risen a third of the way: only its top part, inside the cup, shows.
+        {"a sprite risen part of the way into the mask",
+         square,
+         0,
+         "White",
+         {0, -0.6937f, 0},
+         0,
+         false,
+         {{225, 400 + 30, kWhite},
+          {225 - 36, 400 + 36, kWhite},
+          {225, 400 + 10, bg},
+          {225, 400 + 50, bg},
+          {225, 400 + 70, bg}}},
+        {"a turned mask over a sprite turned with it",
+         {{-0.25f, -0.25f}, {0.25f, -0.25f}, {0.25f, 0.25f}, {-0.25f, 0.25f}},
+         45,
+         "White",
+         {0, 0, 0},
+         0,
+         false,
+         {{225, 400 - 24, kWhite},
+          {225 + 24, 400, kWhite},
+          {225 + 22, 400 - 22, bg},
+          {225 - 22, 400 + 22, bg},
+          {225, 400 - 34, bg}}},
+        {"a mirrored sprite keeps its mirrored picture inside the mask",
+         {{0, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0.5f}},
+         0,
+         "Halves",
+         {0, 0, 0},
+         0,
+         true,
+         {{225 + 20, 400, kRed}, {225 + 36, 400 - 30, kRed}, {225 - 20, 400, bg}}},
+        {"a turned sprite under an upright mask",
+         square,
+         0,
+         "Halves",
+         {0, 0.5f, 0},
+         90,  // red now below its middle, blue above
+         false,
+         {{225, 400 - 20, kRed}, {225 - 30, 400 - 5, kRed}, {225, 400 - 60, bg}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object* cup = engine.scene.CreateObject("Cup");
+        cup->GetTransform().localRotation = Quat::FromZDegrees(c.maskDegrees);
+        ASSERT_TRUE(cup->AddComponent<SpriteMask>()->SetPoints(c.shape));
+        SpriteRenderer* fill = Add(c.sprite, c.spritePosition);
+        fill->Owner().SetParent(cup, false);
+        fill->Owner().GetTransform().localRotation = Quat::FromZDegrees(c.spriteDegrees);
+        fill->flipX = c.flipX;
+        fill->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+        for (const Probe& p : c.probes) EXPECT_TRUE(Near(At(p.x, p.y), p.colour)) << p.x << ", " << p.y;
+        EXPECT_EQ(backend->SpritesDrawn(), 1u);
+        engine.scene.Destroy(cup);
+        engine.scene.FlushDestroyed();
+    }
+}
+
+TEST_F(DrawingTest, ASpriteOutsideItsMaskOrWithoutOneIsNotDrawn) {
+    Object* cup = engine.scene.CreateObject("Cup");
+    auto* mask = cup->AddComponent<SpriteMask>();
+    ASSERT_TRUE(mask->SetPoints({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}));
+    SpriteRenderer* fill = Add("White", {0, -1.2f, 0});  // wholly below the mask
+    fill->Owner().SetParent(cup, false);
+    fill->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    EXPECT_TRUE(Near(At(225, 400 + 96), kBackground));
+    EXPECT_EQ(backend->SpritesDrawn(), 0u);
+    fill->Owner().GetTransform().localPosition = {0, 0, 0};
+    EXPECT_TRUE(Near(At(225, 400), kWhite));
+    mask->SetEnabled(false);  // inside no mask now
+    EXPECT_TRUE(Near(At(225, 400), kBackground));
+    EXPECT_EQ(backend->SpritesDrawn(), 0u);
+    fill->maskInteraction = SpriteMaskInteraction::None;
+    EXPECT_TRUE(Near(At(225, 400), kWhite));
+}
+
+TEST_F(DrawingTest, ASteadySceneOfMaskedSpritesDrawsWithoutAllocating) {
+    for (int i = 0; i < 6; ++i) {
+        Object* cup = engine.scene.CreateObject("Cup");
+        cup->GetTransform().localPosition = {static_cast<float>(i % 3) - 1, static_cast<float>(i / 3), 0};
+        ASSERT_TRUE(cup->AddComponent<SpriteMask>()->SetPoints(
+            {{-0.3f, 0.3f}, {-0.25f, -0.3f}, {0.25f, -0.3f}, {0.3f, 0.3f}}));
+        SpriteRenderer* fill = Add("White", {0, -0.18f * static_cast<float>(i), 0}, {1, 0, 0, 1});
+        fill->Owner().SetParent(cup, false);
+        fill->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    }
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(backend->Step());
+    std::size_t before = fruitcup::test::AllocationCount();
+    for (int i = 0; i < 30; ++i) backend->Draw();  // every frame drawn, not skipped as unchanged
+    EXPECT_EQ(fruitcup::test::AllocationCount(), before);
+    EXPECT_EQ(backend->SpritesDrawn(), 5u);  // the sixth lies below its mask
 }
 
 // The picture a frame ends with is on screen; a frame that would draw it again as it stands

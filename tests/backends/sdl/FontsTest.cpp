@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/Fonts.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "tests/common/ScopedEnv.h"
 
 namespace fs = std::filesystem;
@@ -23,8 +26,10 @@ TEST(Fonts, FoldersComeInTheirOrderFromTheEnvironment) {
     ScopedEnv dirs("XDG_DATA_DIRS", "/one::/two");
     EXPECT_EQ(engine::FontFolders("game-data"),
               (std::vector<std::string>{
-                  "/fonts-of-ours", "game-data/fonts", "/home-data/fonts/truetype/dejavu", "/home-data/fonts",
-                  "/one/fonts/truetype/dejavu", "/one/fonts", "/two/fonts/truetype/dejavu", "/two/fonts"}));
+                  "/fonts-of-ours", "game-data/fonts", "/home-data/fonts/truetype/dejavu",
+                  "/home-data/fonts/truetype/quicksand", "/home-data/fonts", "/one/fonts/truetype/dejavu",
+                  "/one/fonts/truetype/quicksand", "/one/fonts", "/two/fonts/truetype/dejavu",
+                  "/two/fonts/truetype/quicksand", "/two/fonts"}));
 }
 
 TEST(Fonts, TheFontFolderVariableIsTheApplications) {
@@ -73,4 +78,66 @@ TEST(Fonts, OurFontFolderComesFirstAndABrokenFontIsReported) {
     EXPECT_NE(error.find("DejaVuSans-Bold.ttf"), std::string::npos) << error;
     EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
     fs::remove_all(dir);
+}
+
+TEST(Fonts, TheDisplayFaceOfTheSystemOpensInBothStylesAndWithAnOutline) {
+    engine::Fonts fonts;
+    std::string error;
+    ASSERT_TRUE(fonts.Load("", error)) << error;
+    using engine::FontFamily;
+    EXPECT_EQ(fs::path(fonts.File(FontFamily::Display, FontStyle::Regular)).filename(),
+              "Quicksand-Regular.ttf");
+    EXPECT_EQ(fs::path(fonts.File(FontFamily::Display, FontStyle::Bold)).filename(), "Quicksand-Bold.ttf");
+    EXPECT_TRUE(fonts.Has(FontFamily::Display, FontStyle::Bold));
+    TTF_Font* display = fonts.Get(FontFamily::Display, FontStyle::Bold, 20);
+    ASSERT_NE(display, nullptr);
+    EXPECT_NE(display, fonts.Get(FontStyle::Bold, 20));
+    TTF_Font* outlined = fonts.Get(FontFamily::Display, FontStyle::Bold, 20, 3);
+    ASSERT_NE(outlined, nullptr);
+    EXPECT_NE(outlined, display);
+    EXPECT_EQ(TTF_GetFontOutline(outlined), 3);
+    EXPECT_EQ(TTF_GetFontOutline(display), 0);
+    EXPECT_EQ(fonts.Get(FontFamily::Display, FontStyle::Bold, 20, 3), outlined);
+    EXPECT_EQ(fonts.Get(FontFamily::Display, FontStyle::Bold, 20, -1), nullptr);
+}
+
+// Only DejaVu can be found: the display texts are drawn in it, which is said once in the log as a
+// warning, not an error, and loading still succeeds.
+TEST(Fonts, AMissingDisplayFaceFallsBackToDejaVuWithALogLine) {
+    fs::path dir = fs::temp_directory_path() / ("fonts-dejavu-only-" + std::to_string(::getpid()));
+    fs::path empty = dir / "empty";
+    fs::create_directories(empty);
+    for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        std::string system = engine::FindFontFile(name, "");
+        ASSERT_FALSE(system.empty()) << name;
+        fs::copy_file(system, dir / name);
+    }
+    ScopedEnv fontDir("FRUITCUP_FONT_DIR", dir.string());
+    ScopedEnv home("HOME", empty.string());
+    ScopedEnv dataHome("XDG_DATA_HOME", "");
+    ScopedEnv dataDirs("XDG_DATA_DIRS", empty.string());
+    ScopedEnv path("PATH", empty.string());  // no fc-match either
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+    engine::LogSink old = engine::SetLogSink(
+        [&](engine::LogLevel level, std::string_view line) { lines.emplace_back(level, std::string(line)); });
+    engine::Fonts fonts;
+    std::string error;
+    bool loaded = fonts.Load("", error);
+    engine::SetLogSink(old);
+    fs::remove_all(dir);
+
+    ASSERT_TRUE(loaded) << error;
+    using engine::FontFamily;
+    EXPECT_FALSE(fonts.Has(FontFamily::Display, FontStyle::Regular));
+    EXPECT_FALSE(fonts.Has(FontFamily::Display, FontStyle::Bold));
+    EXPECT_EQ(fonts.Get(FontFamily::Display, FontStyle::Regular, 20), fonts.Get(FontStyle::Regular, 20));
+    EXPECT_EQ(fonts.Get(FontFamily::Display, FontStyle::Bold, 20, 2),
+              fonts.Get(FontFamily::Sans, FontStyle::Bold, 20, 2));
+    ASSERT_EQ(lines.size(), 2u);  // one a style
+    for (const auto& [level, line] : lines) {
+        EXPECT_EQ(level, engine::LogLevel::Warning) << line;
+        EXPECT_NE(line.find("fonts-quicksand"), std::string::npos) << line;
+        EXPECT_NE(line.find("DejaVuSans"), std::string::npos) << line;
+    }
+    EXPECT_NE(lines[0].second.find("Quicksand-Regular.ttf"), std::string::npos) << lines[0].second;
 }

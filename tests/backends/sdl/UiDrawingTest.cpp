@@ -1,10 +1,13 @@
 // What the SDL backend draws of the UI: images (plain, with sprites, filled, turned), raw
-// images with repeating UV rectangles, texts, clipping, masks and cut-outs, and the order
-// between the world and the canvases.
+// images with repeating UV rectangles, texts (the display face, its fallback, outlines),
+// clipping, masks and cut-outs, and the order between the world and the canvases.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -316,6 +319,11 @@ TEST_F(UiDrawingTest, ASteadyUiDrawsWithoutAllocatingOrRenderingTextsAgain) {
     auto* text = Ui("Label", {400, 100}, {0, 300})->AddComponent<Text>();
     text->text = "Level 12";
     text->fontSize = 40;
+    auto* price = Ui("Price", {200, 100}, {0, -300})->AddComponent<Text>();  // a number on a button
+    price->text = "12\u2605";
+    price->fontSize = 48;
+    price->fontFamily = FontFamily::Display;
+    price->outlineWidth = 4;
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(backend->Step());
     TextCache* texts = backend->Drawer()->Ui().Texts();
     ASSERT_NE(texts, nullptr);
@@ -324,12 +332,12 @@ TEST_F(UiDrawingTest, ASteadyUiDrawsWithoutAllocatingOrRenderingTextsAgain) {
     for (int i = 0; i < 60; ++i) ASSERT_TRUE(backend->Step());
     EXPECT_EQ(fruitcup::test::AllocationCount(), before);
     EXPECT_EQ(texts->Renders(), renders);
-    EXPECT_EQ(backend->UiItemsDrawn(), 11u);
+    EXPECT_EQ(backend->UiItemsDrawn(), 12u);
     // A new text is rendered once, and the old one goes after it has not been drawn a while.
     text->text = "Level 13";
     for (int i = 0; i < 400; ++i) ASSERT_TRUE(backend->Step());
     EXPECT_EQ(texts->Renders(), renders + 1);
-    EXPECT_EQ(texts->size(), 1u);
+    EXPECT_EQ(texts->size(), 2u);  // "Level 13" and the price
 }
 
 TEST_F(UiDrawingTest, AChangedFillTextOrPlaceDrawsTheFrameAgainAndASteadyOneDoesNot) {
@@ -359,4 +367,151 @@ TEST_F(UiDrawingTest, AChangedFillTextOrPlaceDrawsTheFrameAgainAndASteadyOneDoes
          }},
     };
     for (const Change& c : changes) EXPECT_TRUE(DrawnOnceThenLeft(*backend, c.apply)) << c.what;
+}
+
+namespace {
+
+// The pixels of `area` that show something other than the background, row by row.
+std::vector<bool> Ink(SdlBackend& backend, SDL_Rect area) {
+    backend.Draw();
+    std::vector<Uint8> px(static_cast<std::size_t>(area.w * area.h * 4));
+    EXPECT_EQ(SDL_RenderReadPixels(backend.Renderer(), &area, SDL_PIXELFORMAT_RGBA32, px.data(), area.w * 4),
+              0);
+    std::vector<bool> ink(px.size() / 4);
+    for (std::size_t i = 0; i < ink.size(); ++i)
+        ink[i] = !Near({px[i * 4], px[i * 4 + 1], px[i * 4 + 2]}, kBackground, 40);
+    return ink;
+}
+
+std::size_t InkCount(const std::vector<bool>& ink) {
+    return static_cast<std::size_t>(std::count(ink.begin(), ink.end(), true));
+}
+
+}  // namespace
+
+TEST_F(UiDrawingTest, ALabelInTheDisplayFaceIsDrawnInIt) {
+    auto* label = Ui("Title", {640, 200})->AddComponent<Text>();
+    label->text = "Level 12";
+    label->fontSize = 96;
+    label->color = Color::White();
+    label->alignment = TextAnchor::MiddleCenter;
+    const SDL_Rect area{25, 337, 400, 126};
+    label->fontFamily = FontFamily::Display;
+    std::vector<bool> display = Ink(*backend, area);
+    label->fontFamily = FontFamily::Sans;
+    std::vector<bool> sans = Ink(*backend, area);
+    EXPECT_GT(InkCount(display), 1000u);
+    EXPECT_GT(InkCount(sans), 1000u);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < display.size(); ++i) differ += display[i] != sans[i];
+    EXPECT_GT(differ, InkCount(sans) / 4) << "the display face looks like DejaVu";
+    // Bold is its own face too.
+    label->fontFamily = FontFamily::Display;
+    label->fontStyle = FontStyle::Bold;
+    EXPECT_GT(InkCount(Ink(*backend, area)), InkCount(display) * 11 / 10);
+}
+
+// The display face has no star: the star comes from DejaVu, set in the line with the digits,
+// and is no missing-glyph box.
+TEST_F(UiDrawingTest, AGlyphTheDisplayFaceLacksIsDrawnFromDejaVu) {
+    const char* kStar = "\u2605";
+    const char* kNowhere = "\uE000";  // a private code point: no font has it
+    TTF_Font* display = fonts.Get(FontFamily::Display, FontStyle::Regular, 48);
+    TTF_Font* sans = fonts.Get(FontFamily::Sans, FontStyle::Regular, 48);
+    ASSERT_NE(display, sans);
+    ASSERT_FALSE(TTF_GlyphIsProvided32(display, 0x2605))
+        << "the display face has a star now: pick another glyph";
+    ASSERT_TRUE(TTF_GlyphIsProvided32(sans, 0x2605));
+    ASSERT_FALSE(TTF_GlyphIsProvided32(display, 0xE000));
+    ASSERT_FALSE(TTF_GlyphIsProvided32(sans, 0xE000));
+    ASSERT_TRUE(backend->Step());
+    TextCache* texts = backend->Drawer()->Ui().Texts();
+    ASSERT_NE(texts, nullptr);
+    auto width = [](TTF_Font* font, const char* text) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, {255, 255, 255, 255});
+        int w = s ? s->w : -1;
+        SDL_FreeSurface(s);
+        return w;
+    };
+    auto lineWidth = [&](FontFamily family, const char* text) {
+        const TextCache::Block* block = texts->Get(family, FontStyle::Regular, 48, 0, 0, text);
+        return block && block->lines.size() == 1 && block->lines[0].texture ? block->lines[0].width : -1;
+    };
+    EXPECT_EQ(lineWidth(FontFamily::Display, kStar), width(sans, kStar));
+    EXPECT_NE(lineWidth(FontFamily::Display, kStar), width(display, kStar))
+        << "drawn as the display face's box";
+    EXPECT_EQ(lineWidth(FontFamily::Display, "12\u2605"), width(display, "12") + width(sans, kStar));
+    EXPECT_EQ(lineWidth(FontFamily::Display, kNowhere), width(display, kNowhere))
+        << "no font has it: the box";
+
+    // On screen: the star in the display family looks like DejaVu's star, not like the box.
+    auto* label = Ui("Stars", {400, 200})->AddComponent<Text>();
+    label->fontSize = 96;
+    label->color = Color::White();
+    label->alignment = TextAnchor::MiddleCenter;
+    const SDL_Rect area{125, 337, 200, 126};
+    auto inkOf = [&](FontFamily family, const char* text) {
+        label->fontFamily = family;
+        label->text = text;
+        return InkCount(Ink(*backend, area));
+    };
+    std::size_t star = inkOf(FontFamily::Display, kStar);
+    std::size_t dejaVuStar = inkOf(FontFamily::Sans, kStar);
+    std::size_t box = inkOf(FontFamily::Display, kNowhere);
+    EXPECT_NEAR(static_cast<double>(star), static_cast<double>(dejaVuStar), dejaVuStar * 0.05);
+    EXPECT_GT(std::abs(static_cast<double>(star) - static_cast<double>(box)), box * 0.3);
+}
+
+// An outline rings the glyphs in its own colour: the first pixels a row through the text meets
+// are the outline's, then the text's; without one, the text's straight away.
+TEST_F(UiDrawingTest, AnOutlineRingsEveryGlyphInItsColour) {
+    struct Case {
+        const char* what;
+        FontFamily family;
+        const char* text;
+        bool upright;  // the row meets an upright edge: the outline reaches exactly its width
+    };
+    const Case cases[] = {
+        {"a DejaVu letter", FontFamily::Sans, "I", true},
+        {"a display digit", FontFamily::Display, "1", true},
+        {"a glyph the display face takes from DejaVu", FontFamily::Display, "\u2605", false},
+    };
+    const int row = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object* o = Ui("Label", {400, 300});
+        auto* label = o->AddComponent<Text>();
+        label->text = c.text;
+        label->fontFamily = c.family;
+        label->fontStyle = FontStyle::Bold;
+        label->fontSize = 160;  // 100 window pixels
+        label->color = Color::White();
+        label->alignment = TextAnchor::MiddleCenter;
+        label->outlineColor = {1, 0, 0, 1};
+        // Where the row first meets something other than the background, scanning from the
+        // left, and the colour a little further in (past the blended edge).
+        auto firstInk = [&](int* at) {
+            for (int x = 100; x < 225; ++x) {
+                if (!Near(At(x, row), kBackground, 40)) {
+                    *at = x;
+                    return At(x + 3, row);
+                }
+            }
+            *at = -1;
+            return kBackground;
+        };
+        int plainAt = 0, ringedAt = 0;
+        EXPECT_TRUE(Near(firstInk(&plainAt), kWhite, 60)) << "no outline: the text's colour";
+        label->outlineWidth = 16;  // 10 window pixels
+        EXPECT_TRUE(Near(firstInk(&ringedAt), kRed, 60)) << "the outline's colour";
+        ASSERT_GT(plainAt, 0);
+        if (c.upright) {
+            EXPECT_NEAR(ringedAt, plainAt - 10, 3) << "the outline reaches as far as it is wide";
+        } else {
+            EXPECT_LE(ringedAt, plainAt - 7) << "the outline reaches at least as far as it is wide";
+        }
+        EXPECT_TRUE(Near(At(plainAt + 3, row), kWhite, 60)) << "the text is drawn over its outline";
+        engine.scene.Destroy(o);
+        engine.scene.FlushDestroyed();
+    }
 }

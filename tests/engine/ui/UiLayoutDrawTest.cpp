@@ -402,3 +402,48 @@ TEST_F(DrawList, TemplatesReadTheToolkitsFieldsAndReportBadOnes) {
     EXPECT_EQ(rb.problems[1], "UI/Bad.json.components[0](Image).fillOrigin: should be 0 to 3");
     EXPECT_EQ(rb.problems[2], "UI/Bad.json.components[1](Text).alignment");
 }
+
+// A label's font and outline come from its template, survive a copy, and reach the draw list in
+// pixels, the outline's colour faded with the label.
+TEST_F(DrawList, TextsTakeTheirFontAndOutlineFromTemplatesToTheDrawList) {
+    const char* text = R"({"name": "Price", "components": [
+        {"type": "RectTransform", "sizeDelta": {"x": 200, "y": 80}},
+        {"type": "Text", "text": "12", "fontSize": 40, "fontFamily": "Display", "fontStyle": "Bold",
+         "outlineWidth": 4, "outlineColor": {"r": 0.29, "g": 0.18, "b": 0.16, "a": 1}}]})";
+    ReadResult r;
+    Object* templ = Resources::BuildTemplate(w.scene(), Json::parse(text), "UI/Price.json", r);
+    ASSERT_NE(templ, nullptr);
+    ASSERT_TRUE(r.Clean()) << (r.problems.empty() ? r.error : r.problems.front());
+    w.backend.SetScreen(1080, 1920);  // scale 1.5
+    Object* copy = w.scene().Instantiate(*templ, &canvas->Owner());
+    copy->SetActive(true);
+    auto* label = copy->GetComponent<Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->fontFamily, FontFamily::Display);
+    EXPECT_EQ(label->fontStyle, FontStyle::Bold);
+    EXPECT_FLOAT_EQ(label->outlineWidth, 4);
+    EXPECT_EQ(label->outlineColor, (Color{0.29f, 0.18f, 0.16f, 1}));
+    canvas->Owner().AddComponent<CanvasGroup>()->alpha = 0.5f;
+
+    UiDrawList list;
+    list.Collect();
+    const UiDrawItem* item = list.Find(label);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->fontFamily, FontFamily::Display);
+    EXPECT_EQ(item->fontStyle, FontStyle::Bold);
+    EXPECT_NEAR(item->fontSize, 60, 0.01f);
+    EXPECT_NEAR(item->outlineWidth, 6, 0.01f);  // scaled as the font is
+    EXPECT_NEAR(item->outlineColor.r, 0.29f, 1e-5f);
+    EXPECT_NEAR(item->outlineColor.a, 0.5f, 1e-5f);  // faded with the group
+
+    const char* bad = R"({"name": "Bad", "components": [
+        {"type": "Text", "fontFamily": "Comic", "fontStyle": "Heavy", "outlineWidth": -2}]})";
+    ReadResult rb;
+    Object* broken = Resources::BuildTemplate(w.scene(), Json::parse(bad), "UI/Bad.json", rb);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(rb.problems,
+              (std::vector<std::string>{
+                  "UI/Bad.json.components[0](Text).fontFamily", "UI/Bad.json.components[0](Text).fontStyle",
+                  "UI/Bad.json.components[0](Text).outlineWidth: should be 0 or more"}));
+    EXPECT_EQ(broken->GetComponent<Text>()->outlineWidth, 0);
+}
