@@ -76,7 +76,7 @@ bool TemplateFields(const UILayer& screen, std::vector<ScreenField>& out, std::s
     const engine::Json* component = nullptr;
     if (templ.is_object() && templ.contains("components") && templ["components"].is_array())
         for (const engine::Json& c : templ["components"])
-            if (c.is_object() && c.value("type", std::string()) == typeName) component = &c;
+            if (!component && c.is_object() && c.value("type", std::string()) == typeName) component = &c;
     if (!component) {
         error = "the template " + file + " of " + typeName + " cannot be read";
         return false;
@@ -101,6 +101,7 @@ bool TemplateFields(const UILayer& screen, std::vector<ScreenField>& out, std::s
             for (const engine::Json& entry : value) refs = refs && IsRef(entry);
             field.list = true;
             if (!screen.ListField(field.name, field.items)) {
+                field.items.clear();
                 if (!refs) continue;  // not a list of references, and the screen keeps none by that name
                 for (const engine::Json& entry : value)
                     field.items.push_back(AtPath(root, entry["ref"].get<std::string>()));

@@ -220,6 +220,14 @@ TEST_F(UiDriverTest, UiIsRefusedForAScreenThatIsNotShown) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.line), (engine::Json{{"ok", false}, {"error", c.error}})) << c.line;
+    // A shown screen whose template has gone from the data folder: ui says so; a plain field
+    // can still be pressed, since the screen holds it itself.
+    engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/no-such-folder");
+    EXPECT_EQ(Run("ui UITestPopupA")["error"],
+              "the template UI/UITestPopupA.json of UITestPopupA cannot be read");
+    EXPECT_EQ(Run("click UITestPopupA buttonClose")["ok"], true);
+    EXPECT_EQ(Run("click UITestPopupA buttonClose[0]")["error"],
+              "the template UI/UITestPopupA.json of UITestPopupA cannot be read");
     GameUI::Get<UITestPopupA>()->Hide();
     EXPECT_EQ(Run("ui UITestPopupA")["error"], "no shown screen UITestPopupA (shown: none)");
 }
