@@ -131,32 +131,32 @@ engine::Json Seen(const engine::Object* node) {
 }
 
 // A field as written in a command: a name, and for a list's entry an index ("slots[2]").
-struct FieldSpec {
+struct NamedField {
     std::string_view name;
     std::optional<std::size_t> index;
     bool ok = false;
 };
 
-FieldSpec ParseFieldSpec(std::string_view text) {
-    FieldSpec spec;
+NamedField ParseFieldName(std::string_view text) {
+    NamedField named;
     auto open = text.find('[');
     if (open == std::string_view::npos) {
-        spec.name = text;
-        spec.ok = text.find(']') == std::string_view::npos;
-        return spec;
+        named.name = text;
+        named.ok = text.find(']') == std::string_view::npos;
+        return named;
     }
-    spec.name = text.substr(0, open);
+    named.name = text.substr(0, open);
     std::string_view digits = text.substr(open + 1);
-    if (spec.name.empty() || digits.size() < 2 || digits.back() != ']') return spec;
+    if (named.name.empty() || digits.size() < 2 || digits.back() != ']') return named;
     digits.remove_suffix(1);
     for (char c : digits)
-        if (c < '0' || c > '9') return spec;
+        if (c < '0' || c > '9') return named;
     std::size_t index = 0;
     auto r = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return spec;
-    spec.index = index;
-    spec.ok = true;
-    return spec;
+    if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return named;
+    named.index = index;
+    named.ok = true;
+    return named;
 }
 
 // The fields of `screen` that hold a C, for error messages: "buttonPlay, slots[0..2]".
@@ -185,28 +185,28 @@ std::string ControlFields(const UILayer& screen) {
     return text.empty() ? "none" : text;
 }
 
-// The node that `spec` names in the shown screen `screen`, or an error message.
+// The node that `named` names in the shown screen `screen`, or an error message.
 engine::Object* FieldNode(const UILayer& screen, std::string_view screenName, std::string_view written,
-                          const FieldSpec& spec, const char* kind, std::string& error) {
-    if (!spec.index)
-        if (engine::Object* node = screen.FieldObject(spec.name)) return node;
-    const std::string label = std::string(screenName) + "." + std::string(spec.name);
+                          const NamedField& named, const char* kind, std::string& error) {
+    if (!named.index)
+        if (engine::Object* node = screen.FieldObject(named.name)) return node;
+    const std::string label = std::string(screenName) + "." + std::string(named.name);
     std::vector<ScreenField> fields;
-    if (!TemplateFields(screen, fields, error) && spec.index) return nullptr;
+    if (!TemplateFields(screen, fields, error) && named.index) return nullptr;
     const ScreenField* field = nullptr;
     for (const ScreenField& f : fields)
-        if (f.name == spec.name) field = &f;
+        if (f.name == named.name) field = &f;
     if (!field) {
-        error = std::string(screenName) + " has no field " + std::string(spec.name) + " (its " + kind +
+        error = std::string(screenName) + " has no field " + std::string(named.name) + " (its " + kind +
                 " fields: " +
                 (std::string_view(kind) == "button" ? ControlFields<engine::Button>(screen)
                                                     : ControlFields<engine::Toggle>(screen)) +
                 ")";
         return nullptr;
     }
-    if (!spec.index) {
+    if (!named.index) {
         error = field->list
-                    ? label + " is a list field: name an entry, like " + std::string(spec.name) + "[0]"
+                    ? label + " is a list field: name an entry, like " + std::string(named.name) + "[0]"
                     : label + " is gone";
         return nullptr;
     }
@@ -214,12 +214,12 @@ engine::Object* FieldNode(const UILayer& screen, std::string_view screenName, st
         error = label + " is not a list field";
         return nullptr;
     }
-    if (*spec.index >= field->items.size()) {
+    if (*named.index >= field->items.size()) {
         error = label + " has " + std::to_string(field->items.size()) +
                 (field->items.size() == 1 ? " entry" : " entries") + ": there is no " + std::string(written);
         return nullptr;
     }
-    engine::Object* node = field->items[*spec.index];
+    engine::Object* node = field->items[*named.index];
     if (!node) error = std::string(screenName) + "." + std::string(written) + " is gone";
     return node;
 }
@@ -248,14 +248,14 @@ Target<C> FindTarget(std::string_view command, std::string_view args, const char
         t.error = "no shown screen " + std::string(screenName) + " (shown: " + ShownList() + ")";
         return t;
     }
-    FieldSpec spec = ParseFieldSpec(field);
-    if (!spec.ok) {
+    NamedField named = ParseFieldName(field);
+    if (!named.ok) {
         t.error = std::string(command) +
                   " takes a field name, or a list field's entry by its index from 0, like slots[2]: " +
                   std::string(field) + " is neither";
         return t;
     }
-    engine::Object* node = FieldNode(*screen, screenName, field, spec, kind, t.error);
+    engine::Object* node = FieldNode(*screen, screenName, field, named, kind, t.error);
     if (!node) return t;
     const std::string label = std::string(screenName) + "." + std::string(field);
     t.control = node->GetComponent<C>();
