@@ -60,7 +60,8 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     engine_ = std::make_unique<engine::Engine>();
     engine_->SetClock(clock_.get());
     engine_->SetPrefs(prefs_.get());
-    backend_ = std::make_unique<engine::HeadlessBackend>(*engine_);
+    backend_ =
+        std::make_unique<engine::HeadlessBackend>(*engine_, options_.screenWidth, options_.screenHeight);
     backend_->AdvanceClockWithFrames(clock_.get());
     if (DataReport data = LoadDesignerData(options_.dataDir); !data.Ok()) {
         error_ = "the designer data has " + std::to_string(data.Problems().size()) + " problem(s):\n" +

@@ -25,6 +25,8 @@ struct DriverOptions {
     std::optional<int> tzOffset;        ///< standard offset in seconds; none = the machine's
     std::optional<std::uint32_t> seed;  ///< seeds every random generator
     std::string dataDir;                ///< designer data folder
+    int screenWidth = 720;              ///< the screen in pixels (--screen WxH)
+    int screenHeight = 1280;
 };
 
 class Driver {

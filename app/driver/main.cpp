@@ -1,11 +1,42 @@
 // fruitcup-driver: the headless game, driven by one command per line on standard input.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "app/driver/Driver.h"
 #include "engine/core/AppName.h"
 #include "game/config/Constant.h"
+
+namespace {
+
+const std::string kScreenHelp =
+    "takes WIDTHxHEIGHT in pixels, each a whole number from 1 to 4096, like 720x1600";
+
+// "720x1600" as (720, 1600): decimal digits on both sides of one 'x', each from 1 to 4096.
+std::optional<std::pair<int, int>> ReadScreenSize(std::string_view text) {
+    auto side = [](std::string_view digits) -> std::optional<int> {
+        if (digits.empty() || digits.size() > 4) return std::nullopt;
+        for (char c : digits)
+            if (c < '0' || c > '9') return std::nullopt;
+        int value = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (value < 1 || value > 4096) return std::nullopt;
+        return value;
+    };
+    auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    auto width = side(text.substr(0, x));
+    auto height = side(text.substr(x + 1));
+    if (!width || !height) return std::nullopt;
+    return std::make_pair(*width, *height);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::SetAppName(fruitcup::Constant::APP_NAME);
@@ -15,6 +46,7 @@ int main(int argc, char** argv) {
     double now = 0;
     int tz = 0;
     std::uint32_t seed = 0;
+    std::string screen = "720x1280";
     app.add_option("--prefs", options.prefsPath, "SQLite preference store file (default: in memory)");
     auto* nowOpt =
         app.add_option("--now", now, "wall clock at start, UTC seconds since 1970 (default: real time)");
@@ -22,10 +54,14 @@ int main(int argc, char** argv) {
         app.add_option("--tz-offset", tz, "standard-time offset in seconds (default: the machine's)");
     auto* seedOpt = app.add_option("--seed", seed, "seed for every random generator");
     app.add_option("--data", options.dataDir, "designer data folder");
+    app.add_option("--screen", screen,
+                   "screen size in pixels, WIDTHxHEIGHT, each 1 to 4096 (default: 720x1280)")
+        ->check([](const std::string& text) { return ReadScreenSize(text) ? std::string() : kScreenHelp; });
     CLI11_PARSE(app, argc, argv);
     if (*nowOpt) options.now = now;
     if (*tzOpt) options.tzOffset = tz;
     if (*seedOpt) options.seed = seed;
+    std::tie(options.screenWidth, options.screenHeight) = *ReadScreenSize(screen);
 
     std::ios::sync_with_stdio(false);
     fruitcup::Driver driver(options);

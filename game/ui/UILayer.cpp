@@ -43,6 +43,10 @@ engine::Object* UILayer::FieldObject(std::string_view field) const {
     return nullptr;
 }
 
+bool UILayer::ListField(std::string_view, std::vector<engine::Object*>&) const {
+    return false;
+}
+
 void UILayer::Awake() {
     GameUI::Register(this);
     if (engine::Object* c = context.Get()) c->SetActive(false);

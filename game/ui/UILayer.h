@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,28 @@ class UILayer : public engine::FieldedComponent<UILayer> {
     [[nodiscard]] const std::vector<std::pair<std::string, engine::Ref<engine::Object>>>& FieldObjects()
         const {
         return fields_;
+    }
+
+    /// The live entries of the list field `field` (a template key written [{"ref": …}, …]), for
+    /// a screen that keeps that list itself and changes it at run time, like one button cloned
+    /// per dish slot from the template's one: appends each entry's node, in order (none for an
+    /// entry that is gone), to `out` and answers true. The default answers false: the list is
+    /// the template's entries, found in the screen by their paths. Only tools ask this (the
+    /// driver's `ui` and `click FIELD[I]`); a screen answers for its own growing lists, with
+    /// ListNodes, and passes other names on to its base.
+    virtual bool ListField(std::string_view field, std::vector<engine::Object*>& out) const;
+    /// Appends the nodes of `refs` (objects, or components' owners) to `out`; answers true.
+    template <class T>
+    static bool ListNodes(const std::vector<engine::Ref<T>>& refs, std::vector<engine::Object*>& out) {
+        for (const auto& ref : refs) {
+            if constexpr (std::is_same_v<T, engine::Object>) {
+                out.push_back(ref.Get());
+            } else {
+                T* c = ref.Get();
+                out.push_back(c ? &c->Owner() : nullptr);
+            }
+        }
+        return true;
     }
 
   protected:

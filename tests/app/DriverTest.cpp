@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/driver/Driver.h"
@@ -345,6 +346,29 @@ TEST_F(Program, BadOptionsAreRefused) {
         ASSERT_TRUE(p.Started());
         p.CloseInput();
         EXPECT_NE(p.Wait(), 0) << args[0];
+    }
+}
+
+TEST_F(Program, TheScreenOptionSetsTheScreenSize) {
+    // The camera's centre, world point (0, 0), lies at the middle of the screen.
+    for (auto [screen, x, y] : {std::tuple{"720x1280", 360.0, 640.0}, std::tuple{"600x1600", 300.0, 800.0}}) {
+        std::vector<std::string> args = Args();
+        args.insert(args.end(), {"--screen", screen});
+        DriverProcess p(args, errors);
+        ASSERT_TRUE(p.Started());
+        Json a = Answer(p, "tap-world 0 0");
+        EXPECT_DOUBLE_EQ(a.value("x", 0.0), x) << screen << ": " << a.dump();
+        EXPECT_DOUBLE_EQ(a.value("y", 0.0), y) << screen << ": " << a.dump();
+        p.CloseInput();
+        EXPECT_EQ(p.Wait(), 0) << screen;
+    }
+    for (const char* screen :
+         {"0x1280", "720x0", "4097x1280", "720", "720x", "x1280", "720x1280x2", "720X1280", "+720x1280",
+          "720x-1280", "7e2x1280", " 720x1280", "720 x1280", ""}) {
+        DriverProcess p({"--screen", screen}, errors);
+        ASSERT_TRUE(p.Started());
+        p.CloseInput();
+        EXPECT_NE(p.Wait(), 0) << "--screen '" << screen << "'";
     }
 }
 

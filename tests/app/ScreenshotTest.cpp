@@ -27,6 +27,10 @@ namespace {
 // the offscreen one itself.
 class Driver {
   public:
+    Driver() = default;
+    /// A driver started with these options added, like {"--screen", "720x1600"}.
+    explicit Driver(const std::vector<std::string>& more) : process_(Args(more), "", Unset()) {}
+
     /// Sends one line and parses the one answer (a null JSON when there was none).
     Json Send(const std::string& line) {
         std::optional<std::string> answer = process_.Send(line);
@@ -36,9 +40,13 @@ class Driver {
     }
 
   private:
-    DriverProcess process_{{"--now", "1700000000", "--tz-offset", "0", "--seed", "7"},
-                           "",
-                           {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}};
+    static std::vector<std::string> Args(const std::vector<std::string>& more = {}) {
+        std::vector<std::string> args{"--now", "1700000000", "--tz-offset", "0", "--seed", "7"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    static std::vector<std::string> Unset() { return {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}; }
+    DriverProcess process_{Args(), "", Unset()};
 };
 
 // The width and height a PNG file's header gives, or none when it is not a PNG.
@@ -104,6 +112,21 @@ TEST(DriverScreenshot, WritesTheLoadedLevelAtTheScreenSize) {
     EXPECT_GT(Colours(file), 50u);
     // Nothing else is left beside it (no half-written copy).
     EXPECT_EQ(Files(dir.path), std::vector<fs::path>{file});
+}
+
+TEST(DriverScreenshot, IsTakenAtTheScreenSizeOfTheScreenOption) {
+    TempDir dir;
+    Driver driver({"--screen", "720x1600"});
+    ASSERT_EQ(driver.Send("load").value("ok", false), true);
+    const fs::path file = dir.path / "tall.png";
+    Json a = driver.Send("screenshot " + file.string());
+    ASSERT_EQ(a.value("ok", false), true) << a.dump();
+    EXPECT_EQ(a.value("width", 0), 720);
+    EXPECT_EQ(a.value("height", 0), 1600);
+    auto size = PngSize(file);
+    ASSERT_TRUE(size.has_value()) << file << " is not a PNG";
+    EXPECT_EQ(*size, std::make_pair(720u, 1600u));
+    EXPECT_GT(Colours(file), 50u);
 }
 
 TEST(DriverScreenshot, TakesThePathAsWritten) {

@@ -1,7 +1,17 @@
 // Screens for the layer manager's tests, with templates under tests/game/ui/data/UI/: each has a
-// context with a panel, a UIButton "buttonClose" and a UIToggle "toggleSound".
+// context with a panel, a UIButton "buttonClose" and a UIToggle "toggleSound"; UITestForm has a
+// field of every kind the driver shows, and lists.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ui/UIButton.h"
 #include "game/ui/UILayer.h"
 
 namespace fruitcup::test {
@@ -28,5 +38,53 @@ FRUITCUP_TEST_SCREEN(UITestWrong, 1, false, false, false)    // its template hol
 FRUITCUP_TEST_SCREEN(UITestMissing, 1, false, false, false)  // no template at all
 
 #undef FRUITCUP_TEST_SCREEN
+
+/// A popup (layer 1, no backdrop) with a label "title", a slider "progress", a filled image
+/// "timer", buttons "buttonAdd" and "buttonLocked" (not interactable), and three list fields: the
+/// images "stars" and the toggles "switches", as the template has them, and "slots", which it
+/// keeps itself and grows: the template has one slot button, buttonAdd clones the last one 130 px
+/// to its right. A press on slot I writes "Slot I" into the title and hides star I (of 3).
+class UITestForm final : public engine::CloneableComponent<UITestForm, UILayer> {
+    ENGINE_COMPONENT(UITestForm)
+  public:
+    /// The slot buttons, the template's first.
+    std::vector<engine::Ref<UIButton>> slots;  // run-time: found at Awake, grown by AddSlot
+
+    [[nodiscard]] int layer() const override { return 1; }
+    [[nodiscard]] bool UseManualHide() const override { return false; }
+    [[nodiscard]] bool UseFadeScreen() const override { return false; }
+    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+
+    bool ListField(std::string_view field, std::vector<engine::Object*>& out) const override {
+        if (field == "slots") return ListNodes(slots, out);
+        return UILayer::ListField(field, out);
+    }
+
+    /// Clones the last slot button 130 px to its right.
+    void AddSlot() {
+        UIButton* last = slots.back().Get();
+        engine::Object* copy = GetScene().Instantiate(last->Owner(), last->Owner().Parent());
+        copy->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
+            {-250.0f + 130.0f * static_cast<float>(slots.size()), 0});
+        Wire(copy->GetComponent<UIButton>());
+    }
+
+  protected:
+    void Awake() override {
+        UILayer::Awake();
+        Wire(Owner().Find("Context/Panel/Slots/Slot0")->GetComponent<UIButton>());
+        FieldObject("buttonAdd")->GetComponent<UIButton>()->onClick.Subscribe([this] { AddSlot(); });
+    }
+
+  private:
+    void Wire(UIButton* slot) {
+        int index = static_cast<int>(slots.size());
+        slots.emplace_back(slot);
+        slot->onClick.Subscribe([this, index] {
+            FieldObject("title")->GetComponent<engine::Text>()->text = "Slot " + std::to_string(index);
+            Owner().Find("Context/Panel/Star" + std::to_string(index % 3))->SetActive(false);
+        });
+    }
+};
 
 }  // namespace fruitcup::test
