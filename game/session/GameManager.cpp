@@ -48,6 +48,7 @@ void GameManager::Start() {
     // The first frame's start-up: the player's switches mute the music and the sounds.
     const Settings& settings = gameData_.settings;
     AudioManager::Instance().Initialise(settings.music, settings.sound);
+    StartRoutine(StartUpServices());
 }
 
 void GameManager::LoadData() {

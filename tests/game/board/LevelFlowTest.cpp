@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/services/Analytics.h"
+#include "tests/common/ServicesReady.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace fruitcup::test {
@@ -68,6 +69,7 @@ class LevelFlow : public ::testing::Test {
     Screens screens;
     void SetUp() override {
         screens.Install(*w.session);
+        ASSERT_TRUE(RunUntilServicesStarted(w.world.backend));  // events pass the gate
         Analytics::Clear();
     }
 };
