@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
         app.add_option("--tz-offset", tz, "standard-time offset in seconds (default: the machine's)");
     auto* seedOpt = app.add_option("--seed", seed, "seed for every random generator");
     app.add_option("--data", options.dataDir, "designer data folder");
+    app.add_flag("--bare", options.bare,
+                 "no start-up screens: the services start on the first frames and answer at once, and "
+                 "nothing loads a level by itself");
     CLI11_PARSE(app, argc, argv);
     if (*nowOpt) options.now = now;
     if (*tzOpt) options.tzOffset = tz;

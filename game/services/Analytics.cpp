@@ -1,6 +1,7 @@
 #include "game/services/Analytics.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -78,8 +79,13 @@ void Analytics::OnAdRevenuePaid(const sdk::AdInfo& info) {
 }
 
 std::string Analytics::RevenueText(double revenue) {
-    char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, revenue);
+    // The shortest digits that read back as the same number: plain decimals from 1E-05 up to
+    // below 1E+15, an exponent outside that ("1E-06", "1E+15").
+    char buf[400];
+    const double magnitude = std::fabs(revenue);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-5 && magnitude < 1e15) || !std::isfinite(revenue);
+    auto r = std::to_chars(buf, buf + sizeof buf, revenue,
+                           plain ? std::chars_format::fixed : std::chars_format::scientific);
     std::string text(buf, r.ptr);
     if (auto e = text.find('e'); e != std::string::npos) text[e] = 'E';
     return text;
