@@ -79,11 +79,11 @@ void Analytics::OnAdRevenuePaid(const sdk::AdInfo& info) {
 }
 
 std::string Analytics::RevenueText(double revenue) {
-    // The shortest digits that read back as the same number: plain decimals from 1E-05 up to
-    // below 1E+15, an exponent outside that ("1E-06", "1E+15").
+    // The shortest digits that read back as the same number: plain decimals from 0.0001 up to
+    // below 1E+15, an exponent outside that ("1E-05", "1E+15").
     char buf[400];
     const double magnitude = std::fabs(revenue);
-    const bool plain = magnitude == 0 || (magnitude >= 1e-5 && magnitude < 1e15) || !std::isfinite(revenue);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15) || !std::isfinite(revenue);
     auto r = std::to_chars(buf, buf + sizeof buf, revenue,
                            plain ? std::chars_format::fixed : std::chars_format::scientific);
     std::string text(buf, r.ptr);

@@ -60,7 +60,7 @@ class Analytics {
     static void AppsFlyerRewardedRewarded();
 
     /// A revenue as the attribution record writes it: the shortest text that reads back as the
-    /// same number, an exponent written "E-05" ("0.012", "1E-05").
+    /// same number, plain from 0.0001 to below 1E+15, else with an exponent ("0.012", "1E-05").
     [[nodiscard]] static std::string RevenueText(double revenue);
 
     // ---- what the services received ----

@@ -36,8 +36,9 @@ struct RemoteFetch : ::testing::Test {
     void SetUp() override {
         httplib::Server& s = http.server();
         s.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"inter_ad_capping_time":12.9,"AOA_level_start":3,"AOA_MAX_on_off":true,"extra":"x"})",
-                            "application/json");
+            res.set_content(
+                R"({"inter_ad_capping_time":12.9,"AOA_level_start":3,"AOA_MAX_on_off":true,"extra":"x"})",
+                "application/json");
         });
         s.Get("/negative", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"inter_ad_capping_time":-7.9,"level_show_rate":1e12})", "application/json");
@@ -103,7 +104,9 @@ struct RemoteFetch : ::testing::Test {
     [[nodiscard]] bool Logged(const std::string& line) const {
         return std::find(log.begin(), log.end(), line) != log.end();
     }
-    [[nodiscard]] std::string StoredText() { return w.prefs.GetString(RemoteConfigData::kStoreKey).value_or(""); }
+    [[nodiscard]] std::string StoredText() {
+        return w.prefs.GetString(RemoteConfigData::kStoreKey).value_or("");
+    }
 };
 
 TEST_F(RemoteFetch, ASuccessIsTakenOverTruncatedAndStored) {
@@ -114,9 +117,10 @@ TEST_F(RemoteFetch, ASuccessIsTakenOverTruncatedAndStored) {
     EXPECT_TRUE(r.AOA_MAX_on_off);
     EXPECT_EQ(r.level_show_rate, 5) << "a key the server leaves out keeps the stored value";
     EXPECT_EQ(StoredText(), engine::ToJson(r)) << "stored at once";
-    EXPECT_EQ(StoredText(),
-              R"({"inter_ad_capping_time":12,"inter_ad_capping_time_d0":30,"level_show_rate":5,"noti_capping_time":12,)"
-              R"("offline_play_on_off":true,"AOA_capping_time":30,"AOA_level_start":3,"AOA_MAX_on_off":true})");
+    EXPECT_EQ(
+        StoredText(),
+        R"({"inter_ad_capping_time":12,"inter_ad_capping_time_d0":30,"level_show_rate":5,"noti_capping_time":12,)"
+        R"("offline_play_on_off":true,"AOA_capping_time":30,"AOA_level_start":3,"AOA_MAX_on_off":true})");
     EXPECT_TRUE(Logged("Fetch completed successfully!"));
     EXPECT_EQ(sdk::RemoteConfigSdk::Instance().Info().lastFetchStatus, sdk::LastFetchStatus::Success);
 }
@@ -173,8 +177,9 @@ TEST_F(RemoteFetch, A429ThrottlesUntilItsRetryAfter) {
     EXPECT_EQ(info.lastFetchStatus, sdk::LastFetchStatus::Failure);
     EXPECT_EQ(info.lastFetchFailureReason, sdk::FetchFailureReason::Throttled);
     EXPECT_NEAR(info.throttledEndTime, now + 120, 2);
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                            [](const std::string& l) { return l.rfind("Fetch throttled until 2023-11-14", 0) == 0; }));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.rfind("Fetch throttled until 2023-11-14", 0) == 0;
+    }));
     // Within the throttle a fetch fails at once, without asking the server.
     sdk::RemoteConfigSdk::Instance().settings.url = http.Url("/ok");
     bool ended = false;
