@@ -92,12 +92,13 @@ std::string EventFileWriter::TakeError() {
 bool EventFileWriter::OpenFile() {
     if (fd_ >= 0) return true;
     if (SteadySeconds() < retryOpenAt_) return false;
-    int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // Read and write: the last byte is looked at below.
+    int fd = open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         const std::string why = std::strerror(errno);
         retryOpenAt_ = SteadySeconds() + 5;
         std::lock_guard lock(mutex_);
-        error_ = "cannot open the event file " + path_ + ": " + why;
+        error_ += (error_.empty() ? "" : "; ") + ("cannot open the event file " + path_ + ": " + why);
         hasError_.store(true, std::memory_order_release);
         return false;
     }
@@ -166,7 +167,8 @@ void EventFileWriter::Run() {
             {
                 std::lock_guard lock(mutex_);
                 if (lost_ > 0) {
-                    error_ = std::to_string(lost_) + " event(s) could not be written to " + path_;
+                    error_ += (error_.empty() ? "" : "; ") + std::to_string(lost_) +
+                              " event(s) could not be written to " + path_;
                     hasError_.store(true, std::memory_order_release);
                     lost_ = 0;
                 }

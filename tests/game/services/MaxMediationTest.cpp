@@ -252,7 +252,6 @@ TEST_F(Ads, TheBackgroundFreezesAndMutesTheGameAndTheReturnGivesBothBack) {
     EXPECT_EQ(time.timeScale, 0.5f);
     EXPECT_EQ(engine::AudioListener::Volume(), 1);
     // A return with no going-away before it keeps the time scale as it is (not the saved 0).
-    MaxMediation fresh;
     time.timeScale = 1;
     ads().SetApplicationRunningBackground(false);
     EXPECT_EQ(time.timeScale, 1);
