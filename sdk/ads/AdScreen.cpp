@@ -1,6 +1,7 @@
 #include "sdk/ads/AdScreen.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -132,12 +133,21 @@ void AdScreen::ShowCountdown() {
     const int seconds = static_cast<int>(std::ceil(remaining_));
     if (seconds == shownSeconds_ && !(over_ && shownSeconds_ == 0)) return;
     shownSeconds_ = seconds;
+    // Written into the label's own buffer: the countdown allocates nothing while the ad runs.
+    char line[64];
     if (format_ == AdFormat::Rewarded) {
-        text->text = over_ ? "Reward earned - close the ad" : "Reward in " + std::to_string(seconds) + " s";
+        if (over_) {
+            std::snprintf(line, sizeof line, "Reward earned - close the ad");
+        } else {
+            std::snprintf(line, sizeof line, "Reward in %d s", seconds);
+        }
+    } else if (over_) {
+        std::snprintf(line, sizeof line, "Close the ad to go on");
     } else {
-        text->text =
-            over_ ? "Close the ad to go on" : "Ad - " + std::to_string(seconds) + " s (close at any time)";
+        std::snprintf(line, sizeof line, "Ad - %d s (close at any time)", seconds);
     }
+    text->text.reserve(sizeof line);
+    text->text.assign(line);
 }
 
 void AdScreen::Update() {
