@@ -22,27 +22,34 @@ class SdkComponent : public engine::Component {
         if (instance_) return *instance_;
         engine::Object* object = engine::Engine::Current().scene.CreateObject(std::string(T::kTypeName));
         T* made = object->AddComponent<T>();
-        if (!instance_) instance_ = made;  // an inactive object has not woken yet
+        if (!instance_) made->Register();  // an inactive object has not woken yet
         return *made;
     }
     /// The registered instance, or none; never makes one.
     [[nodiscard]] static T* TryInstance() { return instance_; }
 
-    ~SdkComponent() override {
-        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
-    }
+    ~SdkComponent() override { Unregister(); }
 
   protected:
     /// The first instance registers; a later one stays unregistered and unused.
     void Awake() override {
-        if (!instance_) instance_ = static_cast<T*>(this);
+        if (!instance_) Register();
     }
-    void OnDestroy() override {
-        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
-    }
+    void OnDestroy() override { Unregister(); }
 
   private:
+    void Register() {
+        instance_ = static_cast<T*>(this);
+        registered_ = this;
+    }
+    // Compared as the base: the derived part may be gone already when the base's destructor runs.
+    void Unregister() {
+        if (registered_ != this) return;
+        registered_ = nullptr;
+        instance_ = nullptr;
+    }
     static inline T* instance_ = nullptr;
+    static inline const SdkComponent* registered_ = nullptr;
 };
 
 }  // namespace sdk

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "app/driver/Driver.h"
+#include "engine/data/Template.h"
+#include "game/ui/GameUI.h"
 #include "sdk/analytics/EventFile.h"
 #include "tests/common/TempDir.h"
+#include "tests/game/ui/UiTestScreens.h"
 
 namespace fruitcup::test {
 namespace {
@@ -119,6 +122,28 @@ TEST_F(ServiceDriver, TheAdScreenTakesTouchesMeantForWhatIsUnderIt) {
     Ok("step 30");
     Json s = Ok("state");
     for (const Json& order : s["board"]["orders"]) EXPECT_EQ(order["total"], 0) << "no fruit flew";
+}
+
+TEST_F(ServiceDriver, TheAdIsOverEveryScreenAndTheBackKeyLeavesTheScreensUnderIt) {
+    Ok("step 5");
+    // The UI tests' screens: a popup, and an overlay on the highest layer (like the no-internet cover).
+    engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/../game/ui/data");
+    GameUI::Get<UITestPopupA>()->Show();
+    GameUI::Get<UITestOverlay>()->Show();
+    engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+    Ok("rewarded revive");
+    Ok("step 1");
+    EXPECT_EQ(Ok("state")["screens"], (Json{"UITestPopupA", "UITestOverlay", "AdScreen"}));
+    Ok("back");
+    Ok("step 1");
+    EXPECT_EQ(Ok("state")["screens"], (Json{"UITestPopupA", "UITestOverlay", "AdScreen"}))
+        << "the back key is the ad's while it is up";
+    Json click = Ok("click AdScreen buttonClose");
+    EXPECT_EQ(click["clicked"], true);
+    EXPECT_EQ(click["hit"], "ButtonClose") << "drawn and hit over the highest layer";
+    Ok("back");
+    Ok("step 1");
+    EXPECT_EQ(Ok("state")["screens"], Json{"UITestPopupA"}) << "with the ad gone the back key closes the top";
 }
 
 TEST_F(ServiceDriver, EventsComeOldestFirstWithTheirParametersAndOnlyOnce) {
