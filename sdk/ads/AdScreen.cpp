@@ -188,8 +188,8 @@ BannerView* BannerView::Make(AdSdk& sdk, bool top) {
     art->preserveAspect = true;
     art->raycastTarget = false;
     engine::Object* tag = Child(*picture, "Tag");
-    Place(*tag, {0, 1}, {0, 1}, {0, 1}, {120, 28}, {4, -2});
-    Label(*tag, "Test ad", 18, {1, 0.85f, 0.3f, 1}, engine::TextAnchor::UpperLeft);
+    Place(*tag, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {86, 64}, {14, 0});  // the picture's plain patch
+    Label(*tag, "Test ad", 18, {1, 0.85f, 0.3f, 1});
     view->picture_ = picture;
     picture->SetActive(false);
     root->SetActive(false);
