@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
 #include "game/foundation/GameExtensions.h"
+#include "game/services/ServicesSetup.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 #include "game/session/LevelFlow.h"
@@ -64,6 +66,7 @@ int RunDesktop(const DesktopOptions& options) {
 
     // A screenshot run leaves the player's own record alone unless a store is named.
     std::unique_ptr<engine::PrefStore> prefs;
+    std::string eventsFile;  // beside the saved game: the per-user data folder unless --prefs says
     if (screenshot && options.prefsPath.empty()) {
         prefs = std::make_unique<engine::MemoryPrefStore>();
     } else {
@@ -81,6 +84,7 @@ int RunDesktop(const DesktopOptions& options) {
             return EXIT_NO_PREFS;
         }
         prefs = std::move(store);
+        eventsFile = (std::filesystem::path(path).parent_path() / EVENTS_FILE).string();
     }
 
     // No sound card is no reason to stop: the game then plays silently.
@@ -114,7 +118,9 @@ int RunDesktop(const DesktopOptions& options) {
     }
 
     backend.SetFonts(&fonts);
-    BuildMainScene(engine);
+    SceneOptions scene;
+    scene.eventsFile = eventsFile;
+    BuildMainScene(engine, scene);
     StartPlaying();
 
     auto reportFirstFrame = [&] {

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
+#include "game/services/ServicesSetup.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 
@@ -68,7 +70,12 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
                  data.Text();
         return;
     }
-    BuildMainScene(*engine_);
+    SceneOptions scene;
+    scene.bare = options_.bare;
+    // The folder of the store stands for the per-user data folder: the event file goes beside it.
+    if (!options_.prefsPath.empty())
+        scene.eventsFile = (std::filesystem::path(options_.prefsPath).parent_path() / EVENTS_FILE).string();
+    BuildMainScene(*engine_, scene);
     RegisterCoreCommands();
 }
 
@@ -88,6 +95,17 @@ void Driver::RegisterStateField(std::string name, std::function<engine::Json()> 
             return;
         }
     stateFields_.emplace_back(std::move(name), std::move(field));
+}
+
+Driver::Handler Driver::Command(std::string_view name) const {
+    auto it = commands_.find(name);
+    return it == commands_.end() ? Handler{} : it->second;
+}
+
+std::function<engine::Json()> Driver::StateField(std::string_view name) const {
+    for (const auto& [existing, fn] : stateFields_)
+        if (existing == name) return fn;
+    return {};
 }
 
 std::string Driver::Execute(std::string_view line) {
@@ -194,6 +212,7 @@ void Driver::RegisterCoreCommands() {
     RegisterEconomyCommands(*this);
     RegisterBoardCommands(*this);
     RegisterUiCommands(*this);
+    RegisterServiceCommands(*this);
     RegisterScreenshotCommands(*this);
 }
 

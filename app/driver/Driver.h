@@ -27,6 +27,7 @@ struct DriverOptions {
     std::string dataDir;                ///< designer data folder
     int screenWidth = 720;              ///< the screen in pixels (--screen WxH)
     int screenHeight = 1280;
+    bool bare = false;  ///< no start-up screens; the services answer at once
 };
 
 class Driver {
@@ -59,6 +60,10 @@ class Driver {
     /// Adds (or replaces) a field of the `state` answer, made by `field` each time `state` runs,
     /// after the fields the driver itself reports.
     void RegisterStateField(std::string name, std::function<engine::Json()> field);
+    /// The command `name` as registered, or none; for a group that extends another's command.
+    [[nodiscard]] Handler Command(std::string_view name) const;
+    /// The `state` field `name` as registered, or none.
+    [[nodiscard]] std::function<engine::Json()> StateField(std::string_view name) const;
 
   private:
     void RegisterCoreCommands();
@@ -81,5 +86,8 @@ void RegisterEconomyCommands(Driver& driver);
 void RegisterBoardCommands(Driver& driver);
 /// Adds the commands and state fields of the screens (UiCommands.cpp).
 void RegisterUiCommands(Driver& driver);
+/// Adds the commands and state fields of the outside services (ServiceCommands.cpp); after the UI
+/// commands, whose `click` and `screens` it extends with the ad screen.
+void RegisterServiceCommands(Driver& driver);
 
 }  // namespace fruitcup

@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
     app.add_option("--screen", screen,
                    "screen size in pixels, WIDTHxHEIGHT, each 1 to 4096 (default: 720x1280)")
         ->check([](const std::string& text) { return ReadScreenSize(text) ? std::string() : kScreenHelp; });
+    app.add_flag("--bare", options.bare,
+                 "no start-up screens: the services start on the first frames and answer at once, and "
+                 "nothing loads a level by itself");
     CLI11_PARSE(app, argc, argv);
     if (*nowOpt) options.now = now;
     if (*tzOpt) options.tzOffset = tz;

@@ -73,7 +73,9 @@ SimWorld::SimWorld(const std::string& dataDir) {
         error_ = "the designer data has problems:\n" + data.Text();
         return;
     }
-    BuildMainScene(*engine_);
+    SceneOptions bare;
+    bare.bare = true;  // the services answer at once: the bot waits for nothing but the board
+    BuildMainScene(*engine_, bare);
     if (!LevelManager::TryInstance()) error_ = "the main scene has no board";
     // No lose popup runs here: the bot is the player who sees the offer.
     if (GameManager* session = GameManager::TryInstance(); session && !session->levelSeams.showLose)

@@ -11,6 +11,7 @@ Engine::Engine() : previous_(g_current) {
 
 Engine::~Engine() {
     scene.Clear();
+    mainThread.Clear();  // tasks for a scene that is gone never run
     if (g_current == this) g_current = previous_;
 }
 
@@ -31,6 +32,7 @@ void Engine::SetPrefs(PrefStore* prefs) {
 void Engine::RunFrame(float unscaledStep, double realStep) {
     input.BeginFrame();
     time.Advance(unscaledStep, realStep);
+    mainThread.Drain(time.realtimeSinceStartup);
     scene.TickBeforeDraw();
     if (onDraw) onDraw();
     scene.FlushDestroyed();

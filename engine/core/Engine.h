@@ -1,13 +1,15 @@
 // The engine instance: time, input, platform, scene, wall clock and preference store together.
 //
 // Exactly one Engine is current at a time (the last one made); game code reaches it through
-// Engine::Current(). A frame (RunFrame) is: input latch, time advance, the scene's frame order
-// (see Scene.h), the draw callback, destruction of what was destroyed during the frame.
+// Engine::Current(). A frame (RunFrame) is: input latch, time advance, the main-thread queue
+// (what worker threads and services handed back, and their tasks now due), the scene's frame
+// order (see Scene.h), the draw callback, destruction of what was destroyed during the frame.
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
 #include "engine/data/PrefStore.h"
 #include "engine/input/Input.h"
@@ -31,6 +33,8 @@ class Engine {
     Time time;
     Input input;
     Platform platform;
+    /// Work for the main thread; drained once per frame, before the scene's steps.
+    MainThreadQueue mainThread;
     Scene scene{time};
 
     [[nodiscard]] WallClock& Clock() const { return *clock_; }

@@ -6,6 +6,8 @@
 #include "game/board/BoardRegistry.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
+#include "game/config/ServicesConfig.h"
+#include "game/services/ServicesSetup.h"
 #include "game/session/GameManager.h"
 
 namespace fruitcup {
@@ -30,6 +32,7 @@ DataReport LoadDesignerData(const std::string& dataDir) {
     std::optional<GameConfig> config = ReadDataFile<GameConfig>(CONFIG_FILE, report);
     std::optional<GameSettings> settings = ReadDataFile<GameSettings>(SETTINGS_FILE, report);
     std::optional<GameAssets> assets = GameAssets::Load(ASSETS_FILE, report);
+    std::optional<ServicesConfig> services = ReadServicesConfig(SERVICES_FILE, report);
     if (config) ValidateConfig(*config, CONFIG_FILE, report);
     if (settings) ValidateSettings(*settings, SETTINGS_FILE, report);
     if (config && assets) ValidateAssets(*assets, *config, ASSETS_FILE, CONFIG_FILE, report);
@@ -38,12 +41,13 @@ DataReport LoadDesignerData(const std::string& dataDir) {
         return report;
     }
     GameSettings::SetCurrent(*settings);
+    ServicesConfig::SetCurrent(*services);
     GameConfig::SetCurrent(std::move(*config));
     GameAssets::SetCurrent(std::move(*assets));
     return report;
 }
 
-engine::Object* BuildMainScene(engine::Engine& engine) {
+engine::Object* BuildMainScene(engine::Engine& engine, const SceneOptions& options) {
     // The camera, the UI event system and the board are designer data, made first so that the
     // session controller's UI root finds the scene's event system. A data folder without the
     // main scene (some tools and tests) gets the session controller alone.
@@ -52,6 +56,8 @@ engine::Object* BuildMainScene(engine::Engine& engine) {
         if (const engine::Object* main = engine::Resources::LoadTemplate(MAIN_SCENE))
             engine.scene.Instantiate(*main);
     }
+    const ServicesConfig& services = ServicesConfig::Current();
+    StartServices(options.bare ? services.Immediate() : services, options.eventsFile);
     engine::Object* root = engine.scene.CreateObject("GameManager");
     root->AddComponent<GameManager>();
     return root;

@@ -19,8 +19,18 @@ void RegisterGameTypes();
 /// resource folder stay as they were, and the report lists every problem found.
 [[nodiscard]] DataReport LoadDesignerData(const std::string& dataDir);
 
+/// How the scene's services start.
+struct SceneOptions {
+    /// The event file (empty: events stay in memory only).
+    std::string eventsFile;
+    /// The services answer at once (no delays, no load latencies): a bare start for tools and
+    /// tests that need only the session and the services.
+    bool bare = false;
+};
+
 /// Makes the scene's controllers on `engine` (which must be current, with its clock and
-/// preference store set). Returns the session controller's object.
-engine::Object* BuildMainScene(engine::Engine& engine);
+/// preference store set), the services' stand-ins set up from the services settings in use.
+/// Returns the session controller's object.
+engine::Object* BuildMainScene(engine::Engine& engine, const SceneOptions& options = {});
 
 }  // namespace fruitcup

@@ -12,6 +12,7 @@
 #include "game/foundation/GameHelper.h"
 #include "game/services/Analytics.h"
 #include "game/ui/GameUI.h"
+#include "sdk/ads/AdSdk.h"
 
 namespace fruitcup {
 namespace {
@@ -22,6 +23,12 @@ int MaxLives() {
 }
 int LifeCooldown() {
     return GameConfig::Current().LifeCooldown();
+}
+
+// Whether the ad service's full-screen ad is up.
+bool AdOnScreen() {
+    const sdk::AdSdk* ads = sdk::AdSdk::TryInstance();
+    return ads && ads->Screen();
 }
 
 int ClampToInt(std::int64_t v) {
@@ -48,6 +55,7 @@ void GameManager::Start() {
     // The first frame's start-up: the player's switches mute the music and the sounds.
     const Settings& settings = gameData_.settings;
     AudioManager::Instance().Initialise(settings.music, settings.sound);
+    StartRoutine(StartUpServices());
 }
 
 void GameManager::LoadData() {
@@ -89,7 +97,8 @@ void GameManager::Update() {
     onUpdateEvent.Invoke();
     gameData_.statistics.UpdateTimePlay();
     // The device's back key closes the topmost screen, unless that screen hides only by itself.
-    if (engine::Engine::Current().input.BackKeyDown()) GameUI::HideOnTop();
+    // While an ad is up the key is the ad's (it sits over every screen), as on a phone.
+    if (engine::Engine::Current().input.BackKeyDown() && !AdOnScreen()) GameUI::HideOnTop();
     RefillLives();
 }
 

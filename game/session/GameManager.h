@@ -2,9 +2,11 @@
 // and quit. There is exactly one, reached through GameManager::Instance().
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "engine/events/Event.h"
+#include "engine/routine/Routine.h"
 #include "game/config/GameConfig.h"
 #include "game/foundation/Singleton.h"
 #include "game/session/GameData.h"
@@ -80,6 +82,26 @@ class GameManager final : public Singleton<GameManager> {
     /// What the level flow asks of the screens and features; see LevelFlow.h.
     LevelFlowSeams levelSeams;
 
+    // ---- start-up and rewarded videos (game/session/StartUp.cpp) ----
+    /// The services' start-up routines, one after the other (FirebaseSDK::Initialize, then
+    /// MaxMediation::Initialise), then OnAllSdkInitialized. The first frame runs it until the
+    /// loading screen runs these routines itself.
+    engine::Routine StartUpServices();
+    /// After the start-up routines: a later session's player may see an app-open ad first (when
+    /// AOA_MAX_on_off and one is ready); the game starts when it closes or cannot be shown, at
+    /// once otherwise.
+    void OnAllSdkInitialized();
+    /// The app-open ad of the start-up closed (or could not be shown): unsubscribes, StartGame.
+    void StartGameWhenAppOpenAdClosed();
+    /// The game proper starts (levelSeams.startGame: the transition to level 1 or home).
+    void StartGame();
+    /// Whether StartGame has run.
+    [[nodiscard]] bool GameStarted() const noexcept { return gameStarted_; }
+    /// The one way a screen offers a rewarded video: when one is ready, reports the request and
+    /// shows it; `rewardedReceived` runs only when the video ended with its reward. False, with
+    /// nothing shown or reported, when no video is ready.
+    bool ShowRewardedVideo(std::string_view placement, std::function<void()> rewardedReceived);
+
   protected:
     void Awake() override;
     void Start() override;
@@ -92,6 +114,8 @@ class GameManager final : public Singleton<GameManager> {
     void RefillLives();
 
     GameData gameData_;
+    engine::ScopedSubscription appOpenClosed_, appOpenFailed_;
+    bool gameStarted_ = false;
 };
 
 }  // namespace fruitcup

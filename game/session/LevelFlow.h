@@ -10,6 +10,9 @@ namespace fruitcup {
 
 struct LevelFlowSeams {
     // ---- screens ----
+    /// The game proper starts after start-up: the transition into level 1 (first session) or to
+    /// the home screen.
+    std::function<void()> startGame;
     /// The topmost shown screen, unless it is the gameplay screen, hides (a popup over the board).
     std::function<void()> hideTopUnlessGamePlay;
     /// The UI takes input (true) or none (false).

@@ -26,6 +26,8 @@
 #include "game/foundation/ObjectPool.h"
 #include "game/foundation/Pool.h"
 #include "game/session/GameManager.h"
+#include "sdk/ads/AdScreen.h"
+#include "sdk/ads/AdSdk.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FRUITCUP_SOAK_SANITIZED 1
@@ -228,6 +230,8 @@ TEST(Soak, RandomAndGreedyPlayWithBoostersKeepsEveryFruitInOnePlace) {
                 engine.SetPaused(true);
                 world.Backend().RunFrames(1 + random() % 3);
                 engine.SetPaused(false);
+                // An app-open ad may come with the return; the player closes it and plays on.
+                if (sdk::AdSdk* ads = sdk::AdSdk::TryInstance(); ads && ads->Screen()) ads->Screen()->Close();
             }
             world.Backend().RunFrames(1);
             breach = checker.Check(ends);

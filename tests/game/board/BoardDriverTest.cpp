@@ -20,6 +20,7 @@ DriverOptions Options(std::uint32_t seed) {
     o.tzOffset = 0;
     o.seed = seed;
     o.dataDir = FRUITCUP_TEST_DATA_DIR;
+    o.bare = true;  // the board needs only the session and the services
     return o;
 }
 

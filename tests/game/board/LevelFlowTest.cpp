@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "game/services/Analytics.h"
+#include "tests/common/ServicesReady.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace fruitcup::test {
@@ -69,6 +70,7 @@ class LevelFlow : public ::testing::Test {
     Screens screens;
     void SetUp() override {
         screens.Install(*w.session);
+        ASSERT_TRUE(RunUntilServicesStarted(w.world.backend));  // events pass the gate
         Analytics::Clear();
     }
 };

@@ -26,6 +26,7 @@ struct EconomyDriverTest : ::testing::Test {
         options.now = kNow + 0.5;
         options.tzOffset = 0;
         options.dataDir = FRUITCUP_TEST_DATA_DIR;
+        options.bare = true;  // the economy needs only the session and the services
         driver = std::make_unique<Driver>(options);
     }
     ~EconomyDriverTest() override {

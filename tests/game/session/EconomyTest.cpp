@@ -14,6 +14,7 @@
 #include "game/foundation/GameHelper.h"
 #include "game/services/Analytics.h"
 #include "game/session/GameManager.h"
+#include "tests/common/ServicesReady.h"
 #include "tests/common/TestWorld.h"
 
 using fruitcup::Analytics;
@@ -49,7 +50,8 @@ struct EconomyTest : ::testing::Test {
         w.Run(1.0);
         w.clock.Set(kNow + 0.5);
         gm = &GameManager::Instance();
-        w.Frames(1);  // the controller's first frame
+        w.Frames(1);                                                      // the controller's first frame
+        EXPECT_TRUE(fruitcup::test::RunUntilServicesStarted(w.backend));  // events pass the gate
         w.clock.Set(kNow + 0.5);
         onLives = gm->onLiveChanged.Subscribe([this](int lives) {
             lifeEvents.push_back(lives);

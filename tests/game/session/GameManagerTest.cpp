@@ -14,6 +14,7 @@
 #include "game/services/Analytics.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "tests/common/ServicesReady.h"
 #include "tests/common/TestWorld.h"
 
 using fruitcup::GameData;
@@ -192,6 +193,7 @@ TEST_F(GameManagerTest, ReplayLevelStartsTheLevelAgainAndTurnsTheReplayOff) {
     GameManager& gm = GameManager::Instance();
     int shown = 0;
     gm.levelSeams.showGamePlay = [&shown] { ++shown; };
+    ASSERT_TRUE(fruitcup::test::RunUntilServicesStarted(w.backend));  // events pass the gate
     fruitcup::Analytics::Clear();
     gm.gameData().level = 2;
     ASSERT_TRUE(gm.LoadLevel());

@@ -7,6 +7,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/session/GameManager.h"
 #include "tests/common/AllocationCounter.h"
+#include "tests/common/ServicesReady.h"
 #include "tests/common/TestWorld.h"
 
 namespace {
@@ -28,6 +29,7 @@ TEST_F(NoAllocationTest, TheRefillTickAllocatesNothing) {
     int events = 0;
     engine::ScopedSubscription sub = gm.onLiveChanged.Subscribe([&events](int) { ++events; });
     w.Frames(2);  // first frame and start-up done
+    ASSERT_TRUE(fruitcup::test::RunUntilServicesStarted(w.backend));
     auto& c = gm.gameData().currencies;
     const int now = static_cast<int>(w.clock.UtcSeconds());
     struct Case {

@@ -1,0 +1,88 @@
+#include "sdk/analytics/EventLog.h"
+
+#include "engine/core/Log.h"
+
+namespace sdk {
+
+EventLog::~EventLog() = default;
+
+void EventLog::Report(Event event) {
+    if (file_) {
+        if (memoryOn_) {
+            if (memory_.size() >= kMemoryLimit) {
+                memory_.pop_front();
+                ++dropped_;
+            }
+            memory_.push_back(event);
+        }
+        file_->Append(std::move(event));
+        ReportWriterError();
+        return;
+    }
+    if (!memoryOn_) return;
+    if (memory_.size() >= kMemoryLimit) {
+        memory_.pop_front();
+        ++dropped_;
+    }
+    memory_.push_back(std::move(event));
+}
+
+std::vector<Event> EventLog::Take() {
+    std::vector<Event> out(std::make_move_iterator(memory_.begin()), std::make_move_iterator(memory_.end()));
+    memory_.clear();
+    dropped_ = 0;
+    return out;
+}
+
+void EventLog::Clear() {
+    memory_.clear();
+    dropped_ = 0;
+}
+
+void EventLog::SetMemorySink(bool on) {
+    memoryOn_ = on;
+    if (!on) Clear();
+}
+
+void EventLog::SetFile(const std::string& path) {
+    if (file_) {
+        file_->Flush(kFlushSeconds);
+        ReportWriterError();
+        file_.reset();
+    }
+    if (!path.empty()) file_ = std::make_unique<EventFileWriter>(path);
+}
+
+std::string EventLog::FilePath() const {
+    return file_ ? file_->Path() : std::string();
+}
+
+bool EventLog::Flush() {
+    if (!file_) return true;
+    const bool done = file_->Flush(kFlushSeconds);
+    if (!done) engine::LogWarning("the event file " + file_->Path() + " was not synced in time");
+    ReportWriterError();
+    return done;
+}
+
+void EventLog::ReportWriterError() {
+    if (std::string error = file_->TakeError(); !error.empty()) engine::LogError(error);
+}
+
+void EventLog::OnApplicationPause(bool paused) {
+    if (paused) Flush();
+}
+
+void EventLog::OnApplicationQuit() {
+    Flush();
+}
+
+void EventLog::OnDestroy() {
+    if (file_) {
+        Flush();
+        file_.reset();
+    }
+    SdkComponent::OnDestroy();
+}
+
+}  // namespace sdk
