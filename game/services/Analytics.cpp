@@ -123,7 +123,7 @@ void Analytics::AppsFlyerRewardedRewarded() {
     Attribute("af_rewarded_ad_rewarded");
 }
 
-const std::deque<AnalyticsEvent>& Analytics::Recorded() {
+const engine::RingBuffer<AnalyticsEvent>& Analytics::Recorded() {
     return sdk::EventLog::Instance().Recorded();
 }
 

@@ -6,10 +6,10 @@
 // first, for tests and the headless driver.
 #pragma once
 
-#include <deque>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/RingBuffer.h"
 #include "sdk/ads/AdTypes.h"
 #include "sdk/analytics/Event.h"
 
@@ -67,7 +67,7 @@ class Analytics {
 
     /// Every event the services received since the last Take or Clear, oldest first (the most
     /// recent ones the memory sink keeps).
-    [[nodiscard]] static const std::deque<AnalyticsEvent>& Recorded();
+    [[nodiscard]] static const engine::RingBuffer<AnalyticsEvent>& Recorded();
     /// Returns them and forgets them.
     static std::vector<AnalyticsEvent> Take();
     /// Forgets them.

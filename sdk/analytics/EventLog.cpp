@@ -8,30 +8,17 @@ EventLog::~EventLog() = default;
 
 void EventLog::Report(Event event) {
     if (file_) {
-        if (memoryOn_) {
-            if (memory_.size() >= kMemoryLimit) {
-                memory_.pop_front();
-                ++dropped_;
-            }
-            memory_.push_back(event);
-        }
+        if (memoryOn_ && memory_.push_back(event)) ++dropped_;
         file_->Append(std::move(event));
         ReportWriterError();
         return;
     }
-    if (!memoryOn_) return;
-    if (memory_.size() >= kMemoryLimit) {
-        memory_.pop_front();
-        ++dropped_;
-    }
-    memory_.push_back(std::move(event));
+    if (memoryOn_ && memory_.push_back(std::move(event))) ++dropped_;
 }
 
 std::vector<Event> EventLog::Take() {
-    std::vector<Event> out(std::make_move_iterator(memory_.begin()), std::make_move_iterator(memory_.end()));
-    memory_.clear();
     dropped_ = 0;
-    return out;
+    return memory_.drain();
 }
 
 void EventLog::Clear() {

@@ -7,11 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/RingBuffer.h"
 #include "sdk/SdkComponent.h"
 #include "sdk/analytics/Event.h"
 #include "sdk/analytics/EventFile.h"
@@ -34,7 +34,7 @@ class EventLog final : public SdkComponent<EventLog> {
     void Report(Event event);
 
     /// The events in memory, oldest first.
-    [[nodiscard]] const std::deque<Event>& Recorded() const { return memory_; }
+    [[nodiscard]] const engine::RingBuffer<Event>& Recorded() const { return memory_; }
     /// Returns the events in memory and forgets them (and the count of dropped ones).
     std::vector<Event> Take();
     /// Forgets the events in memory.
@@ -61,7 +61,7 @@ class EventLog final : public SdkComponent<EventLog> {
   private:
     void ReportWriterError();
 
-    std::deque<Event> memory_;
+    engine::RingBuffer<Event> memory_{kMemoryLimit};
     std::uint64_t dropped_ = 0;
     bool memoryOn_ = true;
     std::unique_ptr<EventFileWriter> file_;
