@@ -78,10 +78,14 @@ class TextCache {
     };
     struct Less {
         using is_transparent = void;
+        // Keys and views compare as views, so a look-up by view makes no string.
+        template <class K>
+        static std::tuple<int, int, int, int, int, std::string_view> Tied(const K& k) {
+            return {k.family, k.style, k.size, k.wrap, k.outline, k.text};
+        }
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.family, a.style, a.size, a.wrap, a.outline, a.text) <
-                   std::tie(b.family, b.style, b.size, b.wrap, b.outline, b.text);
+            return Tied(a) < Tied(b);
         }
     };
     /// The fonts a text is set in: its own, the one for glyphs its own lacks (or none), and the

@@ -51,9 +51,14 @@ class TextureCache {
     };
     struct Less {
         using is_transparent = void;
+        // Keys and views compare as views, so a look-up by view makes no string.
+        template <class K>
+        static std::tuple<int, int, std::string_view> Tied(const K& k) {
+            return {k.width, k.height, k.file};
+        }
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.width, a.height, a.file) < std::tie(b.width, b.height, b.file);
+            return Tied(a) < Tied(b);
         }
     };
     struct Entry {
