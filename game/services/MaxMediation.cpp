@@ -154,7 +154,7 @@ void MaxMediation::LoadRewardedAd() {
     sdk::AdSdk::Instance().LoadRewardedAd(rewardedVideoAdUnitId);
 }
 
-void MaxMediation::ShowRewardedVideo(std::string placement,
+void MaxMediation::ShowRewardedVideo(const std::string& placement,
                                      std::function<void(bool, const std::string&)> received) {
     onRewardedVideoReceived = std::move(received);
     anotherAdDisplay = true;

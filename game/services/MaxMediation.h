@@ -61,7 +61,8 @@ class MaxMediation final : public Singleton<MaxMediation> {
     [[nodiscard]] bool IsRewardedAdReady() const;
     /// Shows the rewarded video with `placement`; `received` hears (earned, placement) when it
     /// closes. Only GameManager::ShowRewardedVideo calls it.
-    void ShowRewardedVideo(std::string placement, std::function<void(bool, const std::string&)> received);
+    void ShowRewardedVideo(const std::string& placement,
+                           std::function<void(bool, const std::string&)> received);
     /// Spacing passed, an app-open ad ready, the level high enough, no rewarded video on screen.
     [[nodiscard]] bool IsAppOpenAdReady() const;
     /// Hides the banner and shows the app-open ad.

@@ -43,9 +43,10 @@ void RemoteConfigSdk::JoinWorker() {
     if (worker_.joinable()) worker_.join();
 }
 
-void RemoteConfigSdk::SetDefaults(std::map<std::string, DefaultValue> defaults, std::function<void()> done) {
+void RemoteConfigSdk::SetDefaults(const std::map<std::string, DefaultValue>& defaults,
+                                  std::function<void()> done) {
     defaults_.clear();
-    for (auto& [k, v] : defaults) defaults_.emplace(k, v);
+    for (const auto& [k, v] : defaults) defaults_.emplace(k, v);
     if (!done) return;
     engine::Engine& engine = engine::Engine::Current();
     engine.mainThread.Post([self = engine::Ref<RemoteConfigSdk>(this), done = std::move(done)] {

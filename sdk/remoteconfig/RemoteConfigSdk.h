@@ -79,7 +79,7 @@ class RemoteConfigSdk final : public SdkComponent<RemoteConfigSdk> {
     ~RemoteConfigSdk() override;
 
     /// Replaces the default values; `done` runs on the main thread at the next frame.
-    void SetDefaults(std::map<std::string, DefaultValue> defaults, std::function<void()> done = {});
+    void SetDefaults(const std::map<std::string, DefaultValue>& defaults, std::function<void()> done = {});
     /// Fetches the values from the server, unless the last successful fetch is younger than
     /// `cacheExpirationSeconds` (then the fetched values stand as they are). `done` runs on the main
     /// thread when it is over: Completed on success, Faulted on a failure, Canceled when the
