@@ -150,11 +150,14 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     backend_ = std::make_unique<engine::HeadlessBackend>(*engine_);
     backend_->AdvanceClockWithFrames(clock_.get());
     if (DataReport data = LoadDesignerData(options_.dataDir); !data.Ok()) {
-        error_ = "the designer data has " + std::to_string(data.Problems().size()) + " problem(s):\n" +
-                 data.Text();
+        error_ = "the designer data has " + std::to_string(data.Count()) + " problem(s):\n" + data.Text();
         return;
     }
     BuildMainScene(*engine_);
+    if (DataReport fits = CheckLevelsFit(); !fits.Ok()) {
+        error_ = "the designer data has " + std::to_string(fits.Count()) + " problem(s):\n" + fits.Text();
+        return;
+    }
     RegisterCoreCommands();
 }
 
@@ -232,19 +235,20 @@ engine::Json Driver::State() {
 
 namespace {
 
-// Why the save that the last pause or quit asked for failed, if one was asked for and failed.
-std::optional<std::string> SaveFailure(std::uint64_t savesBefore) {
-    GameManager* game = GameManager::TryInstance();
-    if (!game || game->SaveCount() == savesBefore || game->LastSaveOk()) return std::nullopt;
-    return std::string(
-        "the record could not be saved (the store refused the write; the previous stored "
-        "record stays)");
-}
-
-std::uint64_t SavesSoFar() {
-    GameManager* game = GameManager::TryInstance();
-    return game ? game->SaveCount() : 0;
-}
+// The session controller's saves so far, and, after a pause or quit, why the save it asked for
+// failed (if one was asked for and failed). The controller is held by reference across the quit,
+// which unregisters it.
+struct SaveWatch {
+    engine::Ref<GameManager> game = GameManager::TryInstance();
+    std::uint64_t before = game ? game->SaveCount() : 0;
+    [[nodiscard]] std::optional<std::string> Failure() const {
+        const GameManager* g = game.Get();
+        if (!g || g->SaveCount() == before || g->LastSaveOk()) return std::nullopt;
+        return std::string(
+            "the record could not be saved (the store refused the write; the previous stored record "
+            "stays)");
+    }
+};
 
 }  // namespace
 
@@ -277,9 +281,9 @@ void Driver::RegisterCoreCommands() {
         return Answer::Ok({{"now", GameHelper::Now()}});
     });
     Register("pause", [this]() {
-        const std::uint64_t before = SavesSoFar();
+        const SaveWatch watch;
         engine_->SetPaused(true);
-        if (auto failure = SaveFailure(before))
+        if (auto failure = watch.Failure())
             return Answer::Fail("paused, but " + *failure + "; the next pause or quit tries again");
         return Answer::Ok();
     });
@@ -288,10 +292,10 @@ void Driver::RegisterCoreCommands() {
         return Answer::Ok();
     });
     Register("quit", [this]() {
-        const std::uint64_t before = SavesSoFar();
+        const SaveWatch watch;
         engine_->Quit();
         finished_ = true;
-        if (auto failure = SaveFailure(before)) {
+        if (auto failure = watch.Failure()) {
             quitUnsaved_ = true;
             return Answer::Fail("quit, but " + *failure);
         }

@@ -1,6 +1,7 @@
 #include "game/board/LevelManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -156,8 +157,9 @@ bool LevelManager::Fits(int level, std::string* why) const {
                       " order points");
     const std::size_t slots = SlotCount();
     if (slots < static_cast<std::size_t>(n) * Order::PIECES)
-        return refuse("its " + std::to_string(n) + " orders need " + std::to_string(n * Order::PIECES) +
-                      " fruit slots, the layout has " + std::to_string(slots));
+        return refuse("its " + std::to_string(n) + " orders need " +
+                      std::to_string(std::int64_t{n} * Order::PIECES) + " fruit slots, the layout has " +
+                      std::to_string(slots));
     if (fruitPoints.size() < BASE_QUEUE_SLOTS)
         return refuse("the scene has " + std::to_string(fruitPoints.size()) + " queue slots, at least " +
                       std::to_string(BASE_QUEUE_SLOTS) + " are needed");
