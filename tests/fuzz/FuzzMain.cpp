@@ -499,11 +499,13 @@ std::uint64_t FuzzDesignerData(std::uint64_t runs, const std::string& dataDir) {
                 if (v.is_structured() && values.size() < 4000)
                     for (auto& child : v) gather(child);
             };
-            gather(*j);
             for (std::size_t n = 1 + Pick(2); n > 0; --n) {
+                // Gathered afresh each time: a change to one value frees those inside it.
+                values.clear();
+                gather(*j);
                 Json* v = values[Pick(values.size())];
                 if (kind < 8) {
-                    *v = *engine::ParseJson(Chance(30) ? OneOf(kAtoms) : "0");
+                    *v = engine::ParseJson(Chance(30) ? OneOf(kAtoms) : "0").value_or(Json(0));
                     if (Chance(60)) *v = Json(static_cast<std::int64_t>(Pick(5)) - 1);
                     if (Chance(20)) *v = Json(1000000000);
                 } else if (kind == 8) {
