@@ -93,6 +93,9 @@ std::string DataProblem::Text() const {
 void DataReport::Add(std::string file, std::string field, std::string message) {
     ++count_;
     if (problems_.size() >= kMaxListed) return;  // counted, not kept
+    // A message quotes what it found; a designer's value can be of any length, a report line not.
+    for (std::string* text : {&file, &field, &message})
+        if (text->size() > kMaxText) *text = text->substr(0, kMaxText - 3) + "...";
     problems_.push_back(DataProblem{std::move(file), std::move(field), std::move(message)});
 }
 

@@ -27,11 +27,14 @@ struct DataProblem {
 };
 
 /// Every problem found while loading the designer data: the first kMaxListed are kept, the rest
-/// only counted, so that a file with a million bad entries still gives a report one can read.
+/// only counted, and each is cut to kMaxText, so that a file with a million bad entries, or a
+/// value a megabyte long, still gives a report one can read.
 class DataReport {
   public:
     /// Problems kept in the list (and so in Text()); Count() goes on past it.
     static constexpr std::size_t kMaxListed = 100;
+    /// Longest file, field or message kept in a problem; longer ones are cut, ending in "...".
+    static constexpr std::size_t kMaxText = 400;
 
     /// Adds one problem.
     void Add(std::string file, std::string field, std::string message);

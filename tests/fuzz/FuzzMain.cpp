@@ -474,7 +474,10 @@ void CheckReport(const fruitcup::DataReport& report) {
     if (report.Problems().size() > fruitcup::DataReport::kMaxListed)
         Finding("the report lists too many problems");
     const std::string text = report.Text();
-    if (text.size() > 200000) Finding("a report of " + std::to_string(text.size()) + " bytes");
+    // Each listed problem is at most three cut texts long, plus the count line.
+    const std::size_t longest =
+        (fruitcup::DataReport::kMaxListed + 1) * (3 * fruitcup::DataReport::kMaxText + 8);
+    if (text.size() > longest) Finding("a report of " + std::to_string(text.size()) + " bytes");
     if (!report.Ok() && text.empty()) Finding("a report with problems and no text");
 }
 

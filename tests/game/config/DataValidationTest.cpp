@@ -574,3 +574,17 @@ TEST(DesignerData, AMillionBadEntriesGiveAReportOfAHundredLinesAndTheirCount) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\n')),
               DataReport::kMaxListed);
 }
+
+TEST(DesignerData, AValueAMegabyteLongIsQuotedCutShort) {
+    TestWorld world;
+    BrokenData data;
+    engine::Json sounds = data.ReadJson("sounds/sounds.json");
+    sounds[2]["file"] = "sounds/" + std::string(1 << 20, 'x') + ".ogg";
+    data.WriteJson("sounds/sounds.json", sounds);
+    DataReport report = fruitcup::LoadDesignerData(data.Dir());
+    ASSERT_FALSE(report.Ok());
+    ASSERT_TRUE(Says(report, "sounds/sounds.json", "[2].file", "xxxx")) << report.Text().substr(0, 500);
+    EXPECT_LE(report.Problems()[0].message.size(), DataReport::kMaxText);
+    EXPECT_TRUE(report.Problems()[0].message.ends_with("...")) << report.Problems()[0].message.substr(0, 100);
+    EXPECT_LT(report.Text().size(), 2000u);
+}
