@@ -79,6 +79,10 @@ int RunDesktop(const DesktopOptions& options) {
             return EXIT_NO_PREFS;
         }
         auto store = std::make_unique<engine::SqlitePrefStore>(path);
+        if (store->InUse()) {
+            Fail(store->Error() + "; only one copy of the game may use it at a time");
+            return EXIT_STORE_IN_USE;
+        }
         if (!store->Ok()) {
             Fail("cannot open the saved game " + path + ": " + store->Error());
             return EXIT_NO_PREFS;
@@ -100,7 +104,7 @@ int RunDesktop(const DesktopOptions& options) {
     engine.platform.urlOpener = engine::MakeUrlOpener();
 
     if (DataReport data = LoadDesignerData(options.dataDir); !data.Ok()) {
-        Fail("the designer data in " + options.dataDir + " has " + std::to_string(data.Problems().size()) +
+        Fail("the designer data in " + options.dataDir + " has " + std::to_string(data.Count()) +
              " problem(s):\n" + data.Text());
         return EXIT_BAD_DATA;
     }
@@ -121,7 +125,22 @@ int RunDesktop(const DesktopOptions& options) {
     SceneOptions scene;
     scene.eventsFile = eventsFile;
     BuildMainScene(engine, scene);
+    if (DataReport fits = CheckLevelsFit(); !fits.Ok()) {
+        Fail("the designer data in " + options.dataDir + " has " + std::to_string(fits.Count()) +
+             " problem(s):\n" + fits.Text());
+        return EXIT_BAD_DATA;
+    }
     StartPlaying();
+    // Held across the quit, which unregisters the session controller, to ask how its last save went.
+    const engine::Ref<GameManager> session = GameManager::TryInstance();
+    auto savedOnTheWayOut = [&session] {
+        const GameManager* game = session.Get();
+        if (!game || game->LastSaveOk()) return true;
+        Fail(
+            "the game could not be saved on the way out (the store refused the write); the previous saved "
+            "game stays");
+        return false;
+    };
 
     auto reportFirstFrame = [&] {
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
@@ -142,7 +161,7 @@ int RunDesktop(const DesktopOptions& options) {
         }
         std::cout << "wrote " << options.screenshot << " after " << backend.FramesRun() << " frames"
                   << std::endl;
-        return EXIT_OK;
+        return savedOnTheWayOut() ? EXIT_OK : EXIT_NOT_SAVED;
     }
 
     if (backend.Step()) reportFirstFrame();
@@ -163,7 +182,7 @@ int RunDesktop(const DesktopOptions& options) {
                       static_cast<unsigned long long>(backend.FramesDrawn() - firstDrawn), cpu);
         engine::LogInfo(line);
     }
-    return EXIT_OK;
+    return savedOnTheWayOut() ? EXIT_OK : EXIT_NOT_SAVED;
 }
 
 }  // namespace fruitcup

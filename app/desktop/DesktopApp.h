@@ -20,10 +20,12 @@ struct DesktopOptions {
 enum DesktopExit : int {
     EXIT_OK = 0,
     EXIT_BAD_DATA = 2,       ///< the designer data is missing or broken
+    EXIT_STORE_IN_USE = 2,   ///< another copy of the game has the saved game open
     EXIT_NO_FONTS = 3,       ///< a DejaVu font is missing
     EXIT_NO_WINDOW = 4,      ///< SDL could not open a window or renderer
     EXIT_NO_PREFS = 5,       ///< the preference store cannot be opened
     EXIT_NO_SCREENSHOT = 6,  ///< the screenshot could not be written
+    EXIT_NOT_SAVED = 7,      ///< the game ran and quit, but its last save failed
 };
 
 /// Runs the game until the player closes it (or, with a screenshot asked for, for the given

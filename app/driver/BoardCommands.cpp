@@ -1,10 +1,10 @@
 // Driver commands for playing a level (load, taps), the boosters and the revive, and the board's
 // part of `state`.
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,28 +20,26 @@
 namespace fruitcup {
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+// The largest screen pixel or world coordinate a tap takes, either way: far off any screen, and
+// still exact as a float.
+constexpr double kMaxCoordinate = 1e6;
 
-bool ReadNumber(std::string_view s, float& out) {
-    std::string text(Trimmed(s));
-    if (text.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-    out = static_cast<float>(v);
+// "X Y" as two numbers, and nothing after them.
+bool ReadPoint(std::string_view args, engine::Vec2& out) {
+    CommandArgs a(args);
+    std::optional<double> x = a.Number(-kMaxCoordinate, kMaxCoordinate);
+    std::optional<double> y = a.Number(-kMaxCoordinate, kMaxCoordinate);
+    if (!x || !y || !a.AtEnd()) return false;
+    out = {static_cast<float>(*x), static_cast<float>(*y)};
     return true;
 }
 
-// "X Y" as two numbers.
-bool ReadPoint(std::string_view args, engine::Vec2& out) {
-    args = Trimmed(args);
-    auto space = args.find_first_of(" \t");
-    if (space == std::string_view::npos) return false;
-    return ReadNumber(args.substr(0, space), out.x) && ReadNumber(args.substr(space + 1), out.y);
+// An index into one of the state's lists, and nothing after it.
+std::optional<std::size_t> ReadIndex(std::string_view args) {
+    CommandArgs a(args);
+    std::optional<std::uint64_t> index = a.Count(std::numeric_limits<std::uint32_t>::max());
+    if (!index || !a.AtEnd()) return std::nullopt;
+    return static_cast<std::size_t>(*index);
 }
 
 engine::Json Position(engine::Vec3 p) {
@@ -119,35 +117,25 @@ Driver::Answer Accepted(bool ok) {
     return Driver::Answer::Ok({{"result", ok}});
 }
 
-Driver::Answer NoArguments(std::string_view name, std::string_view args) {
-    return Driver::Answer::Fail(std::string(name) + " takes no arguments (got \"" +
-                                std::string(Trimmed(args)) + "\")");
-}
-
 void RegisterBoosterCommands(Driver& driver) {
-    driver.Register("magnet", [](std::string_view args) {
-        if (!Trimmed(args).empty()) return NoArguments("magnet", args);
+    driver.Register("magnet", []() {
         LevelManager* board = LevelManager::TryInstance();
         if (!board || !board->CanUseMagnet()) return Accepted(false);
         board->Magnet();
         return Accepted(true);
     });
-    driver.Register("shuffle", [](std::string_view args) {
-        if (!Trimmed(args).empty()) return NoArguments("shuffle", args);
+    driver.Register("shuffle", []() {
         LevelManager* board = LevelManager::TryInstance();
         return Accepted(board && board->Shuffle());
     });
-    driver.Register("extra-cup", [](std::string_view args) {
-        if (!Trimmed(args).empty()) return NoArguments("extra-cup", args);
+    driver.Register("extra-cup", []() {
         LevelManager* board = LevelManager::TryInstance();
         return Accepted(board && board->AddExtraOrderPoint());
     });
     driver.Register("extra-dish", [](std::string_view args) {
-        args = Trimmed(args);
-        std::size_t index = 0;
-        auto r = std::from_chars(args.data(), args.data() + args.size(), index);
-        if (args.empty() || r.ec != std::errc() || r.ptr != args.data() + args.size())
-            return Driver::Answer::Fail("extra-dish takes an index into state.board.lockedSlots");
+        std::optional<std::size_t> read = ReadIndex(args);
+        if (!read) return Driver::Answer::Fail("extra-dish takes an index into state.board.lockedSlots");
+        const std::size_t index = *read;
         LevelManager* board = LevelManager::TryInstance();
         if (!board) return Accepted(false);
         const std::vector<ObjectPoint*> locked = board->GetExtraFruitQueuePoints();
@@ -156,8 +144,7 @@ void RegisterBoosterCommands(Driver& driver) {
                                         " (there are " + std::to_string(locked.size()) + ")");
         return Accepted(board->UnlockFruitQueuePoint(*locked[index]));
     });
-    driver.Register("revive", [](std::string_view args) {
-        if (!Trimmed(args).empty()) return NoArguments("revive", args);
+    driver.Register("revive", []() {
         LoseOffer offer = std::move(PendingOffer());
         PendingOffer() = {};
         if (!offer.revived) return Accepted(false);
@@ -171,9 +158,7 @@ void RegisterBoosterCommands(Driver& driver) {
 }  // namespace
 
 void RegisterBoardCommands(Driver& driver) {
-    driver.Register("load", [](std::string_view args) {
-        if (!Trimmed(args).empty())
-            return Driver::Answer::Fail("load takes no arguments; it plays gameData.level");
+    driver.Register("load", []() {
         GameManager& session = GameManager::Instance();
         const int level = session.gameData().level;
         std::string why;
@@ -208,11 +193,9 @@ void RegisterBoardCommands(Driver& driver) {
         return tapAt(camera->WorldToScreenPoint(world));
     });
     driver.Register("tap-fruit", [tapAt](std::string_view args) {
-        args = Trimmed(args);
-        std::size_t index = 0;
-        auto r = std::from_chars(args.data(), args.data() + args.size(), index);
-        if (args.empty() || r.ec != std::errc() || r.ptr != args.data() + args.size())
-            return Driver::Answer::Fail("tap-fruit takes an index into state.board.fruits");
+        std::optional<std::size_t> read = ReadIndex(args);
+        if (!read) return Driver::Answer::Fail("tap-fruit takes an index into state.board.fruits");
+        const std::size_t index = *read;
         const LevelManager* board = LevelManager::TryInstance();
         if (!board || index >= board->Fruits().size())
             return Driver::Answer::Fail("there is no fruit " + std::to_string(index) +

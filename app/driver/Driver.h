@@ -19,6 +19,40 @@ namespace fruitcup {
 
 class GameManager;
 
+/// A command's arguments, read one word at a time. Every command reads its arguments through
+/// this one reader, so that numbers and words mean the same in all of them:
+/// - words are separated by spaces and tabs;
+/// - numbers are decimal: digits with at most one sign, and for a real number an optional
+///   fraction and exponent (`-7200.5`, `1e3`, `.5`); no hex, no `inf` or `nan`, nothing after;
+/// - a command refuses any word past the last one it takes (check AtEnd()).
+/// A failed read still uses up its word.
+class CommandArgs {
+  public:
+    explicit CommandArgs(std::string_view args) : left_(args) {}
+
+    /// The next word, or none when nothing is left.
+    std::optional<std::string_view> Word();
+    /// The next word as a whole number from `min` to `max`, with at most one sign; none otherwise.
+    std::optional<std::int64_t> Integer(std::int64_t min, std::int64_t max);
+    /// The next word as a count from 0 to `max`: digits only, no sign; none otherwise.
+    std::optional<std::uint64_t> Count(std::uint64_t max);
+    /// The next word as a finite decimal number from `min` to `max`; none otherwise.
+    std::optional<double> Number(double min, double max);
+    /// Everything left, spaces inside kept, without the blanks before it; none when nothing is left.
+    std::optional<std::string_view> Rest();
+    /// Everything after the one blank that ended the last word read, as written (blanks after
+    /// that one are part of it); none when nothing is there.
+    std::optional<std::string_view> Text();
+    /// Whether every word has been read.
+    [[nodiscard]] bool AtEnd() const;
+    /// What is still unread, without the blanks before it.
+    [[nodiscard]] std::string_view Left() const;
+
+  private:
+    std::string_view left_;
+    bool afterWord_ = false;
+};
+
 struct DriverOptions {
     std::string prefsPath;              ///< SQLite store file; empty = in-memory store
     std::optional<double> now;          ///< wall clock UTC seconds at start; none = the real time
@@ -41,8 +75,15 @@ class Driver {
 
     /// Runs one command line and returns its one-line JSON answer.
     std::string Execute(std::string_view line);
-    /// The app has quit (after `quit`); the process should exit 0.
+    /// The app has quit (after `quit`); the process should exit, 0 unless QuitUnsaved().
     [[nodiscard]] bool Finished() const { return finished_; }
+    /// The app quit but its last save failed; the process should exit 3.
+    [[nodiscard]] bool QuitUnsaved() const { return quitUnsaved_; }
+    /// Exit code of the driver when the app quit without its record saved.
+    static constexpr int EXIT_NOT_SAVED = 3;
+
+    /// The furthest the wall clock may be from 1970, in seconds either way (about 3,000 years).
+    static constexpr double MAX_CLOCK_SECONDS = 1e11;
 
     [[nodiscard]] engine::Engine& GetEngine() { return *engine_; }
     [[nodiscard]] engine::HeadlessBackend& Backend() { return *backend_; }
@@ -55,8 +96,13 @@ class Driver {
         static Answer Fail(std::string message) { return {engine::Json::object(), std::move(message)}; }
     };
     using Handler = std::function<Answer(std::string_view args)>;
-    /// Adds (or replaces) a command.
+    /// Adds (or replaces) a command; it reads its arguments with CommandArgs.
     void Register(std::string name, Handler handler);
+    /// Adds (or replaces) a command that takes no arguments: any word after its name is refused
+    /// with "NAME takes no arguments (got "...")".
+    void Register(std::string name, std::function<Answer()> handler);
+    /// The refusal of a word a command does not take, worded alike for every command.
+    static Answer ExtraWords(std::string_view name, std::string_view extra);
     /// Adds (or replaces) a field of the `state` answer, made by `field` each time `state` runs,
     /// after the fields the driver itself reports.
     void RegisterStateField(std::string name, std::function<engine::Json()> field);
@@ -78,6 +124,7 @@ class Driver {
     std::map<std::string, Handler, std::less<>> commands_;
     std::vector<std::pair<std::string, std::function<engine::Json()>>> stateFields_;
     bool finished_ = false;
+    bool quitUnsaved_ = false;
 };
 
 /// Adds the commands and state fields of lives, coins, toasts and audio (EconomyCommands.cpp).

@@ -33,31 +33,6 @@ namespace {
 
 constexpr std::string_view kAdScreen = "AdScreen";
 
-std::string_view Blank(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-std::vector<std::string_view> Split(std::string_view args) {
-    std::vector<std::string_view> words;
-    args = Blank(args);
-    while (!args.empty()) {
-        auto end = args.find_first_of(" \t");
-        words.push_back(args.substr(0, end));
-        if (end == std::string_view::npos) break;
-        args = Blank(args.substr(end));
-    }
-    return words;
-}
-
-bool Number(std::string_view s, double& out) {
-    std::string text(s);
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
-}
-
 bool FormatOf(std::string_view name, sdk::AdFormat& out) {
     if (name == "rewarded") {
         out = sdk::AdFormat::Rewarded;
@@ -178,8 +153,7 @@ AdTarget FindAdButton(std::string_view field) {
 }  // namespace
 
 void RegisterServiceCommands(Driver& driver) {
-    driver.Register("events", [](std::string_view args) {
-        if (!Blank(args).empty()) return Driver::Answer::Fail("events takes no arguments");
+    driver.Register("events", []() {
         sdk::EventLog& log = sdk::EventLog::Instance();
         const std::uint64_t dropped = log.Dropped();
         engine::Json list = engine::Json::array();
@@ -188,20 +162,26 @@ void RegisterServiceCommands(Driver& driver) {
     });
 
     driver.Register("ad-script", [](std::string_view args) {
-        const auto words = Split(args);
         constexpr const char* usage =
             "ad-script takes a unit (rewarded, banner, appopen), a load (fill, fail, hold), and optionally "
             "a latency in seconds and a fill rate from 0 to 1";
+        CommandArgs a(args);
         sdk::AdFormat format;
         sdk::LoadScript load;
-        if (words.size() < 2 || words.size() > 4 || !FormatOf(words[0], format) ||
-            !sdk::ParseLoadScript(words[1], load))
+        if (!FormatOf(a.Word().value_or(""), format) || !sdk::ParseLoadScript(a.Word().value_or(""), load))
             return Driver::Answer::Fail(usage);
         double latency = -1, fillRate = -1;
-        if (words.size() >= 3 && (!Number(words[2], latency) || latency < 0 || latency > 3600))
-            return Driver::Answer::Fail(usage);
-        if (words.size() == 4 && (!Number(words[3], fillRate) || fillRate < 0 || fillRate > 1))
-            return Driver::Answer::Fail(usage);
+        if (!a.AtEnd()) {
+            std::optional<double> l = a.Number(0, 3600);
+            if (!l) return Driver::Answer::Fail(usage);
+            latency = *l;
+        }
+        if (!a.AtEnd()) {
+            std::optional<double> f = a.Number(0, 1);
+            if (!f) return Driver::Answer::Fail(usage);
+            fillRate = *f;
+        }
+        if (!a.AtEnd()) return Driver::Answer::Fail(usage);
         sdk::AdUnitScript& script = sdk::AdSdk::Instance().Script(format);
         script.load = load;
         if (latency >= 0) script.latency = latency;
@@ -210,32 +190,42 @@ void RegisterServiceCommands(Driver& driver) {
     });
 
     driver.Register("ad-display", [](std::string_view args) {
-        const auto words = Split(args);
+        CommandArgs a(args);
         sdk::AdFormat format;
-        if (words.size() != 2 || !FormatOf(words[0], format) || format == sdk::AdFormat::Banner ||
-            (words[1] != "ok" && words[1] != "fail"))
+        const bool known = FormatOf(a.Word().value_or(""), format);
+        const std::string_view outcome = a.Word().value_or("");
+        if (!known || format == sdk::AdFormat::Banner || (outcome != "ok" && outcome != "fail") || !a.AtEnd())
             return Driver::Answer::Fail("ad-display takes a unit (rewarded, appopen) and ok or fail");
         sdk::AdUnitScript& script = sdk::AdSdk::Instance().Script(format);
-        script.displayFails = words[1] == "fail";
+        script.displayFails = outcome == "fail";
         return Driver::Answer::Ok({{"script", ScriptJson(script)}});
     });
 
     driver.Register("analytics-check", [](std::string_view args) {
-        const auto words = Split(args);
+        constexpr const char* usage =
+            "analytics-check takes available or unavailable, and optionally a delay in seconds";
+        CommandArgs a(args);
+        const std::string_view answer = a.Word().value_or("");
+        if (answer != "available" && answer != "unavailable") return Driver::Answer::Fail(usage);
         double delay = -1;
-        if (words.empty() || words.size() > 2 || (words[0] != "available" && words[0] != "unavailable") ||
-            (words.size() == 2 && (!Number(words[1], delay) || delay < 0 || delay > 3600)))
-            return Driver::Answer::Fail(
-                "analytics-check takes available or unavailable, and optionally a delay in seconds");
+        if (!a.AtEnd()) {
+            std::optional<double> d = a.Number(0, 3600);
+            if (!d) return Driver::Answer::Fail(usage);
+            delay = *d;
+        }
+        if (!a.AtEnd()) return Driver::Answer::Fail(usage);
         sdk::AnalyticsSdk& analytics = sdk::AnalyticsSdk::Instance();
         analytics.settings.dependencyCheck =
-            words[0] == "available" ? sdk::DependencyStatus::Available : sdk::DependencyStatus::Unavailable;
+            answer == "available" ? sdk::DependencyStatus::Available : sdk::DependencyStatus::Unavailable;
         if (delay >= 0) analytics.settings.dependencyCheckDelay = delay;
         return Driver::Answer::Ok({{"checksRun", analytics.ChecksRun()}});
     });
 
     driver.Register("remote-url", [](std::string_view args) {
-        const std::string url(Blank(args));
+        CommandArgs a(args);
+        const std::string url(a.Word().value_or(""));
+        if (!a.AtEnd())
+            return Driver::Answer::Fail("remote-url takes one address, or none to have no server");
         std::string why;
         if (!url.empty() && !sdk::CheckUrl(url, why)) return Driver::Answer::Fail("remote-url: " + why);
         sdk::RemoteConfigSdk::Instance().settings.url = url;
@@ -243,7 +233,8 @@ void RegisterServiceCommands(Driver& driver) {
     });
 
     driver.Register("rewarded", [](std::string_view args) {
-        const std::string placement(Blank(args));
+        CommandArgs a(args);
+        const std::string placement(a.Rest().value_or(""));
         if (placement.empty())
             return Driver::Answer::Fail("rewarded takes a placement, like: rewarded revive");
         const bool shown = GameManager::Instance().ShowRewardedVideo(
@@ -255,12 +246,14 @@ void RegisterServiceCommands(Driver& driver) {
     // ends with it while it is up (it is drawn over every other).
     Driver::Handler uiClick = driver.Command("click");
     driver.Register("click", [&driver, uiClick](std::string_view args) {
-        const auto words = Split(args);
-        if (words.size() != 2 || words[0] != kAdScreen) {
+        CommandArgs a(args);
+        const std::string_view screen = a.Word().value_or("");
+        const std::string_view field = a.Word().value_or("");
+        if (screen != kAdScreen || field.empty() || !a.AtEnd()) {
             if (uiClick) return uiClick(args);
             return Driver::Answer::Fail("click takes a screen type and a field");
         }
-        AdTarget t = FindAdButton(words[1]);
+        AdTarget t = FindAdButton(field);
         if (!t.button) return Driver::Answer::Fail(t.error);
         std::string hit;
         if (engine::EventSystem* events = engine::EventSystem::Current()) {

@@ -23,19 +23,6 @@
 namespace fruitcup {
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-std::pair<std::string_view, std::string_view> Words(std::string_view args) {
-    args = TrimBlanks(args);
-    auto space = args.find_first_of(" \t");
-    if (space == std::string_view::npos) return {args, {}};
-    return {args.substr(0, space), TrimBlanks(args.substr(space + 1))};
-}
-
 std::string ShownList() {
     std::vector<UILayer*> shown;
     GameUI::ActiveLayers(shown);
@@ -237,8 +224,10 @@ struct Target {
 template <class C>
 Target<C> FindTarget(std::string_view command, std::string_view args, const char* kind) {
     Target<C> t;
-    auto [screenName, field] = Words(args);
-    if (screenName.empty() || field.empty() || field.find_first_of(" \t") != std::string_view::npos) {
+    CommandArgs a(args);
+    const std::string_view screenName = a.Word().value_or("");
+    const std::string_view field = a.Word().value_or("");
+    if (screenName.empty() || field.empty() || !a.AtEnd()) {
         t.error = std::string(command) + " takes a screen type and a field, like: " + std::string(command) +
                   " UIHome " + (std::string_view(kind) == "button" ? "buttonPlay" : "toggleSound");
         return t;
@@ -344,8 +333,9 @@ void RegisterUiCommands(Driver& driver) {
                                    {"frame", driver.GetEngine().time.frameCount}});
     });
     driver.Register("ui", [](std::string_view args) {
-        auto [screenName, extra] = Words(args);
-        if (screenName.empty() || !extra.empty())
+        CommandArgs a(args);
+        const std::string_view screenName = a.Word().value_or("");
+        if (screenName.empty() || !a.AtEnd())
             return Driver::Answer::Fail("ui takes a screen type, like: ui UIHome");
         UILayer* screen = GameUI::FindShown(screenName);
         if (!screen)
@@ -366,8 +356,7 @@ void RegisterUiCommands(Driver& driver) {
         }
         return Driver::Answer::Ok({{"screen", std::string(screenName)}, {"fields", std::move(seen)}});
     });
-    driver.Register("back", [&driver](std::string_view args) {
-        if (!TrimBlanks(args).empty()) return Driver::Answer::Fail("back takes no arguments");
+    driver.Register("back", [&driver]() {
         driver.Backend().BackKey();
         return Driver::Answer::Ok();
     });

@@ -1,6 +1,8 @@
 // fruitcup-driver: the headless game, driven by one command per line on standard input.
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -49,7 +51,16 @@ int main(int argc, char** argv) {
     std::string screen = "720x1280";
     app.add_option("--prefs", options.prefsPath, "SQLite preference store file (default: in memory)");
     auto* nowOpt =
-        app.add_option("--now", now, "wall clock at start, UTC seconds since 1970 (default: real time)");
+        app.add_option("--now", now, "wall clock at start, UTC seconds since 1970 (default: real time)")
+            ->check(CLI::Validator(
+                [](std::string& text) -> std::string {
+                    char* end = nullptr;
+                    const double v = std::strtod(text.c_str(), &end);
+                    const bool ok = end != text.c_str() && *end == '\0' &&
+                                    std::fabs(v) <= fruitcup::Driver::MAX_CLOCK_SECONDS;
+                    return ok ? std::string() : "must be a number of seconds within 1e11 of 1970";
+                },
+                "SECONDS"));
     auto* tzOpt =
         app.add_option("--tz-offset", tz, "standard-time offset in seconds (default: the machine's)");
     auto* seedOpt = app.add_option("--seed", seed, "seed for every random generator");
@@ -75,7 +86,7 @@ int main(int argc, char** argv) {
     std::string line;
     while (std::getline(std::cin, line)) {
         std::cout << driver.Execute(line) << std::endl;
-        if (driver.Finished()) return 0;
+        if (driver.Finished()) return driver.QuitUnsaved() ? fruitcup::Driver::EXIT_NOT_SAVED : 0;
     }
     // End of input: stop at once, as if the process were killed; nothing is saved.
     return 0;

@@ -9,9 +9,10 @@
 //   engine::ReadResult r = engine::FromJson(text, settings);
 //
 // Writing gives one object with the keys in declaration order and no white space; booleans are
-// true/false, ints plain, floats decimals. Reading fills fields by name, keeps the values a field
-// already has (its constructor's) for absent keys, ignores unknown keys, and reports unparsable
-// text as a failed result; a present key of the wrong type keeps its value and is reported.
+// true/false, ints plain, floats the float's shortest decimal. Text nested deeper than
+// kMaxJsonDepth is refused unread, like text that does not parse. Reading fills fields by name, keeps the
+// values a field already has (its constructor's) for absent keys, ignores unknown keys, and reports
+// unparsable text as a failed result; a present key of the wrong type keeps its value and is reported.
 #pragma once
 
 #include <charconv>
@@ -19,17 +20,15 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/data/Json.h"
 
 namespace engine {
-
-using Json = nlohmann::ordered_json;
 
 /// What reading a record found: `ok` false when the text was not a JSON object at all;
 /// `problems` lists keys that were present but could not be read (their fields kept their values).
@@ -70,10 +69,11 @@ void FromJsonValue(const Json& j, T& value, const std::string& path, ReadResult&
     if (!JsonField<T>::Read(j, value, path, r)) r.problems.push_back(path);
 }
 
-/// The record's stored text: one line, keys in declaration order, no white space.
+/// The record's stored text: one line, keys in declaration order, no white space, floats in the
+/// float's shortest decimal (see DumpJson).
 template <class T>
 std::string ToJson(const T& value) {
-    return ToJsonValue(value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return DumpJson(ToJsonValue(value));
 }
 
 /// Parses `text` into `value` (see the file comment for the rules).
@@ -85,12 +85,12 @@ ReadResult FromJson(std::string_view text, T& value) {
         r.error = "text too long";
         return r;
     }
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
+    std::optional<Json> parsed = ParseJson(text, &r.error);
+    if (!parsed) {
         r.ok = false;
-        r.error = "not valid JSON";
         return r;
     }
+    const Json& j = *parsed;
     if constexpr (kIsRecord<T>) {
         if (!j.is_object()) {
             r.ok = false;
@@ -153,7 +153,8 @@ struct JsonField<float> {
             j = 0.0;
             return;
         }
-        // The shortest text that reads back as the same float, so 0.1f is written 0.1.
+        // The double nearest to the float's shortest text, which DumpJson writes as that text, so
+        // 0.1f is stored 0.1.
         char buf[32];
         auto res = std::to_chars(buf, buf + sizeof buf, v);
         j = std::strtod(std::string(buf, res.ptr).c_str(), nullptr);

@@ -79,7 +79,12 @@ struct PendingFields {
 };
 
 Object* BuildNode(Scene& scene, const Json& j, Object* parent, const std::string& path, ReadResult& r,
-                  std::vector<PendingFields>& pending) {
+                  std::vector<PendingFields>& pending, int depth) {
+    if (depth > kMaxTemplateDepth) {
+        r.problems.push_back(path + ": objects nest deeper than " + std::to_string(kMaxTemplateDepth) +
+                             " levels");
+        return nullptr;
+    }
     if (!j.is_object()) {
         r.problems.push_back(path + ": should be an object");
         return nullptr;
@@ -149,7 +154,8 @@ Object* BuildNode(Scene& scene, const Json& j, Object* parent, const std::string
             r.problems.push_back(path + ".children: should be a list");
         } else {
             for (std::size_t i = 0; i < it->size(); ++i)
-                BuildNode(scene, (*it)[i], o, path + ".children[" + std::to_string(i) + "]", r, pending);
+                BuildNode(scene, (*it)[i], o, path + ".children[" + std::to_string(i) + "]", r, pending,
+                          depth + 1);
         }
     }
     return o;
@@ -241,7 +247,7 @@ Object* Resources::BuildTemplate(Scene& scene, const Json& json, const std::stri
         return nullptr;
     }
     std::vector<PendingFields> pending;
-    Object* root = BuildNode(scene, json, nullptr, source, result, pending);
+    Object* root = BuildNode(scene, json, nullptr, source, result, pending, 1);
     if (!root) return nullptr;
     Object* previous = g_buildRoot;
     g_buildRoot = root;
@@ -278,12 +284,14 @@ const Object* Resources::LoadTemplate(std::string_view path) {
         LogError(LastErrorText());
         return nullptr;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        LastErrorText() = file + ": not valid JSON";
+    std::string parseError;
+    std::optional<Json> parsed = ParseJson(*text, &parseError);
+    if (!parsed) {
+        LastErrorText() = file + ": " + parseError;
         LogError(LastErrorText());
         return nullptr;
     }
+    const Json& j = *parsed;
     ReadResult r;
     Object* root = BuildTemplate(scene, j, file, r);
     if (!root || !r.Clean()) {

@@ -25,6 +25,9 @@ namespace engine {
 
 class Scene;
 
+/// Deepest tree of objects a template may hold (the root is level 1); a deeper one is refused.
+inline constexpr int kMaxTemplateDepth = 32;
+
 /// Reads one component's designer-set fields from its JSON object in a template.
 class FieldReader {
   public:

@@ -68,8 +68,14 @@ std::vector<std::string> AudioManager::ReadTrackList(std::string_view text, cons
                                                      std::vector<AudioData>& music,
                                                      std::vector<AudioData>& sounds) {
     std::vector<std::string> problems;
-    engine::Json list = engine::Json::parse(text.begin(), text.end(), nullptr, false);
-    if (list.is_discarded() || !list.is_array()) {
+    std::string error;
+    std::optional<engine::Json> parsed = engine::ParseJson(text, &error);
+    if (!parsed) {
+        problems.push_back(source + ": " + error + "; a clip list is a JSON list of clips");
+        return problems;
+    }
+    const engine::Json& list = *parsed;
+    if (!list.is_array()) {
         problems.push_back(source + ": a clip list is a JSON list of clips");
         return problems;
     }

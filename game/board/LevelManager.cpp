@@ -1,6 +1,7 @@
 #include "game/board/LevelManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -101,8 +102,9 @@ bool LevelManager::Fits(const LevelBase& base, int cupId, const GameAssets& temp
                       " order points");
     const std::size_t slots = SlotCount();
     if (slots < static_cast<std::size_t>(n) * Order::PIECES)
-        return refuse("its " + std::to_string(n) + " orders need " + std::to_string(n * Order::PIECES) +
-                      " fruit slots, the layout has " + std::to_string(slots));
+        return refuse("its " + std::to_string(n) + " orders need " +
+                      std::to_string(std::int64_t{n} * Order::PIECES) + " fruit slots, the layout has " +
+                      std::to_string(slots));
     if (!dishQueue_.Fits(why)) return false;
     const GameConfig& config = GameConfig::Current();
     const int kinds = std::clamp(std::min(base.colorNumber, n), 1, std::max(n, 1));

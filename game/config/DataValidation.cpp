@@ -91,12 +91,21 @@ std::string DataProblem::Text() const {
 }
 
 void DataReport::Add(std::string file, std::string field, std::string message) {
+    ++count_;
+    if (problems_.size() >= kMaxListed) return;  // counted, not kept
+    // A message quotes what it found; a designer's value can be of any length, a report line not.
+    for (std::string* text : {&file, &field, &message})
+        if (text->size() > kMaxText) *text = text->substr(0, kMaxText - 3) + "...";
     problems_.push_back(DataProblem{std::move(file), std::move(field), std::move(message)});
 }
 
 void DataReport::AddRead(const std::string& file, const engine::ReadResult& read, const engine::Json* json) {
     if (!read.ok) Add(file, "", read.error.empty() ? "cannot be read" : read.error);
     for (const std::string& path : read.problems) {
+        if (problems_.size() >= kMaxListed) {
+            ++count_;  // past the list's end only the count grows; no value is looked up
+            continue;
+        }
         const engine::Json* value = json ? Find(*json, path) : nullptr;
         std::string found = value ? value->dump(-1, ' ', false, engine::Json::error_handler_t::replace) : "?";
         if (found.size() > 60) found = found.substr(0, 57) + "...";
@@ -105,7 +114,8 @@ void DataReport::AddRead(const std::string& file, const engine::ReadResult& read
 }
 
 void DataReport::Append(const DataReport& other) {
-    problems_.insert(problems_.end(), other.problems_.begin(), other.problems_.end());
+    for (const DataProblem& p : other.problems_) Add(p.file, p.field, p.message);
+    count_ += other.count_ - other.problems_.size();
 }
 
 bool DataReport::Has(std::string_view file, std::string_view field) const {
@@ -117,6 +127,8 @@ bool DataReport::Has(std::string_view file, std::string_view field) const {
 std::string DataReport::Text() const {
     std::string text;
     for (const DataProblem& p : problems_) text += (text.empty() ? "" : "\n") + p.Text();
+    if (count_ > problems_.size())
+        text += "\n... and " + std::to_string(count_ - problems_.size()) + " more problem(s) not listed";
     return text;
 }
 
@@ -127,11 +139,13 @@ std::optional<engine::Json> ReadJsonFile(const std::string& file, DataReport& re
                    "cannot be read (no such file in the data folder " + engine::Resources::Root() + ")");
         return std::nullopt;
     }
-    engine::Json json = engine::Json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        report.Add(file, "", "not valid JSON");
+    std::string error;
+    std::optional<engine::Json> parsed = engine::ParseJson(*text, &error);
+    if (!parsed) {
+        report.Add(file, "", error);
         return std::nullopt;
     }
+    engine::Json& json = *parsed;
     if (!json.is_object()) {
         report.Add(file, "", "must be one JSON object");
         return std::nullopt;

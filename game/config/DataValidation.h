@@ -26,9 +26,16 @@ struct DataProblem {
     [[nodiscard]] std::string Text() const;
 };
 
-/// Every problem found while loading the designer data.
+/// Every problem found while loading the designer data: the first kMaxListed are kept, the rest
+/// only counted, and each is cut to kMaxText, so that a file with a million bad entries, or a
+/// value a megabyte long, still gives a report one can read.
 class DataReport {
   public:
+    /// Problems kept in the list (and so in Text()); Count() goes on past it.
+    static constexpr std::size_t kMaxListed = 100;
+    /// Longest file, field or message kept in a problem; longer ones are cut, ending in "...".
+    static constexpr std::size_t kMaxText = 400;
+
     /// Adds one problem.
     void Add(std::string file, std::string field, std::string message);
     /// Adds a problem for each key that `read` could not read, quoting the value found in `json`;
@@ -38,16 +45,20 @@ class DataReport {
     void Append(const DataReport& other);
 
     /// True when nothing was found.
-    [[nodiscard]] bool Ok() const noexcept { return problems_.empty(); }
-    /// Every problem, in the order found.
+    [[nodiscard]] bool Ok() const noexcept { return count_ == 0; }
+    /// How many problems were found, listed or not.
+    [[nodiscard]] std::size_t Count() const noexcept { return count_; }
+    /// The first kMaxListed problems, in the order found.
     [[nodiscard]] const std::vector<DataProblem>& Problems() const noexcept { return problems_; }
     /// Whether some problem names exactly this file and field.
     [[nodiscard]] bool Has(std::string_view file, std::string_view field) const;
-    /// All problems, one per line, in the order found.
+    /// The listed problems, one per line, in the order found, and a last line with the count of
+    /// those not listed (when there are any).
     [[nodiscard]] std::string Text() const;
 
   private:
     std::vector<DataProblem> problems_;
+    std::size_t count_ = 0;
 };
 
 /// The game's designer data files, relative to the data folder.

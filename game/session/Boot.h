@@ -12,7 +12,8 @@ namespace fruitcup {
 /// engine. LoadDesignerData calls it first; calling it again changes nothing.
 void RegisterGameTypes();
 
-/// Reads and checks the designer data in `dataDir` (configuration, asset registry, settings),
+/// Reads and checks the designer data in `dataDir` (configuration, asset registry, settings, the
+/// main scene and the templates the game copies, the sound table),
 /// loading templates into the current engine's scene when there is one, and makes it the data in
 /// use (GameConfig::Current, GameAssets::Current, the sprite library, Constant::PRIVACY_POLICY_URL).
 /// Call it before BuildMainScene. On any problem nothing is installed, the data in use and the
@@ -32,5 +33,10 @@ struct SceneOptions {
 /// preference store set), the services' stand-ins set up from the services settings in use.
 /// Returns the session controller's object.
 engine::Object* BuildMainScene(engine::Engine& engine, const SceneOptions& options = {});
+
+/// Checks, once BuildMainScene has made the board, that every level of the configuration's table
+/// can be built on it; each reason a level cannot is reported once, naming the first level it
+/// stops. The programs refuse to start on any problem, as for LoadDesignerData's.
+[[nodiscard]] DataReport CheckLevelsFit();
 
 }  // namespace fruitcup

@@ -9,14 +9,14 @@ void Statistics::UpdateToday() {
     int now = GameHelper::NowSeconds();
     // `today` is always a midnight, so this holds once per new calendar day however many passed.
     if (static_cast<long long>(now) - today > 86399) {
-        day += 1;
+        day = CountUp(day);
         today = (now / 86400) * 86400;
     }
 }
 
 void Statistics::UpdateUserState() {
     userState = userState >= 0 ? 1 : 0;
-    session += 1;
+    session = CountUp(session);
 }
 
 void Statistics::UpdateTimePlay() {

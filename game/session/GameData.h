@@ -1,12 +1,18 @@
 // The player's saved record: GameData and its nested records. Field order is the stored order.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/data/Record.h"
 
 namespace fruitcup {
+
+/// `value` + 1 for a counter of the record: it stops at the largest int instead of wrapping.
+[[nodiscard]] constexpr int CountUp(int value) noexcept {
+    return value < std::numeric_limits<int>::max() ? value + 1 : value;
+}
 
 /// Tutorial steps already shown.
 struct Guide {
@@ -53,9 +59,10 @@ struct Statistics {
     float timePlay = 0;  // total scaled frame time while the app ran
     int userState = -1;  // -1 never loaded, 0 first session running, 1 any later session
 
-    /// Counts a new local day when at least a day has passed since `today`.
+    /// Counts a new local day when at least a day has passed since `today` (`day` stops at the
+    /// largest int).
     void UpdateToday();
-    /// Marks the session as first (0) or later (1) and counts it.
+    /// Marks the session as first (0) or later (1) and counts it (`session` stops at the largest int).
     void UpdateUserState();
     /// Adds this frame's scaled time to `timePlay`.
     void UpdateTimePlay();

@@ -58,11 +58,55 @@ void GameManager::Start() {
     StartRoutine(StartUpServices());
 }
 
+std::vector<std::string> RepairGameData(GameData& data, const GameConfig& config) {
+    std::vector<std::string> repairs;
+    auto atLeast = [&](int& value, int low, const char* name) {
+        if (value >= low) return;
+        repairs.push_back(std::string(name) + " " + std::to_string(value) + " became " + std::to_string(low));
+        value = low;
+    };
+    atLeast(data.level, 1, "level");
+    atLeast(data.currencies.coin, 0, "currencies.coin");
+    atLeast(data.currencies.lives, 0, "currencies.lives");
+    atLeast(data.currencies.magnet, 0, "currencies.magnet");
+    atLeast(data.currencies.shuffle, 0, "currencies.shuffle");
+
+    const std::size_t cups = config.Orders().size();
+    auto isCup = [cups](int id) { return id >= 1 && (cups == 0 || static_cast<std::size_t>(id) <= cups); };
+    Collection& collection = data.collection;
+    std::vector<int> owned;
+    for (int id : collection.unlocked) {
+        if (!isCup(id) || std::find(owned.begin(), owned.end(), id) != owned.end()) {
+            repairs.push_back("collection.unlocked: " + std::to_string(id) + " dropped");
+            continue;
+        }
+        owned.push_back(id);
+    }
+    if (std::find(owned.begin(), owned.end(), 1) == owned.end()) {
+        repairs.push_back("collection.unlocked: the starting cup 1 added");
+        owned.insert(owned.begin(), 1);
+    }
+    collection.unlocked = std::move(owned);
+    if (std::find(collection.unlocked.begin(), collection.unlocked.end(), collection.id) ==
+        collection.unlocked.end()) {
+        repairs.push_back("collection.id " + std::to_string(collection.id) + " became 1");
+        collection.id = 1;
+    }
+
+    // A task whose id is below 1 stands for no quest at all.
+    for (const DailyQuest::Task& t : data.dailyQuest.tasks)
+        if (t.id <= 0)
+            repairs.push_back("dailyQuest.tasks: a task with id " + std::to_string(t.id) + " dropped");
+    std::erase_if(data.dailyQuest.tasks, [](const DailyQuest::Task& t) { return t.id <= 0; });
+    return repairs;
+}
+
 void GameManager::LoadData() {
     auto& prefs = engine::Engine::Current().Prefs();
     GameData data;
     if (auto text = prefs.GetString(GameData::kStoreKey)) {
         engine::ReadResult r = engine::FromJson(*text, data);
+        bool keep = !r.Clean();
         if (!r.ok) {
             data = GameData{};
             engine::LogWarning("stored GameData could not be read (" + r.error +
@@ -77,19 +121,28 @@ void GameManager::LoadData() {
                                "the old text is kept under " +
                                kUnreadableKey);
         }
-        if (!r.Clean() && !prefs.SetString(kUnreadableKey, *text))
+        if (std::vector<std::string> repairs = RepairGameData(data, Config()); !repairs.empty()) {
+            std::string what;
+            for (auto& p : repairs) what += (what.empty() ? "" : "; ") + p;
+            engine::LogWarning("stored GameData had values the game cannot play with (" + what +
+                               "); they were repaired, the old text is kept under " + kUnreadableKey);
+            keep = true;
+        }
+        if (keep && !prefs.SetString(kUnreadableKey, *text))
             engine::LogError("could not keep the unreadable GameData text");
     }
-    // A task whose id could not be read would stand for no quest at all; its text is kept above.
-    std::erase_if(data.dailyQuest.tasks, [](const DailyQuest::Task& t) { return t.id <= 0; });
     gameData_ = std::move(data);
     gameData_.statistics.UpdateToday();
     gameData_.statistics.UpdateUserState();
 }
 
-void GameManager::SaveData() {
-    if (!engine::Engine::Current().Prefs().SetString(GameData::kStoreKey, engine::ToJson(gameData_)))
-        engine::LogError("saving GameData failed; the previous stored record stays");
+bool GameManager::SaveData() {
+    ++saveCount_;
+    lastSaveOk_ = engine::Engine::Current().Prefs().SetString(GameData::kStoreKey, engine::ToJson(gameData_));
+    if (!lastSaveOk_)
+        engine::LogError(
+            "saving GameData failed; the previous stored record stays, the next save tries again");
+    return lastSaveOk_;
 }
 
 void GameManager::Update() {

@@ -2,8 +2,11 @@
 // and quit. There is exactly one, reached through GameManager::Instance().
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/events/Event.h"
 #include "engine/routine/Routine.h"
@@ -36,11 +39,17 @@ class GameManager final : public Singleton<GameManager> {
     [[nodiscard]] const GameConfig& Config() const noexcept { return GameConfig::Current(); }
 
     /// Reads the record stored under "GameData", or makes a new one, then counts the day and the
-    /// session. Text that cannot be read is kept under "GameData.unreadable" so nothing is lost:
-    /// unparsable text gives a new record, and keys that cannot be read keep their defaults.
+    /// session. Whenever the load drops or resets anything, the stored text is kept whole under
+    /// "GameData.unreadable" and a log line says what: unparsable text gives a new record, keys
+    /// that cannot be read keep their defaults, and values that would stop the game are repaired
+    /// (see RepairGameData).
     void LoadData();
-    /// Writes the whole record under "GameData" in one transaction.
-    void SaveData();
+    /// Writes the whole record under "GameData" in one transaction; false, with a log line, when
+    /// the store refused it (the previous stored record stays). The next save point tries again.
+    bool SaveData();
+    /// Saves attempted so far in this run, and whether the last one was written.
+    [[nodiscard]] std::uint64_t SaveCount() const noexcept { return saveCount_; }
+    [[nodiscard]] bool LastSaveOk() const noexcept { return lastSaveOk_; }
 
     /// Where an unreadable stored record was kept at the last load.
     static constexpr const char* kUnreadableKey = "GameData.unreadable";
@@ -116,6 +125,16 @@ class GameManager final : public Singleton<GameManager> {
     GameData gameData_;
     engine::ScopedSubscription appOpenClosed_, appOpenFailed_;
     bool gameStarted_ = false;
+    std::uint64_t saveCount_ = 0;
+    bool lastSaveOk_ = true;
 };
+
+/// Repairs the values of a loaded record that would stop the game, against the cups of `config`:
+/// a level below 1 becomes 1; unlocked ids that are no cup (and repeats) are dropped and the
+/// starting cup is always owned; a cup in use that is no cup or is not owned becomes cup 1;
+/// negative coins, lives, magnets and shuffles become 0; daily tasks with an id below 1 are
+/// dropped. With no cups configured only the ids below 1 count as no cup. Returns one line per
+/// repair, empty when the record was sound.
+std::vector<std::string> RepairGameData(GameData& data, const GameConfig& config);
 
 }  // namespace fruitcup

@@ -46,7 +46,7 @@ void GameManager::OnEndEvent(bool result) {
             if (cup != 0 && levelSeams.addUnlockId) levelSeams.addUnlockId(cup);
         }
         if (levelSeams.addDailyQuest) levelSeams.addDailyQuest({2, 3, 4, 5});
-        gameData_.level += 1;
+        gameData_.level = CountUp(gameData_.level);  // the last level is played again for ever
     } else if (!inFreeLiveTime) {
         LiveModifier(-1);
     }

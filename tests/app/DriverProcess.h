@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,11 +17,12 @@
 
 /// fruitcup-driver running with its standard input and output on pipes; its standard error
 /// goes to `errFile` (appended) when one is named, and the variables named in `unset` are taken
-/// out of its environment.
+/// out of its environment. With `fileSizeLimit` (bytes) no file it writes may grow past that
+/// size: writes beyond it fail, as on a full disk.
 class DriverProcess {
   public:
     DriverProcess(const std::vector<std::string>& args, const std::string& errFile,
-                  const std::vector<std::string>& unset = {}) {
+                  const std::vector<std::string>& unset = {}, std::optional<rlim_t> fileSizeLimit = {}) {
         signal(SIGPIPE, SIG_IGN);  // a program that has exited makes Send fail, not the test die
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
@@ -33,6 +35,11 @@ class DriverProcess {
                 if (err >= 0) dup2(err, 2);
             }
             for (const std::string& name : unset) unsetenv(name.c_str());
+            if (fileSizeLimit) {
+                signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
+                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+            }
             std::vector<char*> argv{const_cast<char*>(FRUITCUP_DRIVER_EXE)};
             for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);

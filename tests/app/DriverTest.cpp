@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -340,8 +342,10 @@ TEST_F(Program, AStoreThatCannotBeOpenedAnswersOneErrorAndExits2) {
 
 TEST_F(Program, BadOptionsAreRefused) {
     for (std::vector<std::string> args :
-         {std::vector<std::string>{"--now", "soon"}, std::vector<std::string>{"--tz-offset", "east"},
-          std::vector<std::string>{"--seed", "-1x"}, std::vector<std::string>{"--no-such-option"}}) {
+         {std::vector<std::string>{"--now", "soon"}, std::vector<std::string>{"--now", "nan"},
+          std::vector<std::string>{"--now", "1e300"}, std::vector<std::string>{"--now", "inf"},
+          std::vector<std::string>{"--tz-offset", "east"}, std::vector<std::string>{"--seed", "-1x"},
+          std::vector<std::string>{"--no-such-option"}}) {
         DriverProcess p(args, errors);
         ASSERT_TRUE(p.Started());
         p.CloseInput();
@@ -381,4 +385,242 @@ TEST_F(Program, TheOptionsSetTheClockZoneAndSeed) {
     EXPECT_EQ(s["gameData"]["statistics"]["today"], 1699920000);
     p.CloseInput();
     EXPECT_EQ(p.Wait(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile input
+
+TEST_F(InProcess, LinesThatMeanNothingAreRefusedAlikeAndChangeNothing) {
+    const char* lines[] = {
+        // One sign at most, decimal only.
+        "lives +-1",
+        "lives -+1",
+        "lives ++1",
+        "lives 0x10",
+        "lives 1e3",
+        "lives 2147483648",
+        "coins +-5 win",
+        "coins 0x5 win",
+        "freelives +-100",
+        "freelives 1.5",
+        "run 0x10",
+        "run 1e",
+        "run .",
+        "run +-1",
+        "clock 0x1p4",
+        "clock 1e308",
+        "clock -1e308",
+        "clock 1e12",
+        "clock infinity",
+        "step +5",
+        "tap 1e300 1e300",
+        "tap 0x10 5",
+        "tap-world 1 nan",
+        "tap-fruit -0",
+        "extra-dish +0",
+        // Extra words, refused by every command alike.
+        "pause junk",
+        "resume 42",
+        "quit now",
+        "state please",
+        "back again",
+        "load 3",
+        "magnet x",
+        "revive now",
+        "step 1 2",
+        "run 1 2",
+        "clock 1 2",
+        "lives 1 2",
+        "freelives 60 s",
+        "tap 1 2 3",
+        "tap-fruit 0 1",
+        "music Music loop forever",
+        "click UIHome buttonPlay now",
+        // The services' commands read their words the same way.
+        "ad-script rewarded fill 0x10",
+        "ad-script rewarded fill 1 0.5 now",
+        "ad-script banner fail 1e9",
+        "analytics-check available +-1",
+        "analytics-check available 1 2",
+        "ad-display rewarded fail now",
+        "events please",
+        "remote-url http://127.0.0.1:1/a http://127.0.0.1:1/b",
+        "click AdScreen buttonClose now",
+    };
+    Ok("step 2");
+    const Json before = State();
+    for (const char* line : lines) {
+        ExpectError(Run(line), line);
+        EXPECT_EQ(State(), before) << "after " << line;
+    }
+    EXPECT_FALSE(d.Finished()) << "quit now did not quit";
+    // The words are the same for every command: each refusal of an extra word reads alike.
+    EXPECT_EQ(Run("pause junk")["error"], "pause takes no arguments (got \"junk\")");
+    EXPECT_EQ(Run("load 3")["error"], "load takes no arguments (got \"3\")");
+    // What the protocol allows still reads.
+    EXPECT_EQ(Ok("lives -1")["result"], true);
+    EXPECT_EQ(Ok("lives +1")["result"], true);
+    EXPECT_EQ(Ok("coins +5 win")["result"], true);
+    EXPECT_EQ(Ok("run .5")["frame"], 32);
+    EXPECT_NEAR(Ok("clock -1.5e3")["now"].get<double>(), before["now"].get<double>() + 0.5 - 1500, 1e-3);
+}
+
+TEST_F(InProcess, TheClockStaysFiniteWhateverItIsTold) {
+    // A move past 1e11 s from 1970 is refused, so the clock can never be sent to infinity.
+    for (int i = 0; i < 3; ++i) ExpectError(Run("clock 1e308"), "clock 1e308");
+    for (int i = 0; i < 5; ++i) Run("clock 90000000000");
+    const Json s = State();
+    ASSERT_TRUE(s["now"].is_number()) << s["now"].dump();
+    EXPECT_LE(s["now"].get<double>(), Driver::MAX_CLOCK_SECONDS + 86400);
+    EXPECT_TRUE(Ok("clock -90000000000")["now"].is_number()) << "the clock can always be brought back";
+}
+
+TEST_F(InProcess, ALineWithANulIsRefusedWholeAndWritesNothing) {
+    TempDir dir;
+    const std::string file = dir.File("a");
+    const std::string lines[] = {
+        "screenshot " + file + std::string("\0b.png", 6),
+        std::string("prefs-set K a\0b", 15),
+        std::string("prefs K\0", 8),
+        std::string("sound Button\0", 13),
+    };
+    for (const std::string& line : lines) {
+        Json a = Run(line);
+        ExpectError(a, "a line with a NUL");
+        EXPECT_NE(a["error"].get<std::string>().find("NUL"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the path was not cut at the NUL";
+    EXPECT_TRUE(Ok("prefs K")["value"].is_null());
+}
+
+TEST_F(InProcess, APatchNestedTooDeepIsRefusedNotACrash) {
+    for (std::size_t depth : {std::size_t{100}, std::size_t{5000}, std::size_t{100000}}) {
+        const std::string line =
+            "patch {\"level\":2,\"x\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+        Json a = Run(line);
+        ExpectError(a, "deep patch");
+        EXPECT_NE(a["error"].get<std::string>().find("nested deeper than 64"), std::string::npos) << a.dump();
+    }
+    EXPECT_EQ(State()["gameData"]["level"], 1);
+    Ok(R"(patch {"level":2,"x":[[[[1]]]]})");
+    EXPECT_EQ(State()["gameData"]["level"], 2);
+}
+
+namespace {
+
+// The store's file damaged as a disk or a careless copy might leave it.
+void CutEnd(const std::string& file, std::uintmax_t bytes) {
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - bytes);
+}
+void ZeroPage(const std::string& file, int page) {
+    std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp(static_cast<std::streamoff>(page - 1) * 4096);
+    const std::string zeros(4096, '\0');
+    io.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
+}  // namespace
+
+TEST_F(Program, ADamagedStoreIsMovedAsideAndThePlayerKeptWhenTheRecordCanStillBeRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the last byte cut", [](const std::string& f) { CutEnd(f, 1); }, true},
+        {"the last 100 bytes cut", [](const std::string& f) { CutEnd(f, 100); }, true},
+        {"the last page cut", [](const std::string& f) { CutEnd(f, 4096); }, true},
+        {"the index page zeroed", [](const std::string& f) { ZeroPage(f, 3); }, true},
+        {"the record's page zeroed", [](const std::string& f) { ZeroPage(f, 2); }, false},
+        {"a one-byte file", [](const std::string& f) { std::ofstream(f, std::ios::trunc) << "x"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path);
+        std::filesystem::create_directories(dir.path);
+        {
+            DriverProcess p(Args(), errors);
+            EXPECT_EQ(Answer(p, R"(patch {"level":7,"currencies":{"coin":321}})")["ok"], true);
+            EXPECT_EQ(Answer(p, "quit")["ok"], true);
+            EXPECT_EQ(p.Wait(), 0);
+        }
+        c.damage(prefs);
+        {
+            DriverProcess p(Args(), errors);
+            Json s = Answer(p, "state");
+            EXPECT_EQ(s["gameData"]["level"], c.kept ? 7 : 1);
+            EXPECT_EQ(s["gameData"]["currencies"]["coin"], c.kept ? 321 : 0);
+            EXPECT_EQ(s["gameData"]["statistics"]["session"], c.kept ? 2 : 1);
+            Json q = Answer(p, "quit");
+            EXPECT_EQ(q["ok"], true) << q.dump();
+            EXPECT_EQ(p.Wait(), 0);
+        }
+        EXPECT_TRUE(std::filesystem::exists(prefs + ".unreadable-1")) << "the damaged file is kept";
+        std::ifstream err(errors);
+        const std::string logged((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_NE(logged.find("kept as " + prefs + ".unreadable-1"), std::string::npos) << logged;
+        EXPECT_NE(logged.find(c.kept ? "read back into a new one: GameData" : "nothing could be read back"),
+                  std::string::npos)
+            << logged;
+        // The next start finds one sound record: the one the second session saved.
+        DriverProcess p(Args(), errors);
+        Json s = Answer(p, "state");
+        EXPECT_EQ(s["gameData"]["level"], c.kept ? 7 : 1);
+        EXPECT_EQ(s["gameData"]["statistics"]["session"], c.kept ? 3 : 2);
+        p.CloseInput();
+        EXPECT_EQ(p.Wait(), 0);
+        EXPECT_FALSE(std::filesystem::exists(prefs + ".unreadable-2")) << "the new store is sound";
+    }
+}
+
+TEST_F(Program, ASecondCopyOnTheSameStoreExits2AndTheFirstGoesOn) {
+    DriverProcess first(Args(), errors);
+    ASSERT_TRUE(first.Started());
+    EXPECT_EQ(Answer(first, R"(patch {"level":5})")["ok"], true);
+    DriverProcess second(Args(), errors);
+    ASSERT_TRUE(second.Started());
+    auto line = second.ReadLine();
+    ASSERT_TRUE(line.has_value());
+    Json a = Parse(*line);
+    ExpectError(a, "second copy");
+    const std::string error = a.value("error", "");
+    EXPECT_NE(error.find(prefs), std::string::npos) << error;
+    EXPECT_NE(error.find("another copy of the game has"), std::string::npos) << error;
+    EXPECT_EQ(second.Wait(), 2);
+    EXPECT_FALSE(std::filesystem::exists(prefs + ".unreadable-1")) << "a busy store is never moved aside";
+    EXPECT_EQ(Answer(first, "quit")["ok"], true);
+    EXPECT_EQ(first.Wait(), 0);
+    EXPECT_NE(StoredRecord().value_or("").find(R"("level":5)"), std::string::npos);
+}
+
+TEST_F(Program, ASaveThatFailsIsReportedByPauseAndQuitAndRetriedAtTheNextSavePoint) {
+    // No file may grow past 64 KiB: a record of 4000 tasks (about 180 KB) cannot be written.
+    std::string tasks;
+    for (int i = 0; i < 4000; ++i) tasks += std::string(i ? "," : "") + R"({"id":1,"quantity":1})";
+    const std::string big = R"(patch {"dailyQuest":{"tasks":[)" + tasks + "]}}";
+    {
+        DriverProcess p(Args(), errors, {}, rlim_t{64 * 1024});
+        ASSERT_TRUE(p.Started());
+        EXPECT_EQ(Answer(p, R"(patch {"level":4})")["ok"], true);
+        EXPECT_EQ(Answer(p, "pause")["ok"], true) << "a small record fits";
+        EXPECT_EQ(Answer(p, "resume")["ok"], true);
+        EXPECT_EQ(Answer(p, big)["ok"], true);
+        Json a = Answer(p, "pause");
+        ExpectError(a, "pause with a failed save");
+        EXPECT_NE(a.value("error", "").find("could not be saved"), std::string::npos) << a.dump();
+        EXPECT_EQ(Answer(p, "resume")["ok"], true);
+        EXPECT_EQ(Answer(p, R"(patch {"level":6,"dailyQuest":{"tasks":[]}})")["ok"], true);
+        EXPECT_EQ(Answer(p, "pause")["ok"], true) << "the next save point tries again";
+        EXPECT_EQ(Answer(p, "resume")["ok"], true);
+        EXPECT_EQ(Answer(p, big)["ok"], true);
+        a = Answer(p, "quit");
+        ExpectError(a, "quit with a failed save");
+        EXPECT_NE(a.value("error", "").find("quit, but the record could not be saved"), std::string::npos)
+            << a.dump();
+        EXPECT_EQ(p.Rest(), "");
+        EXPECT_EQ(p.Wait(), Driver::EXIT_NOT_SAVED);
+    }
+    EXPECT_NE(StoredRecord().value_or("").find(R"("level":6)"), std::string::npos)
+        << "the last good save stays";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,32 @@ TEST(Record, FloatsAreWrittenAsShortDecimals) {
         float v;
         const char* text;
     };
-    for (Case c :
-         {Case{0.0f, "0.0"}, Case{0.1f, "0.1"}, Case{12.25f, "12.25"}, Case{1234567.0f, "1234567.0"}}) {
+    // 2.0166655 is a play time the game stores; written with a double's digits it came out as
+    // 2.0166655000000002.
+    for (Case c : {Case{0.0f, "0.0"}, Case{0.1f, "0.1"}, Case{12.25f, "12.25"}, Case{1234567.0f, "1234567.0"},
+                   Case{2.0166655f, "2.0166655"}, Case{1e20f, "1e+20"}, Case{-0.5f, "-0.5"}}) {
         Sample s;
         s.ratio = c.v;
         std::string t = engine::ToJson(s);
         EXPECT_NE(t.find(std::string("\"ratio\":") + c.text + ","), std::string::npos) << t;
+    }
+    // Every float is written as its own shortest decimal (".0" added to a whole number) and reads
+    // back as the same float: the play time as frames add up, and a spread of magnitudes.
+    std::vector<float> values;
+    float played = 0;
+    for (int frame = 0; frame < 20000; ++frame) values.push_back(played += 1.0f / 60.0f);
+    for (float v = 1e-6f; v < 1e30f; v *= 1.37f) values.push_back(v);
+    for (float v : values) {
+        char buf[32];
+        std::string shortest(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        if (shortest.find_first_of(".e") == std::string::npos) shortest += ".0";
+        Sample s;
+        s.ratio = v;
+        const std::string t = engine::ToJson(s);
+        ASSERT_NE(t.find("\"ratio\":" + shortest + ","), std::string::npos) << t;
+        Sample back;
+        ASSERT_TRUE(engine::FromJson(t, back).Clean());
+        ASSERT_EQ(back.ratio, v) << shortest;
     }
 }
 
@@ -117,12 +138,22 @@ TEST(Record, HugeTextIsRefusedUnread) {
     EXPECT_EQ(s.name, "x");
 }
 
-TEST(Record, DeeplyNestedTextDoesNotCrash) {
-    std::string deep = "{\"extra\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+TEST(Record, DeeplyNestedTextIsRefusedUnreadAndDoesNotCrash) {
+    // Nesting past the limit is refused before any recursive code sees it, even under a key that
+    // names no field; the fields keep their values.
+    for (std::size_t depth : {std::size_t{engine::kMaxJsonDepth}, std::size_t{200000}}) {
+        SCOPED_TRACE(depth);
+        std::string deep = "{\"extra\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+        Sample s;
+        auto r = engine::FromJson(deep, s);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("nested deeper than 64"), std::string::npos) << r.error;
+        EXPECT_EQ(s.count, 7);
+    }
+    std::string allowed = "{\"extra\":" + std::string(engine::kMaxJsonDepth - 1, '[') +
+                          std::string(engine::kMaxJsonDepth - 1, ']') + "}";
     Sample s;
-    auto r = engine::FromJson(deep, s);
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(s.count, 7);
+    EXPECT_TRUE(engine::FromJson(allowed, s).ok) << "64 levels, the object included, are read";
 }
 
 TEST(Record, ListElementsKeepTheirPlacesWhenAFieldCannotBeRead) {

@@ -110,3 +110,33 @@ TEST_F(TemplateTest, PathsCannotLeaveTheDataFolder) {
     EXPECT_FALSE(Resources::ReadText("../etc/passwd").has_value());
     EXPECT_FALSE(Resources::ReadText("/etc/passwd").has_value());
 }
+
+TEST_F(TemplateTest, TreesNestedTooDeepAreRefusedBeforeAnyObjectIsBuilt) {
+    // In a file: refused by the JSON reader past 64 levels (a tree of 60,000 once crashed).
+    std::string deep = R"({"name": "Deep", "children": [)";
+    for (int i = 0; i < 60000; ++i) deep += R"({"children": [)";
+    for (int i = 0; i < 60000; ++i) deep += "]}";
+    Write("Objects/Deep.json", deep + "]}");
+    EXPECT_EQ(Resources::LoadTemplate("Objects/Deep"), nullptr);
+    EXPECT_NE(Resources::LastError().find("nested deeper than 64 levels"), std::string::npos)
+        << Resources::LastError();
+
+    // Built from JSON in code: the tree itself stops at kMaxTemplateDepth objects.
+    auto chain = [](int objects) {
+        Json node = Json{{"name", "Leaf"}};
+        for (int i = 1; i < objects; ++i) node = Json{{"name", "Node"}, {"children", Json::array({node})}};
+        return node;
+    };
+    ReadResult tooDeep;
+    EXPECT_NE(Resources::BuildTemplate(w.scene(), chain(kMaxTemplateDepth + 1), "deep", tooDeep), nullptr);
+    ASSERT_FALSE(tooDeep.Clean());
+    EXPECT_NE(tooDeep.problems.back().find("nest deeper than 32 levels"), std::string::npos)
+        << tooDeep.problems.back();
+    ReadResult deepest;
+    Object* built = Resources::BuildTemplate(w.scene(), chain(kMaxTemplateDepth), "deepest", deepest);
+    EXPECT_TRUE(deepest.Clean());
+    ASSERT_NE(built, nullptr);
+    int levels = 1;
+    for (const Object* o = built; o->ChildCount() > 0; o = o->Children()[0]) ++levels;
+    EXPECT_EQ(levels, kMaxTemplateDepth);
+}

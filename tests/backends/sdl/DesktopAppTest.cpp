@@ -272,3 +272,25 @@ TEST_F(DesktopAppTest, TheFirstLevelLooksLikeItsGoldenPicture) {
         fs::remove(png);
     }
 }
+
+TEST_F(DesktopAppTest, ASecondCopyOnTheSameSavedGameExits2AndSaysWhy) {
+    fs::path prefs = dir / "prefs.sqlite";
+    Started first = Start({"--prefs", prefs.string()});
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadFile(first.err).find("first frame shown") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Finished second =
+        Run({"--prefs", prefs.string(), "--screenshot", (dir / "shot.png").string(), "--frames", "1"});
+    EXPECT_EQ(second.exitCode, 2) << second.err;
+    EXPECT_NE(second.err.find(prefs.string()), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("another copy of the game has"), std::string::npos) << second.err;
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    kill(first.pid, SIGTERM);
+    Finished f = Wait(first);
+    EXPECT_EQ(f.exitCode, 0) << f.err;
+    EXPECT_FALSE(fs::exists(prefs.string() + ".unreadable-1")) << "a busy store is never moved aside";
+    engine::SqlitePrefStore store(prefs.string());
+    ASSERT_TRUE(store.Ok()) << store.Error();
+    EXPECT_TRUE(store.HasKey("GameData"));
+}

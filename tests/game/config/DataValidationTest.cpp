@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/driver/Driver.h"
+#include "engine/core/Log.h"
 #include "engine/data/Template.h"
 #include "engine/render/Sprite.h"
 #include "game/config/Constant.h"
@@ -41,7 +42,9 @@ std::size_t IndexOf(const engine::Json& list, const std::string& name) {
 
 // A copy of the real data in a scratch folder, edited by the plants below.
 struct BrokenData : TempData {
-    BrokenData() { CopyFrom(kData, {"config", "assets", "settings", "Objects", "sprites"}); }
+    BrokenData() {
+        CopyFrom(kData, {"config", "assets", "settings", "Objects", "sprites", "scenes", "sounds", "UI"});
+    }
     void Config(const std::function<void(engine::Json&)>& edit) { Edit(CONFIG_FILE, edit); }
     void Assets(const std::function<void(engine::Json&)>& edit) { Edit(ASSETS_FILE, edit); }
     void Settings(const std::function<void(engine::Json&)>& edit) { Edit(SETTINGS_FILE, edit); }
@@ -234,7 +237,10 @@ std::vector<Plant> Plants() {
          "is not a valid template"},
         {"template root named otherwise", ASSETS_FILE,
          [](BrokenData& d) {
-             d.Write("Objects/Order_6.json", R"({"name": "Order_9", "components": [], "children": []})");
+             // The cup's own template, its root renamed: a sound order otherwise.
+             engine::Json order = d.ReadJson("Objects/Order_6.json");
+             order["name"] = "Order_9";
+             d.WriteJson("Objects/Order_6.json", order);
              return "templates[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["templates"], "Order_6")) +
                     "].name";
          },
@@ -263,6 +269,106 @@ std::vector<Plant> Plants() {
              return "";
          },
          "cannot be read", true},
+        // The scene, the templates the game copies and the sound table: each of these once started
+        // the game, which then refused every level.
+        {"scene not JSON", "scenes/Main.json",
+         [](BrokenData& d) {
+             d.Write("scenes/Main.json", R"({"name": "Main", "children": [)");
+             return "";
+         },
+         "not valid JSON", true},
+        {"scene without objects", "scenes/Main.json",
+         [](BrokenData& d) {
+             d.Write("scenes/Main.json", R"({"name": "Main"})");
+             return "children";
+         },
+         "holds no objects", true},
+        {"scene without a board", "scenes/Main.json",
+         [](BrokenData& d) {
+             engine::Json scene = d.ReadJson("scenes/Main.json");
+             EraseNamed(scene["children"], "Board");
+             d.WriteJson("scenes/Main.json", scene);
+             return "";
+         },
+         "no object has a LevelManager", true},
+        {"trail effect not JSON", "scenes/Main.json",
+         [](BrokenData& d) {
+             d.Write("Objects/Trail.json", "{");
+             return "LevelManager.trailParticle";
+         },
+         "not valid JSON"},
+        {"impact effect without its particles", "scenes/Main.json",
+         [](BrokenData& d) {
+             d.Write("Objects/Impact.json", R"({"name": "Impact"})");
+             return "LevelManager.impactParticle";
+         },
+         "has no ParticleEffect"},
+        {"fruit template without its Fruit", ASSETS_FILE,
+         [](BrokenData& d) {
+             engine::Json fruit = d.ReadJson("Objects/Fruit.json");
+             engine::Json& components = fruit["components"];
+             for (std::size_t i = 0; i < components.size(); ++i)
+                 if (components[i]["type"] == "Fruit") components.erase(i);
+             d.WriteJson("Objects/Fruit.json", fruit);
+             return "templates[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["templates"], "Fruit")) +
+                    "]";
+         },
+         "has no Fruit on its root object", true},
+        {"order template without its Order", ASSETS_FILE,
+         [](BrokenData& d) {
+             d.Write("Objects/Order_3.json", R"({"name": "Order_3"})");
+             return "templates[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["templates"], "Order_3")) +
+                    "]";
+         },
+         "has no Order on its root object", true},
+        {"sound table not JSON", "sounds/sounds.json",
+         [](BrokenData& d) {
+             d.Write("sounds/sounds.json", R"([{"name": "Music", "file": )");
+             return "";
+         },
+         "not valid JSON", true},
+        {"a sound without its file", "sounds/sounds.json",
+         [](BrokenData& d) {
+             engine::Json sounds = d.ReadJson("sounds/sounds.json");
+             sounds[2]["file"] = "sounds/NoSuchSound.ogg";
+             d.WriteJson("sounds/sounds.json", sounds);
+             return "[2].file";
+         },
+         "NoSuchSound"},
+        {"no music track", "sounds/sounds.json",
+         [](BrokenData& d) {
+             engine::Json sounds = d.ReadJson("sounds/sounds.json");
+             sounds[0]["name"] = "Tune";
+             d.WriteJson("sounds/sounds.json", sounds);
+             return "";
+         },
+         "no music track named \"Music\"", true},
+        {"a screen template not JSON", "UI/UITransition.json",
+         [](BrokenData& d) {
+             d.Write("UI/UITransition.json", "{\"name\": ");
+             return "";
+         },
+         "not valid JSON"},
+        // Nesting far past any real data: refused before any code walks it.
+        {"a configuration value nested 60000 deep", CONFIG_FILE,
+         [](BrokenData& d) {
+             std::string text = d.Read(CONFIG_FILE);
+             const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+             text.replace(text.find('{') + 1, 0, "\"deep\": " + deep + ",");
+             d.Write(CONFIG_FILE, text);
+             return "";
+         },
+         "nested deeper than 64 levels", true},
+        {"template children nested 60000 deep", ASSETS_FILE,
+         [](BrokenData& d) {
+             std::string text = R"({"name": "Order_2", "children": [)";
+             for (int i = 0; i < 30000; ++i) text += R"({"children": [)";
+             for (int i = 0; i < 30000; ++i) text += "]}";
+             d.Write("Objects/Order_2.json", text + "]}");
+             return "templates[" + std::to_string(IndexOf(d.ReadJson(ASSETS_FILE)["templates"], "Order_2")) +
+                    "].path";
+         },
+         "nested deeper than 64 levels", true},
     };
 }
 
@@ -414,4 +520,71 @@ TEST(DesignerData, NoDataFolderIsAProblemNotACrash) {
     DataReport report = fruitcup::LoadDesignerData("");
     ASSERT_FALSE(report.Ok());
     EXPECT_NE(report.Text().find("no designer data folder"), std::string::npos);
+}
+
+TEST(DesignerData, LevelsTheBoardCannotHoldStopTheStartNamingTheLevel) {
+    // Level 6 asks for more orders than any scene could hold (the refusal once wrote a wrapped
+    // "-1294967296 fruit slots"); levels 8 and 9 for fewer orders than the board has order points.
+    BrokenData data;
+    data.Config([](engine::Json& c) {
+        c["levelBases"][5]["orderNumber"] = 1000000000;
+        c["levelBases"][7]["orderNumber"] = 2;
+        c["levelBases"][8]["orderNumber"] = 2;
+    });
+    fruitcup::DriverOptions options;
+    options.dataDir = data.Dir();
+    options.now = 1700000000.0;
+    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    fruitcup::Driver broken(options);
+    engine::SetLogSink(old);
+    ASSERT_FALSE(broken.Ok());
+    const std::string& error = broken.Error();
+    EXPECT_NE(error.find("config/GameConfig.json: levelBases[5]: level 6 cannot be built on this board: its "
+                         "1000000000 orders need 3000000000 fruit slots"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(
+        error.find("config/GameConfig.json: levelBases[7]: level 8 cannot be built on this board: it has 2 "
+                   "orders, fewer than the 3 order points"),
+        std::string::npos)
+        << error;
+    EXPECT_EQ(error.find("levelBases[8]"), std::string::npos) << "one line per reason: " << error;
+    EXPECT_NE(error.find("1 more level(s) for the same reason"), std::string::npos) << error;
+    EXPECT_NE(broken.Execute("state").find("\"ok\":false"), std::string::npos);
+}
+
+TEST(DesignerData, AMillionBadEntriesGiveAReportOfAHundredLinesAndTheirCount) {
+    TestWorld world;
+    BrokenData data;
+    std::string text = data.Read(CONFIG_FILE);
+    std::string bad = "\"dailyQuestBases\": [";
+    for (int i = 0; i < 1000000; ++i) bad += i ? ",1" : "1";
+    text.replace(text.find("\"dailyQuestBases\""), std::string("\"dailyQuestBases\"").size(),
+                 "\"unusedQuestBases\"");
+    text.replace(text.find('{') + 1, 0, bad + "],");
+    data.Write(CONFIG_FILE, text);
+    DataReport report = fruitcup::LoadDesignerData(data.Dir());
+    ASSERT_FALSE(report.Ok());
+    EXPECT_EQ(report.Problems().size(), DataReport::kMaxListed);
+    EXPECT_GE(report.Count(), 1000000u);
+    const std::string listed = report.Text();
+    EXPECT_LT(listed.size(), 40000u);
+    EXPECT_NE(listed.find("more problem(s) not listed"), std::string::npos)
+        << listed.substr(listed.size() - 200);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\n')),
+              DataReport::kMaxListed);
+}
+
+TEST(DesignerData, AValueAMegabyteLongIsQuotedCutShort) {
+    TestWorld world;
+    BrokenData data;
+    engine::Json sounds = data.ReadJson("sounds/sounds.json");
+    sounds[2]["file"] = "sounds/" + std::string(1 << 20, 'x') + ".ogg";
+    data.WriteJson("sounds/sounds.json", sounds);
+    DataReport report = fruitcup::LoadDesignerData(data.Dir());
+    ASSERT_FALSE(report.Ok());
+    ASSERT_TRUE(Says(report, "sounds/sounds.json", "[2].file", "xxxx")) << report.Text().substr(0, 500);
+    EXPECT_LE(report.Problems()[0].message.size(), DataReport::kMaxText);
+    EXPECT_TRUE(report.Problems()[0].message.ends_with("...")) << report.Problems()[0].message.substr(0, 100);
+    EXPECT_LT(report.Text().size(), 2000u);
 }

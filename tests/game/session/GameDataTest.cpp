@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
+#include "game/config/GameConfig.h"
 #include "game/session/GameData.h"
 #include "game/session/GameManager.h"
 #include "tests/common/StoredRecords.h"
@@ -461,4 +463,112 @@ TEST(GameDataStore, AWriterKilledAtAnyMomentLeavesACompleteRecordItWrote) {
         last = n;
     }
     EXPECT_GT(whileWriting, 100);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values that read cleanly but would stop the game
+
+namespace {
+
+// Six cups, as the game's own configuration has; restored afterwards.
+struct SixCups {
+    fruitcup::GameConfig before = fruitcup::GameConfig::Current();
+    SixCups() {
+        fruitcup::GameConfig config;
+        std::string cups;
+        for (int id = 1; id <= 6; ++id)
+            cups += (id > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(id) + R"(,"reach":)" +
+                    std::to_string(id * 5) + "}";
+        EXPECT_TRUE(fruitcup::GameConfig::Read(R"({"orderProperties":[)" + cups + "]}", config).Clean());
+        fruitcup::GameConfig::SetCurrent(config);
+    }
+    ~SixCups() { fruitcup::GameConfig::SetCurrent(before); }
+};
+
+}  // namespace
+
+TEST(GameData, StoredValuesThatWouldStopTheGameAreRepairedAndTheTextKept) {
+    struct Case {
+        const char* name;
+        std::string from, to;
+        std::function<void(const GameData&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"level 0", R"("level":4)", R"("level":0)", [](const GameData& d) { EXPECT_EQ(d.level, 1); }},
+        {"level below 0", R"("level":4)", R"("level":-2147483648)",
+         [](const GameData& d) { EXPECT_EQ(d.level, 1); }},
+        {"a cup in use that is no cup", R"("id":2,"unlocked":[1,2])", R"("id":99,"unlocked":[1,2])",
+         [](const GameData& d) {
+             EXPECT_EQ(d.collection.id, 1);
+             EXPECT_EQ(d.collection.unlocked, (std::vector<int>{1, 2}));
+         }},
+        {"a cup in use that is not owned", R"("id":2,"unlocked":[1,2])", R"("id":5,"unlocked":[1,2])",
+         [](const GameData& d) { EXPECT_EQ(d.collection.id, 1); }},
+        {"owned ids that are no cups, and a repeat", R"("unlocked":[1,2])", R"("unlocked":[1,0,2,7,-1,2])",
+         [](const GameData& d) {
+             EXPECT_EQ(d.collection.unlocked, (std::vector<int>{1, 2}));
+             EXPECT_EQ(d.collection.id, 2);
+         }},
+        {"the starting cup not owned", R"("unlocked":[1,2])", R"("unlocked":[2])",
+         [](const GameData& d) {
+             EXPECT_EQ(d.collection.unlocked, (std::vector<int>{1, 2}));
+             EXPECT_EQ(d.collection.id, 2);
+         }},
+        {"negative coins", R"("coin":50)", R"("coin":-50)",
+         [](const GameData& d) { EXPECT_EQ(d.currencies.coin, 0); }},
+        {"negative lives", R"("lives":3)", R"("lives":-1)",
+         [](const GameData& d) { EXPECT_EQ(d.currencies.lives, 0); }},
+        {"negative boosters", R"("magnet":2,"shuffle":0)", R"("magnet":-2,"shuffle":-7)",
+         [](const GameData& d) {
+             EXPECT_EQ(d.currencies.magnet, 0);
+             EXPECT_EQ(d.currencies.shuffle, 0);
+         }},
+        // A task whose id is no quest was once dropped without a trace.
+        {"a daily task with id 0", R"([{"id":2,)", R"([{"id":0,"quantity":1,"isClaimed":false},{"id":2,)",
+         [](const GameData& d) {
+             ASSERT_EQ(d.dailyQuest.tasks.size(), 1u);
+             EXPECT_EQ(d.dailyQuest.tasks[0].id, 2);
+         }},
+        {"a daily task with a negative id", R"([{"id":2,)", R"([{"id":-4,)",
+         [](const GameData& d) { EXPECT_TRUE(d.dailyQuest.tasks.empty()); }},
+    };
+    SixCups cups;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietLog quiet;
+        TestWorld w;
+        w.clock.Set(kUtc);
+        const std::string text = Replace(kStoredPlayer, c.from, c.to);
+        w.prefs.SetString(GameData::kStoreKey, text);
+        const GameData& d = GameManager::Instance().gameData();
+        c.check(d);
+        EXPECT_GT(quiet.warnings, 0) << "a repair is worth a log line";
+        EXPECT_EQ(w.prefs.GetString(GameManager::kUnreadableKey).value_or("<absent>"), text)
+            << "the whole text is kept";
+        EXPECT_EQ(Stored(w), text) << "loading alone writes nothing over the stored record";
+        // What the repair leaves alone reads as stored.
+        EXPECT_EQ(d.settings.music, true);
+        EXPECT_EQ(d.statistics.session, 6);
+        GameData again = d;
+        EXPECT_TRUE(fruitcup::RepairGameData(again, fruitcup::GameConfig::Current()).empty())
+            << "a repaired record is sound";
+    }
+}
+
+TEST(GameData, CountersStopAtTheLargestIntAtLoadAndInTheStore) {
+    // The largest session and day counts once wrapped to -2147483648 at load and were saved so.
+    QuietLog quiet;
+    TestWorld w;
+    w.clock.Set(kUtc);
+    const std::string text = Replace(Replace(kStoredPlayer, R"("day":3,)", R"("day":2147483647,)"),
+                                     R"("session":5,)", R"("session":2147483647,)");
+    w.prefs.SetString(GameData::kStoreKey, text);
+    GameManager& gm = GameManager::Instance();
+    EXPECT_EQ(gm.gameData().statistics.session, 2147483647);
+    EXPECT_EQ(gm.gameData().statistics.day, 2147483647) << "a later day than the stored one, counted";
+    EXPECT_GT(gm.gameData().statistics.today, 1699833600);
+    EXPECT_FALSE(w.prefs.HasKey(GameManager::kUnreadableKey)) << "nothing was repaired";
+    ASSERT_TRUE(gm.SaveData());
+    EXPECT_NE(Stored(w).find(R"("day":2147483647,)"), std::string::npos) << Stored(w);
+    EXPECT_NE(Stored(w).find(R"("session":2147483647,)"), std::string::npos) << Stored(w);
 }

@@ -29,10 +29,12 @@ class CountingStore final : public engine::PrefStore {
     std::optional<std::string> GetString(std::string_view key) override { return inner_.GetString(key); }
     bool SetString(std::string_view key, std::string_view value) override {
         if (key == GameData::kStoreKey) ++recordWrites;
+        if (refuse) return false;
         return inner_.SetString(key, value);
     }
     bool DeleteKey(std::string_view key) override { return inner_.DeleteKey(key); }
     int recordWrites = 0;
+    bool refuse = false;  // every write fails, as on a damaged or full disk
 
   private:
     engine::MemoryPrefStore inner_;
@@ -243,4 +245,40 @@ TEST_F(GameManagerTest, AReplayThatCannotStartLeavesTheReplayOn) {
     EXPECT_TRUE(gm.Replayable);
     EXPECT_TRUE(LevelStarts().empty());
     EXPECT_EQ(shown, 0);
+}
+
+TEST_F(GameManagerTest, ASaveTheStoreRefusesIsReportedAndTheNextSavePointTriesAgain) {
+    std::vector<std::string> errors;
+    engine::LogSink old = engine::SetLogSink([&](engine::LogLevel level, std::string_view m) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(m);
+    });
+    GameManager& gm = GameManager::Instance();
+    gm.gameData().level = 6;
+    store.refuse = true;
+    w.engine.SetPaused(true);
+    EXPECT_EQ(gm.SaveCount(), 1u);
+    EXPECT_FALSE(gm.LastSaveOk()) << "a refused write is never reported as saved";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("saving GameData failed"), std::string::npos) << errors[0];
+    EXPECT_EQ(Stored(), "<absent>");
+
+    store.refuse = false;
+    w.engine.SetPaused(false);
+    w.engine.SetPaused(true);  // the next save point
+    engine::SetLogSink(old);
+    EXPECT_EQ(gm.SaveCount(), 2u);
+    EXPECT_TRUE(gm.LastSaveOk());
+    GameData back;
+    ASSERT_TRUE(engine::FromJson(Stored(), back).Clean());
+    EXPECT_EQ(back.level, 6);
+}
+
+TEST_F(GameManagerTest, WinningTheLastLevelThereIsPlaysItAgainRatherThanWrapping) {
+    GameManager& gm = GameManager::Instance();
+    gm.gameData().level = 2147483647;
+    gm.OnEndEvent(true);
+    EXPECT_EQ(gm.gameData().level, 2147483647);
+    gm.gameData().level = 41;
+    gm.OnEndEvent(true);
+    EXPECT_EQ(gm.gameData().level, 42);
 }
