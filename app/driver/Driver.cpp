@@ -193,6 +193,7 @@ void Driver::RegisterCoreCommands() {
     RegisterEconomyCommands(*this);
     RegisterBoardCommands(*this);
     RegisterUiCommands(*this);
+    RegisterNetworkCommands(*this);
     RegisterScreenshotCommands(*this);
 }
 

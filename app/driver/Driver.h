@@ -25,6 +25,9 @@ struct DriverOptions {
     std::optional<int> tzOffset;        ///< standard offset in seconds; none = the machine's
     std::optional<std::uint32_t> seed;  ///< seeds every random generator
     std::string dataDir;                ///< designer data folder
+    /// What the operating system is taken to answer when asked whether the internet can be
+    /// reached: true (online) or false (offline); none asks the machine itself.
+    std::optional<bool> network = true;
 };
 
 class Driver {
@@ -41,6 +44,7 @@ class Driver {
     /// The app has quit (after `quit`); the process should exit 0.
     [[nodiscard]] bool Finished() const { return finished_; }
 
+    [[nodiscard]] const DriverOptions& Options() const { return options_; }
     [[nodiscard]] engine::Engine& GetEngine() { return *engine_; }
     [[nodiscard]] engine::HeadlessBackend& Backend() { return *backend_; }
 
@@ -79,5 +83,9 @@ void RegisterEconomyCommands(Driver& driver);
 void RegisterBoardCommands(Driver& driver);
 /// Adds the commands and state fields of the screens (UiCommands.cpp).
 void RegisterUiCommands(Driver& driver);
+/// Puts the operating system's network answer of Options().network in place, starts the
+/// connectivity watch, and adds the commands and state fields of connectivity, toasts and
+/// vibration (NetworkCommands.cpp).
+void RegisterNetworkCommands(Driver& driver);
 
 }  // namespace fruitcup

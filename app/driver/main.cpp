@@ -22,7 +22,14 @@ int main(int argc, char** argv) {
         app.add_option("--tz-offset", tz, "standard-time offset in seconds (default: the machine's)");
     auto* seedOpt = app.add_option("--seed", seed, "seed for every random generator");
     app.add_option("--data", options.dataDir, "designer data folder");
+    std::string network = "on";
+    app.add_option("--network", network,
+                   "what the operating system is taken to answer when asked for the internet: on, off, or "
+                   "system (ask this machine)")
+        ->check(CLI::IsMember({"on", "off", "system"}))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    options.network = network == "system" ? std::nullopt : std::optional<bool>(network == "on");
     if (*nowOpt) options.now = now;
     if (*tzOpt) options.tzOffset = tz;
     if (*seedOpt) options.seed = seed;

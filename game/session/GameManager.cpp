@@ -9,9 +9,11 @@
 #include "engine/data/Record.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Toast.h"
+#include "game/audio/Vibration.h"
 #include "game/foundation/GameHelper.h"
 #include "game/services/Analytics.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/UIButton.h"
 
 namespace fruitcup {
 namespace {
@@ -41,13 +43,23 @@ void GameManager::Awake() {
     // screens exist.
     GameUI::Initialise();
     LoadData();
+    // Every button and toggle press asks the session for its pulse; the session checks the switch.
+    UIFeedback::vibrate = [] {
+        if (GameManager* session = TryInstance()) session->Vibrate();
+    };
 }
 
 void GameManager::Start() {
     if (TryInstance() != this) return;
-    // The first frame's start-up: the player's switches mute the music and the sounds.
+    // The first frame's start-up: the vibrator's handles, then the player's switches mute the
+    // music and the sounds.
+    Vibration::Initialise();
     const Settings& settings = gameData_.settings;
     AudioManager::Instance().Initialise(settings.music, settings.sound);
+}
+
+void GameManager::Vibrate() {
+    if (gameData_.settings.vibrate) Vibration::Pop();
 }
 
 void GameManager::LoadData() {

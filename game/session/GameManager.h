@@ -80,6 +80,10 @@ class GameManager final : public Singleton<GameManager> {
     /// What the level flow asks of the screens and features; see LevelFlow.h.
     LevelFlowSeams levelSeams;
 
+    /// The feedback of a button press: a 50 ms pulse (Vibration::Pop) when the player's
+    /// vibration switch is on, nothing when it is off. Every UIButton and UIToggle press calls it.
+    void Vibrate();
+
   protected:
     void Awake() override;
     void Start() override;
