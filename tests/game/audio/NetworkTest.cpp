@@ -8,6 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "game/audio/Network.h"
+#include "tests/common/AllocationCounter.h"
 #include "tests/common/TestWorld.h"
 
 using fruitcup::Network;
@@ -119,4 +120,27 @@ TEST_F(NetworkTest, AWaitStartedAfterTheWatcherIsGoneEndsWithoutTouchingIt) {
     engine::RoutineHandle wait = Host()->StartRoutine(std::move(task));
     EXPECT_FALSE(wait.Running());
     EXPECT_TRUE(askedAt.empty());
+}
+
+TEST_F(NetworkTest, TheFramesAndTheirChecksAllocateNothing) {
+    int asked = 0;
+    for (bool system : {false, true}) {
+        SCOPED_TRACE(system ? "asking this machine" : "a set answer");
+        if (system) {
+            w.engine.platform.reachability = nullptr;
+        } else {
+            w.engine.platform.reachability = [&asked] {
+                ++asked;
+                return true;
+            };
+        }
+        Network::Instance().TrackInternetConnection();  // the state as it stands: no report below
+        const std::size_t reported = reports.size();
+        const int before = asked;
+        EXPECT_EQ(fruitcup::test::AllocationsIn([&] { w.Run(7); }), 0u);
+        EXPECT_EQ(reports.size(), reported);
+        if (!system) {
+            EXPECT_EQ(asked - before, 2) << "two checks ran";
+        }
+    }
 }
