@@ -16,7 +16,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
+#include "game/audio/Network.h"
 #include "game/foundation/GameExtensions.h"
+#include "game/screens/UINoInternet.h"
 #include "game/services/ServicesSetup.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
@@ -102,6 +104,7 @@ int RunDesktop(const DesktopOptions& options) {
     engine::Engine engine;
     engine.SetPrefs(prefs.get());
     engine.platform.urlOpener = engine::MakeUrlOpener();
+    if (options.network) engine.platform.reachability = [online = *options.network] { return online; };
 
     if (DataReport data = LoadDesignerData(options.dataDir); !data.Ok()) {
         Fail("the designer data in " + options.dataDir + " has " + std::to_string(data.Count()) +
@@ -130,6 +133,11 @@ int RunDesktop(const DesktopOptions& options) {
              " problem(s):\n" + fits.Text());
         return EXIT_BAD_DATA;
     }
+    // Until a loading screen runs the start-up tasks, the connectivity wait starts here, so that
+    // the no-internet cover follows the device from the first frame.
+    UINoInternet::Install();
+    Network& network = Network::Instance();
+    network.StartRoutine(network.Connection());
     StartPlaying();
     // Held across the quit, which unregisters the session controller, to ask how its last save went.
     const engine::Ref<GameManager> session = GameManager::TryInstance();

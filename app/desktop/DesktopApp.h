@@ -14,6 +14,9 @@ struct DesktopOptions {
     std::string screenshot;             ///< when set: render offscreen, write this PNG and stop
     std::uint64_t frames = 120;         ///< frames to run before the screenshot
     std::optional<std::uint32_t> seed;  ///< seeds every random generator (repeatable runs)
+    /// What the operating system is taken to answer when asked for the internet: true (online),
+    /// false (offline); none asks the system, as the game does.
+    std::optional<bool> network;
 };
 
 /// Exit codes of the desktop game.

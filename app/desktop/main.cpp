@@ -30,7 +30,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     std::uint32_t seed = 0;
     auto* seedOpt = app.add_option("--seed", seed, "seed for every random generator, for repeatable runs");
+    std::string network = "system";
+    app.add_option("--network", network,
+                   "what the operating system is taken to answer when asked for the internet: system (ask "
+                   "it), on or off")
+        ->check(CLI::IsMember({"on", "off", "system"}))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     if (*seedOpt) options.seed = seed;
+    if (network != "system") options.network = network == "on";
     return fruitcup::RunDesktop(options);
 }

@@ -361,6 +361,7 @@ void Driver::RegisterCoreCommands() {
     RegisterBoardCommands(*this);
     RegisterUiCommands(*this);
     RegisterServiceCommands(*this);
+    RegisterNetworkCommands(*this);
     RegisterScreenshotCommands(*this);
 }
 

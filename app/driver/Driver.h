@@ -62,6 +62,9 @@ struct DriverOptions {
     int screenWidth = 720;              ///< the screen in pixels (--screen WxH)
     int screenHeight = 1280;
     bool bare = false;  ///< no start-up screens; the services answer at once
+    /// What the operating system is taken to answer when asked whether the internet can be
+    /// reached: true (online) or false (offline); none asks the machine itself.
+    std::optional<bool> network = true;
 };
 
 class Driver {
@@ -85,6 +88,7 @@ class Driver {
     /// The furthest the wall clock may be from 1970, in seconds either way (about 3,000 years).
     static constexpr double MAX_CLOCK_SECONDS = 1e11;
 
+    [[nodiscard]] const DriverOptions& Options() const { return options_; }
     [[nodiscard]] engine::Engine& GetEngine() { return *engine_; }
     [[nodiscard]] engine::HeadlessBackend& Backend() { return *backend_; }
 
@@ -136,5 +140,9 @@ void RegisterUiCommands(Driver& driver);
 /// Adds the commands and state fields of the outside services (ServiceCommands.cpp); after the UI
 /// commands, whose `click` and `screens` it extends with the ad screen.
 void RegisterServiceCommands(Driver& driver);
+/// Puts the operating system's network answer of Options().network in place, starts the
+/// connectivity watch, and adds the commands and state fields of connectivity, toasts and
+/// vibration (NetworkCommands.cpp).
+void RegisterNetworkCommands(Driver& driver);
 
 }  // namespace fruitcup

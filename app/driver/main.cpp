@@ -71,7 +71,14 @@ int main(int argc, char** argv) {
     app.add_flag("--bare", options.bare,
                  "no start-up screens: the services start on the first frames and answer at once, and "
                  "nothing loads a level by itself");
+    std::string network = "on";
+    app.add_option("--network", network,
+                   "what the operating system is taken to answer when asked for the internet: on, off, or "
+                   "system (ask this machine)")
+        ->check(CLI::IsMember({"on", "off", "system"}))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    options.network = network == "system" ? std::nullopt : std::optional<bool>(network == "on");
     if (*nowOpt) options.now = now;
     if (*tzOpt) options.tzOffset = tz;
     if (*seedOpt) options.seed = seed;

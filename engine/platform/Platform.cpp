@@ -25,6 +25,10 @@ bool Platform::OpenUrl(const std::string& url) const {
     return urlOpener ? urlOpener(url) : false;
 }
 
+bool Platform::InternetReachable() const {
+    return reachability ? reachability() : system::NetworkReachable();
+}
+
 std::string UserDataFolder() {
     const std::string& app = AppName();
     if (app.empty()) {

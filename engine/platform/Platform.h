@@ -1,4 +1,5 @@
-// What the game asks of the device: screen, frame-rate target, screen sleep, identity, URLs.
+// What the game asks of the device: screen, frame-rate target, screen sleep, identity, URLs,
+// whether a network can be reached.
 // The calls that differ between operating systems sit in one file per system (SystemCalls.h).
 #pragma once
 
@@ -43,6 +44,14 @@ class Platform {
     /// there is no way to, or the address is not an http(s) address.
     bool OpenUrl(const std::string& url) const;
     std::function<bool(const std::string&)> urlOpener;
+
+    /// Whether the device reports a way to the internet (a route, mobile data or a local network),
+    /// as opposed to none. Asks `reachability` when it is set, else the system
+    /// (system::NetworkReachable). Nothing is sent over the network, and nothing is allocated.
+    [[nodiscard]] bool InternetReachable() const;
+    /// When set, answers for the system in InternetReachable: a run that must not depend on the
+    /// machine's network (the driver, tests) or that is told what to take (--network on|off).
+    std::function<bool()> reachability;
 };
 
 /// The per-user folder for the application's files: a folder named after AppName() in the

@@ -9,9 +9,11 @@
 #include "engine/data/Record.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Toast.h"
+#include "game/audio/Vibration.h"
 #include "game/foundation/GameHelper.h"
 #include "game/services/Analytics.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/UIButton.h"
 #include "sdk/ads/AdSdk.h"
 
 namespace fruitcup {
@@ -48,11 +50,17 @@ void GameManager::Awake() {
     // screens exist.
     GameUI::Initialise();
     LoadData();
+    // Every button and toggle press asks the session for its pulse; the session checks the switch.
+    UIFeedback::vibrate = [] {
+        if (GameManager* session = TryInstance()) session->Vibrate();
+    };
 }
 
 void GameManager::Start() {
     if (TryInstance() != this) return;
-    // The first frame's start-up: the player's switches mute the music and the sounds.
+    // The first frame's start-up: the vibrator's handles, then the player's switches mute the
+    // music and the sounds.
+    Vibration::Initialise();
     const Settings& settings = gameData_.settings;
     AudioManager::Instance().Initialise(settings.music, settings.sound);
     StartRoutine(StartUpServices());
@@ -99,6 +107,10 @@ std::vector<std::string> RepairGameData(GameData& data, const GameConfig& config
             repairs.push_back("dailyQuest.tasks: a task with id " + std::to_string(t.id) + " dropped");
     std::erase_if(data.dailyQuest.tasks, [](const DailyQuest::Task& t) { return t.id <= 0; });
     return repairs;
+}
+
+void GameManager::Vibrate() {
+    if (gameData_.settings.vibrate) Vibration::Pop();
 }
 
 void GameManager::LoadData() {

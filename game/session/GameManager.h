@@ -110,6 +110,9 @@ class GameManager final : public Singleton<GameManager> {
     /// shows it; `rewardedReceived` runs only when the video ended with its reward. False, with
     /// nothing shown or reported, when no video is ready.
     bool ShowRewardedVideo(std::string_view placement, std::function<void()> rewardedReceived);
+    /// The feedback of a button press: a 50 ms pulse (Vibration::Pop) when the player's
+    /// vibration switch is on, nothing when it is off. Every UIButton and UIToggle press calls it.
+    void Vibrate();
 
   protected:
     void Awake() override;

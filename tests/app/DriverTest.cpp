@@ -446,6 +446,7 @@ TEST_F(InProcess, LinesThatMeanNothingAreRefusedAlikeAndChangeNothing) {
         "events please",
         "remote-url http://127.0.0.1:1/a http://127.0.0.1:1/b",
         "click AdScreen buttonClose now",
+        "network on off",
     };
     Ok("step 2");
     const Json before = State();

@@ -138,7 +138,8 @@ struct DesktopAppTest : ::testing::Test {
 TEST_F(DesktopAppTest, HelpNamesEveryOption) {
     Finished f = Run({"--help"});
     EXPECT_EQ(f.exitCode, 0);
-    for (const char* option : {"--screenshot", "--frames", "--data", "--prefs", "--width", "--height"})
+    for (const char* option :
+         {"--screenshot", "--frames", "--data", "--prefs", "--width", "--height", "--network"})
         EXPECT_NE(f.out.find(option), std::string::npos) << option;
 }
 
@@ -248,14 +249,18 @@ TEST_F(DesktopAppTest, TheFirstLevelLooksLikeItsGoldenPicture) {
     constexpr double kShareAllowed = 0.005;  // of the pixels
     struct Case {
         const char* seed;
+        const char* network;
         bool matches;
     };
-    // Another deal must not pass: the comparison sees the board, not only the background.
-    const Case cases[] = {{"7", true}, {"8", false}};
+    // Another deal must not pass: the comparison sees the board, not only the background. The
+    // machine's own network is never asked, so the picture does not depend on it; offline, the
+    // no-internet cover lies over the board.
+    const Case cases[] = {{"7", "on", true}, {"8", "on", false}, {"7", "off", false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", network " << c.network);
         fs::path png = dir / "level.png";
-        Finished f = Run({"--screenshot", png.string(), "--frames", "120", "--seed", c.seed});
+        Finished f =
+            Run({"--screenshot", png.string(), "--frames", "120", "--seed", c.seed, "--network", c.network});
         ASSERT_EQ(f.exitCode, 0) << f.err;
         if (c.matches && std::getenv("FRUITCUP_UPDATE_GOLDEN")) {
             fs::create_directories(golden.parent_path());

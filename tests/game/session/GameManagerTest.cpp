@@ -9,11 +9,13 @@
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
 #include "engine/data/Template.h"
+#include "game/audio/Vibration.h"
 #include "game/board/LevelManager.h"
 #include "game/config/GameConfig.h"
 #include "game/services/Analytics.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/ui/UIButton.h"
 #include "tests/common/ServicesReady.h"
 #include "tests/common/TestWorld.h"
 
@@ -165,6 +167,22 @@ TEST_F(GameManagerTest, ADuplicateControllerNeverWritesTheRecord) {
     w.engine.Quit();
     ASSERT_TRUE(engine::FromJson(Stored(), back).Clean());
     EXPECT_EQ(back.level, 20);
+}
+
+TEST_F(GameManagerTest, AButtonPressPulsesOnlyWhileTheVibrationSwitchIsOn) {
+    GameManager& gm = GameManager::Instance();
+    w.Frames(1);  // the first frame prepares the vibrator
+    const std::uint64_t before = fruitcup::Vibration::Requested();
+    fruitcup::UIFeedback::Vibrate();  // what every UIButton and UIToggle press calls
+    EXPECT_EQ(fruitcup::Vibration::Requested(), before + 1);
+    gm.gameData().settings.vibrate = false;
+    fruitcup::UIFeedback::Vibrate();
+    gm.Vibrate();
+    EXPECT_EQ(fruitcup::Vibration::Requested(), before + 1) << "the switch is off: no pulse is asked for";
+    w.scene().Destroy(&gm.Owner());
+    w.Frames(1);
+    fruitcup::UIFeedback::Vibrate();  // with the session gone the hook does nothing
+    EXPECT_EQ(fruitcup::Vibration::Requested(), before + 1);
 }
 
 namespace {
