@@ -59,7 +59,7 @@ bool TemplateFields(const UILayer& screen, std::vector<ScreenField>& out, std::s
     const std::string typeName(screen.TypeName());
     const std::string file = "UI/" + typeName + ".json";
     std::optional<std::string> text = engine::Resources::ReadText(file);
-    engine::Json templ = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
+    engine::Json templ = text ? engine::ParseJson(*text).value_or(engine::Json()) : engine::Json();
     const engine::Json* component = nullptr;
     if (templ.is_object() && templ.contains("components") && templ["components"].is_array())
         for (const engine::Json& c : templ["components"])

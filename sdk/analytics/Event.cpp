@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/Json.h"
+
 namespace sdk {
 namespace {
 
@@ -125,6 +127,7 @@ void AppendEventLine(const Event& event, std::string& out) {
 
 std::optional<Event> ParseEventLine(std::string_view line) {
     using Json = nlohmann::json;
+    if (engine::JsonTextDepth(line) > engine::kMaxJsonDepth) return std::nullopt;
     Json j = Json::parse(line.begin(), line.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     auto sdk = j.find("sdk");

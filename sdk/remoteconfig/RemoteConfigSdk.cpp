@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Handle.h"
+#include "engine/data/Json.h"
 
 namespace sdk {
 
@@ -112,8 +113,13 @@ void RemoteConfigSdk::Fetch(double cacheExpirationSeconds, std::function<void(Ta
         } else if (http.status < 200 || http.status >= 300) {
             outcome->error = "HTTP " + std::to_string(http.status);
         } else {
-            Json body = Json::parse(http.body, nullptr, false);
-            if (body.is_discarded()) {
+            // Measured before parsing: a deeply nested answer must never reach the recursive code.
+            const bool tooDeep = engine::JsonTextDepth(http.body) > engine::kMaxJsonDepth;
+            Json body = tooDeep ? Json() : Json::parse(http.body, nullptr, false);
+            if (tooDeep) {
+                outcome->error =
+                    "the answer is nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+            } else if (body.is_discarded()) {
                 outcome->error = "the answer is not JSON";
             } else if (!body.is_object()) {
                 outcome->error = "the answer is not a JSON object";

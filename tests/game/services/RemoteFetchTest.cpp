@@ -50,6 +50,10 @@ struct RemoteFetch : ::testing::Test {
         s.Get("/malformed", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"inter_ad_capping_time": 1,)", "application/json");
         });
+        s.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+            // Well inside the size limit, far past any sane depth.
+            res.set_content(std::string(20000, '[') + std::string(20000, ']'), "application/json");
+        });
         s.Get("/array", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("[1, 2]", "application/json");
         });
@@ -141,6 +145,7 @@ TEST_F(RemoteFetch, FailuresKeepTheStoredValuesAndTheFramesRunning) {
         {"/500", "HTTP 500"},
         {"/malformed", "not JSON"},
         {"/array", "not a JSON object"},
+        {"/deep", "nested deeper than 64 levels"},
         {"/wrongtype", "AOA_MAX_on_off"},
         {"/boolfornumber", "AOA_level_start"},
         {"/huge", "larger than 64 KiB"},
