@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
 #include "game/foundation/GameExtensions.h"
+#include "game/screens/Screens.h"
 #include "game/services/ServicesSetup.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
@@ -31,9 +32,9 @@ void Fail(const std::string& message) {
     std::cerr << "fruitcup: " << message << std::endl;
 }
 
-// Until the screens come, the game opens straight on the player's level, and a level that ends
-// (won or lost) is followed by the next one (or the same one again), so the board can be played
-// with the mouse from the first frame. Seams the screens have filled already are left alone.
+// The game opens straight on the player's level with the gameplay screen over it. Until the win
+// and lose popups come, a level that ends (won or lost) is followed by the next one (or the same
+// one again); seams the screens have filled already are left alone.
 void StartPlaying() {
     GameManager& session = GameManager::Instance();
     LevelFlowSeams& seams = session.levelSeams;
@@ -121,6 +122,7 @@ int RunDesktop(const DesktopOptions& options) {
     SceneOptions scene;
     scene.eventsFile = eventsFile;
     BuildMainScene(engine, scene);
+    InstallScreens(GameManager::Instance());
     StartPlaying();
 
     auto reportFirstFrame = [&] {

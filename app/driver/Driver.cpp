@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
+#include "game/screens/Screens.h"
 #include "game/services/ServicesSetup.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
@@ -76,6 +77,7 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     if (!options_.prefsPath.empty())
         scene.eventsFile = (std::filesystem::path(options_.prefsPath).parent_path() / EVENTS_FILE).string();
     BuildMainScene(*engine_, scene);
+    InstallScreens(GameManager::Instance());
     RegisterCoreCommands();
 }
 
