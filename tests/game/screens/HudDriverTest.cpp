@@ -7,6 +7,8 @@
 
 #include "app/driver/Driver.h"
 #include "game/board/LevelManager.h"
+#include "game/screens/UIGamePlay.h"
+#include "game/ui/GameUI.h"
 
 using namespace fruitcup;
 using engine::Json;
@@ -298,4 +300,19 @@ TEST_F(HudDriver, TheSettingsDropDownOpensClosesAndItsSwitchesSetTheRecord) {
     // Closed, the drop-down takes no touches.
     EXPECT_EQ(Ok("toggle UIGamePlay toggleSound")["toggled"], false);
     EXPECT_EQ(Record()["settings"]["sound"], true);
+}
+
+TEST_F(HudDriver, AHardLevelBringsItsBannerIn) {
+    struct Case {
+        int level;
+        const char* state;
+    };
+    for (const Case c : {Case{4, "Idle"}, Case{10, "FadeIn"}}) {
+        SCOPED_TRACE(c.level);
+        Load(c.level);
+        const UIGamePlay* hud = GameUI::Get<UIGamePlay>();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->alert->CurrentState(), c.state);
+        EXPECT_EQ(Ok("state")["board"]["hard"], c.level == 10);
+    }
 }
