@@ -219,7 +219,8 @@ TEST_F(HudDriver, EachOfferHasItsPlacementAndDeliversItsOwnItem) {
     // The next level brings both buttons back.
     Load(4);
     EXPECT_EQ(Hud()["buttonAddOrder"]["active"], true);
-    for (const Json& dish : Hud()["buttonAddDishes"]["items"]) EXPECT_EQ(dish["active"], true);
+    const Json after = Hud();  // kept while its list is read
+    for (const Json& dish : after["buttonAddDishes"]["items"]) EXPECT_EQ(dish["active"], true);
 }
 
 TEST_F(HudDriver, ReplayIsUsableOncePerLevel) {
