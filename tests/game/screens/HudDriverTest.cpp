@@ -317,3 +317,26 @@ TEST_F(HudDriver, AHardLevelBringsItsBannerIn) {
         EXPECT_EQ(Ok("state")["board"]["hard"], c.level == 10);
     }
 }
+
+TEST_F(HudDriver, ALevelEndClosesTheOfferThenTheHudAndARevivePutsTheHudBackAsItWas) {
+    Load(10, R"({"coin":500})");
+    LevelManager::Instance().onProgressChanged.Invoke(0.5f);
+    Ok("run 1");
+    Click("UIGamePlay buttonAddOrder");
+    ASSERT_EQ(Screens(), Json::array({"UIGamePlay", "UIPopupExtra"}));
+    LevelManager::Instance().OnGameEnd(false);  // the board reports the loss
+    Json s = Ok("state");
+    EXPECT_EQ(s["screens"], Json::array({"UIGamePlay"})) << "the offer closes at once, delivering nothing";
+    EXPECT_EQ(s["interactable"], false);
+    EXPECT_EQ(s["gameData"]["currencies"]["coin"], 500);
+    Ok("run 1.2");
+    s = Ok("state");
+    EXPECT_EQ(s["screens"], Json::array()) << "the HUD hides a second after the end";
+    EXPECT_EQ(s["interactable"], true);
+    EXPECT_EQ(Ok("revive")["result"], true);
+    Ok("step 2");
+    EXPECT_EQ(Screens(), Json::array({"UIGamePlay"}));
+    Json hud = Hud();
+    EXPECT_EQ(hud["textPercent"]["text"], "50%") << "put back without a refresh";
+    EXPECT_FLOAT_EQ(hud["fillMask"]["fill"].get<float>(), 0.5f);
+}
