@@ -18,6 +18,7 @@
 #include "engine/data/PrefStore.h"
 #include "game/audio/Network.h"
 #include "game/foundation/GameExtensions.h"
+#include "game/screens/Screens.h"
 #include "game/screens/UINoInternet.h"
 #include "game/services/ServicesSetup.h"
 #include "game/session/Boot.h"
@@ -33,9 +34,9 @@ void Fail(const std::string& message) {
     std::cerr << "fruitcup: " << message << std::endl;
 }
 
-// Until the screens come, the game opens straight on the player's level, and a level that ends
-// (won or lost) is followed by the next one (or the same one again), so the board can be played
-// with the mouse from the first frame. Seams the screens have filled already are left alone.
+// The game opens straight on the player's level with the gameplay screen over it. Until the win
+// and lose popups come, a level that ends (won or lost) is followed by the next one (or the same
+// one again); seams the screens have filled already are left alone.
 void StartPlaying() {
     GameManager& session = GameManager::Instance();
     LevelFlowSeams& seams = session.levelSeams;
@@ -138,6 +139,7 @@ int RunDesktop(const DesktopOptions& options) {
     UINoInternet::Install();
     Network& network = Network::Instance();
     network.StartRoutine(network.Connection());
+    InstallScreens(GameManager::Instance());
     StartPlaying();
     // Held across the quit, which unregisters the session controller, to ask how its last save went.
     const engine::Ref<GameManager> session = GameManager::TryInstance();

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
+#include "game/screens/Screens.h"
 #include "game/services/ServicesSetup.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
@@ -166,6 +167,7 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
         error_ = "the designer data has " + std::to_string(fits.Count()) + " problem(s):\n" + fits.Text();
         return;
     }
+    InstallScreens(GameManager::Instance());
     RegisterCoreCommands();
 }
 

@@ -44,6 +44,8 @@ void GameManager::StartGameWhenAppOpenAdClosed() {
 void GameManager::StartGame() {
     if (gameStarted_) return;
     gameStarted_ = true;
+    // The first level played gets its free restart like every later one.
+    Replayable = true;
     if (levelSeams.startGame) levelSeams.startGame();
 }
 

@@ -239,9 +239,10 @@ TEST_F(DesktopAppTest, SignalsQuitTheGameAfterSavingTheRecord) {
     }
 }
 
-// The first level of a fresh record, dealt with seed 7, 120 frames in: what the player sees at the
-// start. The golden picture is tests/backends/sdl/golden/level1-450x800.png; when the board, the
-// art or the drawing change on purpose, run this test with FRUITCUP_UPDATE_GOLDEN=1 to take it
+// The first level of a fresh record, dealt with seed 7, 120 frames in, with the gameplay screen
+// over it (level, coins, progress, the extra cup and dish buttons, home, replay, settings): what
+// the player sees at the start. The golden picture is tests/backends/sdl/golden/level1-450x800.png; when the
+// board, the art or the drawing change on purpose, run this test with FRUITCUP_UPDATE_GOLDEN=1 to take it
 // anew, look at it, and commit it.
 TEST_F(DesktopAppTest, TheFirstLevelLooksLikeItsGoldenPicture) {
     const fs::path golden = fs::path(FRUITCUP_TESTS_DIR) / "golden" / "level1-450x800.png";

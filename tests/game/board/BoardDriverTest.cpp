@@ -144,7 +144,8 @@ TEST(BoardDriver, ASeededLevelPlayedByAFixedListOfTapsEndsInAPinnedState) {
     }
     Ok(d, "run 20");
     Json end = Ok(d, "state");
-    const std::uint64_t kPinned = 16489143959880184694ull;
+    // The board as the gameplay screen frames it (its layout between the top pin and the HUD).
+    const std::uint64_t kPinned = 6711297043783447076ull;
     EXPECT_EQ(Hash(end), kPinned) << end["board"].dump() << " lastEnd " << end["lastEnd"].dump();
 }
 

@@ -1,0 +1,355 @@
+#include "game/screens/UIGamePlay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/time/Time.h"
+#include "engine/ui/RectTransform.h"
+#include "game/audio/AudioManager.h"
+#include "game/board/LevelManager.h"
+#include "game/board/ObjectPoint.h"
+#include "game/config/Constant.h"
+#include "game/foundation/GameExtensions.h"
+#include "game/screens/UIPopupExtra.h"
+#include "game/screens/UIPopupWarning.h"
+#include "game/services/Analytics.h"
+#include "game/session/GameManager.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/UITransition.h"
+
+namespace fruitcup {
+namespace {
+
+GameData& Record() {
+    return GameManager::Instance().gameData();
+}
+int Level() {
+    return Record().level;
+}
+
+void SetActive(const engine::Ref<engine::Object>& object, bool active) {
+    if (engine::Object* o = object.Get()) o->SetActive(active);
+}
+template <class C>
+void SetActive(const engine::Ref<C>& component, bool active) {
+    if (C* c = component.Get()) c->Owner().SetActive(active);
+}
+
+// Writes `value` followed by `suffix` into the label, in place: the label's text keeps its
+// buffer, so a running count allocates nothing.
+void WriteNumber(const engine::Ref<engine::Text>& label, long long value, std::string_view suffix = {},
+                 std::string_view prefix = {}) {
+    engine::Text* t = label.Get();
+    if (!t) return;
+    char buffer[48];
+    char* end = buffer;
+    end = std::copy(prefix.begin(), prefix.end(), end);
+    end = std::to_chars(end, buffer + 32, value).ptr;
+    end = std::copy(suffix.begin(), suffix.end(), end);
+    t->text.assign(buffer, end);
+}
+
+// Puts a control at world point `at` (its own z kept when `keepZ`). A control's rectangle places
+// it from its anchored position, so that moves with it: the controls placed over the board have
+// their anchors at the centre of a parent that fills the screen, where the anchored position is
+// the local position.
+void PlaceAt(engine::Object& control, engine::Vec3 at, bool keepZ) {
+    engine::Transform& t = control.GetTransform();
+    if (keepZ) at.z = t.Position().z;
+    t.SetPosition(at);
+    if (auto* rect = control.GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition({t.localPosition.x, t.localPosition.y});
+}
+
+// 3t² − 2t³: flat at both ends.
+float EaseInOut(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Nearest whole number, halves to the even neighbour.
+long long RoundHalfEven(float value) {
+    return std::llrint(static_cast<double>(value));
+}
+
+}  // namespace
+
+void UIGamePlay::Start() {
+    UILayer::Start();
+    // The first frame: the controls' handlers, then the board's framing under this screen.
+    auto bind = [this](const engine::Ref<UIButton>& button, void (UIGamePlay::*handler)()) {
+        if (UIButton* b = button.Get()) b->onClick.Subscribe([this, handler] { (this->*handler)(); });
+    };
+    bind(buttonHome, &UIGamePlay::OnButtonHomeClick);
+    bind(buttonSettings, &UIGamePlay::OnButtonSettingsClick);
+    bind(buttonAddOrder, &UIGamePlay::OnButtonAddOrderClick);
+    bind(buttonReplay, &UIGamePlay::OnButtonReplayClick);
+    bind(buttonMagnet, &UIGamePlay::OnButtonMagnetClick);
+    bind(buttonShuffle, &UIGamePlay::OnButtonShuffleClick);
+    auto bindToggle = [this](const engine::Ref<UIToggle>& toggle, void (UIGamePlay::*handler)(bool)) {
+        if (UIToggle* t = toggle.Get())
+            t->onValueChanged.Subscribe([this, handler](bool value) { (this->*handler)(value); });
+    };
+    bindToggle(toggleSound, &UIGamePlay::OnToggleSoundChanged);
+    bindToggle(toggleMusic, &UIGamePlay::OnToggleMusicChanged);
+    bindToggle(toggleVibrate, &UIGamePlay::OnToggleVibrateChanged);
+
+    if (LevelManager* board = LevelManager::TryInstance()) {
+        const engine::Vec3 top = board->PinTopPosition();
+        const engine::Vec3 bottom = pinBotPoint.Get() ? pinBotPoint->GetTransform().Position() : top;
+        board->SetLayoutAdjust({(top.x + bottom.x) * 0.5f, (top.y + bottom.y) * 0.5f, 0});
+        if (UIButton* add = buttonAddOrder.Get()) PlaceAt(add->Owner(), board->GetExtraOrderPosition(), true);
+        // One dish button per lockable slot: the template's first, then copies of it.
+        std::vector<UIButton*> dishes;
+        for (const auto& ref : buttonAddDishes)
+            if (UIButton* b = ref.Get()) dishes.push_back(b);
+        if (!dishes.empty()) {
+            GameExtensions::DeactivateObjectInList(dishes);
+            UIButton* templ = dishes.front();
+            engine::Transform* parentTransform = templ->GetTransform().Parent();
+            engine::Object* parent = parentTransform ? &parentTransform->Owner() : nullptr;
+            dishSlots_ = board->GetExtraFruitQueuePoints();
+            for (std::size_t i = 0; i < dishSlots_.size(); ++i) {
+                UIButton* button = GameExtensions::CloneObjectInList(dishes, *templ, parent);
+                PlaceAt(button->Owner(), dishSlots_[i]->GetTransform().Position(), false);
+                button->GetTransform().localScale = {1, 1, 1};
+                button->onClick.Subscribe([this, i] { OnButtonAddDishClick(i); });
+            }
+            buttonAddDishes.assign(dishes.begin(), dishes.end());
+        }
+        // The shuffle gathers the fruits at its button.
+        if (UIButton* shuffle = buttonShuffle.Get()) board->respawnPoint = &shuffle->Owner();
+        progressChanged_ = board->onProgressChanged.Subscribe([this](float p) { UpdateProgress(p); });
+    }
+    coinChanged_ = GameManager::Instance().onCoinChanged.Subscribe([this](int coin) { OnCoinChanged(coin); });
+    setUp_ = true;
+}
+
+void UIGamePlay::OnDestroy() {
+    coinChanged_ = {};
+    progressChanged_ = {};
+    UILayer::OnDestroy();
+}
+
+void UIGamePlay::Show() {
+    UILayer::Show();
+    displaySettings_ = false;
+    // A level starts on a full bar: a move still running from the level before ends here.
+    fillRoutine_.Stop();
+    if (engine::Image* fill = fillMask.Get()) fill->SetFillAmount(1);
+    SetActive(buttonAddOrder, true);
+    const int level = Level();
+    SetActive(buttonMagnet, level >= Constant::MAGNET_APPEAR_LEVEL);
+    SetActive(buttonShuffle, level >= Constant::SHUFFLE_APPEAR_LEVEL);
+    WriteNumber(textCoin, Record().currencies.coin);
+    WriteNumber(textPercent, 0, "%");
+    WriteNumber(textLevel, level, {}, "Lv.");
+    if (UIButton* replay = buttonReplay.Get()) replay->SetInteractable(GameManager::Instance().Replayable);
+    for (const auto& dish : buttonAddDishes) SetActive(dish, true);
+    const Settings& settings = Record().settings;
+    if (UIToggle* t = toggleVibrate.Get()) t->SetIsOn(settings.vibrate);
+    if (UIToggle* t = toggleSound.Get()) t->SetIsOn(settings.sound);
+    if (UIToggle* t = toggleMusic.Get()) t->SetIsOn(settings.music);
+    if (engine::Animator* a = layoutSettings.Get()) a->Play("Idle");
+    UpdateShuffle();
+    UpdateMagnet();
+}
+
+engine::Vec3 UIGamePlay::RespawnPosition() const {
+    const UIButton* shuffle = buttonShuffle.Get();
+    return shuffle ? shuffle->GetTransform().Position() : GetTransform().Position();
+}
+
+void UIGamePlay::ShowAlert() {
+    if (engine::Animator* a = alert.Get()) a->Play("FadeIn");
+}
+
+void UIGamePlay::UpdateMagnet() {
+    const int count = Record().currencies.magnet;
+    const bool tutorial = Level() == Constant::MAGNET_APPEAR_LEVEL;
+    WriteNumber(textMagnetNumber, count);
+    SetActive(magnetIconAd, count == 0 && !tutorial);
+    SetActive(magnetCount, count > 0 && !tutorial);
+}
+
+void UIGamePlay::UpdateShuffle() {
+    const int count = Record().currencies.shuffle;
+    const bool tutorial = Level() == Constant::SHUFFLE_APPEAR_LEVEL;
+    WriteNumber(textShuffleNumber, count);
+    SetActive(shuffleIconAd, count == 0 && !tutorial);
+    SetActive(shuffleCount, count > 0 && !tutorial);
+}
+
+void UIGamePlay::OnButtonMagnetClick() {
+    LevelManager& board = LevelManager::Instance();
+    if (!board.CanUseMagnet()) return;
+    GameManager& session = GameManager::Instance();
+    const int level = Level();
+    int& count = Record().currencies.magnet;
+    if (count > 0 || level == Constant::MAGNET_APPEAR_LEVEL) {
+        board.Magnet();
+        if (level == Constant::MAGNET_APPEAR_LEVEL) return;  // the tutorial's use is free
+        count -= 1;
+        if (session.levelSeams.addDailyQuest) session.levelSeams.addDailyQuest({6, 7});
+        UpdateMagnet();
+        Analytics::ResourceChange(-1, 0, level, "magnet", 1, count, "useMagnet");
+    } else if (UIPopupExtra* offer = GameUI::Get<UIPopupExtra>()) {
+        offer->ShowExtraMagnet([this] {
+            int& owned = Record().currencies.magnet;
+            owned = GameManager::Instance().Config().MaxMagnet();
+            UpdateMagnet();
+            Analytics::ResourceChange(1, 0, Level(), "magnet", owned, owned, "getMagnet");
+        });
+    }
+    Analytics::AttributionClick(0, level, "buttonMagnet");
+}
+
+void UIGamePlay::OnButtonShuffleClick() {
+    LevelManager& board = LevelManager::Instance();
+    if (!board.CanShuffle()) return;
+    GameManager& session = GameManager::Instance();
+    const int level = Level();
+    int& count = Record().currencies.shuffle;
+    if (count > 0 || level == Constant::SHUFFLE_APPEAR_LEVEL) {
+        board.Shuffle();
+        if (level == Constant::SHUFFLE_APPEAR_LEVEL) return;
+        count -= 1;
+        if (session.levelSeams.addDailyQuest) session.levelSeams.addDailyQuest({6, 7});
+        UpdateShuffle();
+        Analytics::ResourceChange(-1, 0, level, "shuffle", 1, count, "useShuffle");
+    } else if (UIPopupExtra* offer = GameUI::Get<UIPopupExtra>()) {
+        offer->ShowExtraShuffle([this] {
+            int& owned = Record().currencies.shuffle;
+            owned = GameManager::Instance().Config().MaxShuffle();
+            UpdateShuffle();
+            Analytics::ResourceChange(1, 0, Level(), "shuffle", owned, owned, "getShuffle");
+        });
+    }
+    Analytics::AttributionClick(0, level, "buttonShuffle");
+}
+
+void UIGamePlay::OnButtonAddOrderClick() {
+    if (UIPopupExtra* offer = GameUI::Get<UIPopupExtra>()) {
+        offer->ShowExtraCup([this] {
+            SetActive(buttonAddOrder, false);
+            LevelManager::Instance().AddExtraOrderPoint();
+        });
+    }
+    Analytics::AttributionClick(0, Level(), "buttonExtraCup");
+}
+
+void UIGamePlay::OnButtonAddDishClick(std::size_t index) {
+    if (UIPopupExtra* offer = GameUI::Get<UIPopupExtra>()) {
+        offer->ShowExtraDish([this, index] {
+            if (index < buttonAddDishes.size()) SetActive(buttonAddDishes[index], false);
+            if (index < dishSlots_.size()) LevelManager::Instance().UnlockFruitQueuePoint(*dishSlots_[index]);
+        });
+    }
+    Analytics::AttributionClick(0, Level(), "buttonExtraDish");
+}
+
+void UIGamePlay::OnButtonReplayClick() {
+    if (LevelManager::Instance().IsGameEnded()) return;
+    GameManager& session = GameManager::Instance();
+    const int level = Level();
+    session.LoadLevel();
+    session.Replayable = false;
+    if (UIButton* replay = buttonReplay.Get()) replay->SetInteractable(false);
+    Analytics::AttributionClick(0, level, "buttonReplay");
+}
+
+void UIGamePlay::OnButtonHomeClick() {
+    GameManager& session = GameManager::Instance();
+    if (session.InFreeLiveTime()) {
+        GoBackHome();
+        return;
+    }
+    if (UIPopupWarning* warning = GameUI::Get<UIPopupWarning>()) {
+        warning->AreYouSureToQuit([this] {
+            GameManager::Instance().LiveModifier(-1);
+            GoBackHome();
+        });
+    }
+}
+
+void UIGamePlay::GoBackHome() {
+    UITransition* transition = GameUI::Get<UITransition>();
+    auto callback = [this] {
+        Hide();
+        LevelManager::Instance().Clear();
+        if (showHome) showHome();
+    };
+    // The daily features refresh when the cover lifts, once they exist; nothing to do until then.
+    if (transition) {
+        transition->Run(callback);
+    } else {
+        callback();
+    }
+}
+
+void UIGamePlay::OnButtonSettingsClick() {
+    const bool wasOpen = displaySettings_;
+    displaySettings_ = !displaySettings_;
+    if (engine::Animator* a = layoutSettings.Get()) a->Play(wasOpen ? "FadeOut" : "FadeIn");
+}
+
+void UIGamePlay::OnToggleSoundChanged(bool value) {
+    Record().settings.sound = value;
+    if (AudioManager* audio = AudioManager::TryInstance()) audio->SetMuteSound(!value);
+}
+
+void UIGamePlay::OnToggleMusicChanged(bool value) {
+    Record().settings.music = value;
+    if (AudioManager* audio = AudioManager::TryInstance()) audio->SetMuteMusic(!value);
+}
+
+void UIGamePlay::OnToggleVibrateChanged(bool value) {
+    Record().settings.vibrate = value;
+}
+
+void UIGamePlay::OnCoinChanged(int coin) {
+    WriteNumber(textCoin, coin);
+}
+
+void UIGamePlay::SetPercent(float remaining) {
+    WriteNumber(textPercent, RoundHalfEven((1.0f - remaining) * 100.0f), "%");
+}
+
+void UIGamePlay::UpdateProgress(float progress) {
+    if (!(progress < 1.0f)) {
+        if (engine::Image* fill = fillMask.Get()) fill->SetFillAmount(1);
+        return;
+    }
+    fillRoutine_.Stop();
+    fillRoutine_ = StartRoutine(FillRoutine(progress));
+}
+
+engine::Routine UIGamePlay::FillRoutine(float progress) {
+    engine::Image* fill = fillMask.Get();
+    const float start = fill ? fill->FillAmount() : 1.0f;
+    float elapsed = 0;
+    if (fill) fill->SetFillAmount(start);
+    SetPercent(start);
+    co_await engine::NextFrame{};
+    for (;;) {
+        elapsed += GetScene().GetTime().deltaTime;
+        if (elapsed >= FILL_SECONDS) {
+            SetPercent(progress);
+            if (fill) fill->SetFillAmount(progress);
+            co_return;
+        }
+        const float t = std::clamp(2.0f * elapsed, 0.0f, 1.0f);
+        const float e = std::clamp(EaseInOut(t), 0.0f, 1.0f);
+        const float now = start + e * (progress - start);
+        if (fill) fill->SetFillAmount(now);
+        SetPercent(now);
+        co_await engine::NextFrame{};
+    }
+}
+
+bool UIGamePlay::ListField(std::string_view field, std::vector<engine::Object*>& out) const {
+    if (field == "buttonAddDishes") return ListNodes(buttonAddDishes, out);
+    return UILayer::ListField(field, out);
+}
+
+}  // namespace fruitcup

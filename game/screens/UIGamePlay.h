@@ -1,0 +1,150 @@
+// The screen that stays up while a level is played: the level number, the coins, the level's
+// progress bar with its percentage, the magnet and shuffle boosters with their badges, the extra
+// cup button and one extra-dish button per lockable dish slot, replay, home, and the settings
+// drop-down with its three switches.
+//
+// It lies on layer 0 under every popup, ignores the back key and lives as long as the game. The
+// session shows it at every level load (Show: every control refreshed for the level), hides it a
+// second after a level ends and puts it back after a revive without refreshing (ReOpen). Its
+// first frame frames the board: the board's layout goes halfway between the board's top pin and
+// the HUD's `pinBotPoint`, the extra cup button goes over the board's extra cup point, and one
+// dish button (the template's `buttonAddDishes[0]`, then copies) is put over each lockable slot.
+//
+// Template fields (data/UI/UIGamePlay.json), all {"ref"}: textCoin, textLevel, textPercent (Text);
+// fillMask (a filled Image: the share of the level's orders still to do); alert (Animator with
+// "FadeIn"); pinBotPoint; buttonReplay, buttonSettings, buttonAddOrder, buttonHome, buttonMagnet,
+// buttonShuffle (UIButton); buttonAddDishes (a list of UIButton; the driver sees the live list);
+// toggleSound, toggleMusic, toggleVibrate (UIToggle); layoutSettings (Animator with "Idle",
+// "FadeIn", "FadeOut"); textMagnetNumber, textShuffleNumber (Text); magnetCount, magnetIconAd,
+// shuffleCount, shuffleIconAd (objects: the count badge and the video badge).
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/events/Event.h"
+#include "engine/render/Animator.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Graphic.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UILayer.h"
+#include "game/ui/UIToggle.h"
+
+namespace fruitcup {
+
+class ObjectPoint;
+
+class UIGamePlay final : public engine::CloneableComponent<UIGamePlay, UILayer> {
+    ENGINE_COMPONENT(UIGamePlay)
+  public:
+    /// Seconds the progress bar takes to reach a new value.
+    static constexpr float FILL_SECONDS = 0.5f;
+
+    engine::Ref<engine::Text> textCoin, textLevel, textPercent;
+    engine::Ref<engine::Image> fillMask;
+    engine::Ref<engine::Animator> alert;
+    engine::Ref<engine::Object> pinBotPoint;
+    engine::Ref<UIButton> buttonReplay, buttonSettings, buttonAddOrder, buttonHome;
+    std::vector<engine::Ref<UIButton>> buttonAddDishes;
+    engine::Ref<UIToggle> toggleSound, toggleMusic, toggleVibrate;
+    engine::Ref<engine::Animator> layoutSettings;
+    engine::Ref<UIButton> buttonMagnet;
+    engine::Ref<engine::Text> textMagnetNumber;
+    engine::Ref<engine::Object> magnetCount, magnetIconAd;
+    engine::Ref<UIButton> buttonShuffle;
+    engine::Ref<engine::Text> textShuffleNumber;
+    engine::Ref<engine::Object> shuffleCount, shuffleIconAd;
+
+    template <class V>
+    void Fields(V& v) {
+        v("textCoin", textCoin);
+        v("textLevel", textLevel);
+        v("textPercent", textPercent);
+        v("fillMask", fillMask);
+        v("alert", alert);
+        v("pinBotPoint", pinBotPoint);
+        v("buttonReplay", buttonReplay);
+        v("buttonSettings", buttonSettings);
+        v("buttonAddOrder", buttonAddOrder);
+        v("buttonAddDishes", buttonAddDishes);
+        v("buttonHome", buttonHome);
+        v("toggleSound", toggleSound);
+        v("toggleMusic", toggleMusic);
+        v("toggleVibrate", toggleVibrate);
+        v("layoutSettings", layoutSettings);
+        v("buttonMagnet", buttonMagnet);
+        v("textMagnetNumber", textMagnetNumber);
+        v("magnetCount", magnetCount);
+        v("magnetIconAd", magnetIconAd);
+        v("buttonShuffle", buttonShuffle);
+        v("textShuffleNumber", textShuffleNumber);
+        v("shuffleCount", shuffleCount);
+        v("shuffleIconAd", shuffleIconAd);
+    }
+
+    [[nodiscard]] int layer() const override { return 0; }
+    [[nodiscard]] bool UseManualHide() const override { return true; }
+    [[nodiscard]] bool UseFadeScreen() const override { return false; }
+    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+
+    using UILayer::Show;
+    /// Refreshes every control for the level just loaded, then shows the screen.
+    void Show() override;
+    /// The base show only: counters and the bar keep their state (after a revive).
+    void ReOpen() { UILayer::Show(); }
+
+    /// World position of the shuffle button: where the shuffle gathers the fruits.
+    [[nodiscard]] engine::Vec3 RespawnPosition() const;
+    /// `progress`: the share of the level's orders not yet done. 1 or more (or not a number) fills
+    /// the bar at once; below 1 the bar moves there in FILL_SECONDS, eased, the text following.
+    void UpdateProgress(float progress);
+    /// The hard-level banner comes in.
+    void ShowAlert();
+    void UpdateMagnet();
+    void UpdateShuffle();
+    void OnButtonMagnetClick();
+    void OnButtonShuffleClick();
+    /// Leaves the level for the home screen behind the transition.
+    void GoBackHome();
+
+    /// True while the drop-down is open.
+    [[nodiscard]] bool DisplaySettings() const { return displaySettings_; }
+    /// True while the progress bar moves.
+    [[nodiscard]] bool Filling() const { return fillRoutine_.Running(); }
+    /// True once the first frame's set-up has run.
+    [[nodiscard]] bool SetUp() const { return setUp_; }
+
+    /// Where going home leads; until the home screen exists the session fills it (the level
+    /// loaded again). Run while the transition covers the screen, after the board is cleared.
+    static inline std::function<void()> showHome;
+
+    bool ListField(std::string_view field, std::vector<engine::Object*>& out) const override;
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void OnButtonHomeClick();
+    void OnButtonSettingsClick();
+    void OnButtonAddOrderClick();
+    void OnButtonReplayClick();
+    void OnButtonAddDishClick(std::size_t index);
+    void OnCoinChanged(int coin);
+    void OnToggleSoundChanged(bool value);
+    void OnToggleMusicChanged(bool value);
+    void OnToggleVibrateChanged(bool value);
+    void SetPercent(float remaining);
+    engine::Routine FillRoutine(float progress);
+
+    bool displaySettings_ = false;
+    bool setUp_ = false;
+    engine::RoutineHandle fillRoutine_;
+    std::vector<ObjectPoint*> dishSlots_;  // the slot of each dish button, same order
+    engine::ScopedSubscription coinChanged_, progressChanged_;
+};
+
+}  // namespace fruitcup

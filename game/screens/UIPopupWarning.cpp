@@ -1,0 +1,29 @@
+#include "game/screens/UIPopupWarning.h"
+
+namespace fruitcup {
+
+void UIPopupWarning::Awake() {
+    UILayer::Awake();
+    if (UIButton* b = buttonClose.Get()) b->onClick.Subscribe([this] { Hide(); });
+    if (UIButton* b = buttonAccept.Get()) b->onClick.Subscribe([this] { OnButtonAcceptClick(); });
+}
+
+void UIPopupWarning::Show(std::string_view description, std::function<void()> onAccept) {
+    acceptEvent_ = std::move(onAccept);
+    if (engine::Text* t = textDescription.Get()) t->text.assign(description);
+    UILayer::Show();
+}
+
+void UIPopupWarning::AreYouSureToQuit(std::function<void()> onAccept) {
+    Show(QUIT_TEXT, std::move(onAccept));
+}
+
+void UIPopupWarning::OnButtonAcceptClick() {
+    // The popup is destroyed at the end of the frame; the action is taken out first.
+    std::function<void()> accept = std::move(acceptEvent_);
+    acceptEvent_ = nullptr;
+    Hide();
+    if (accept) accept();
+}
+
+}  // namespace fruitcup

@@ -1,0 +1,55 @@
+// A yes-or-no question over the game: a text given by the caller, an accept button and a close
+// button. Accepting hides the popup and then runs the caller's action; closing (the button, the
+// back key or a tap on the backdrop) only hides it and drops the action. Made anew at every
+// request and destroyed when hidden.
+//
+// Template fields (data/UI/UIPopupWarning.json), all {"ref"}: buttonClose, buttonAccept
+// (UIButton), textDescription (Text).
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "engine/core/Handle.h"
+#include "engine/ui/Graphic.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UILayer.h"
+
+namespace fruitcup {
+
+class UIPopupWarning final : public engine::CloneableComponent<UIPopupWarning, UILayer> {
+    ENGINE_COMPONENT(UIPopupWarning)
+  public:
+    /// The question asked before leaving a level outside free-life time.
+    static constexpr std::string_view QUIT_TEXT = "Are you sure to quit?\n You will lose a live";
+
+    engine::Ref<UIButton> buttonClose, buttonAccept;
+    engine::Ref<engine::Text> textDescription;
+
+    template <class V>
+    void Fields(V& v) {
+        v("buttonClose", buttonClose);
+        v("buttonAccept", buttonAccept);
+        v("textDescription", textDescription);
+    }
+
+    [[nodiscard]] int layer() const override { return 1; }
+    [[nodiscard]] bool UseManualHide() const override { return false; }
+    [[nodiscard]] bool UseFadeScreen() const override { return true; }
+    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+
+    using UILayer::Show;
+    /// Asks `description`; `onAccept` runs after the popup has hidden, if the player accepts.
+    void Show(std::string_view description, std::function<void()> onAccept);
+    /// Show(QUIT_TEXT, onAccept).
+    void AreYouSureToQuit(std::function<void()> onAccept);
+    void OnButtonAcceptClick();
+
+  protected:
+    void Awake() override;
+
+  private:
+    std::function<void()> acceptEvent_;
+};
+
+}  // namespace fruitcup
