@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
 #include "game/foundation/GameExtensions.h"
+#include "game/screens/LevelEndPopups.h"
 #include "game/services/ServicesSetup.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
@@ -31,9 +32,9 @@ void Fail(const std::string& message) {
     std::cerr << "fruitcup: " << message << std::endl;
 }
 
-// Until the screens come, the game opens straight on the player's level, and a level that ends
-// (won or lost) is followed by the next one (or the same one again), so the board can be played
-// with the mouse from the first frame. Seams the screens have filled already are left alone.
+// Until the start-up screens come, the game opens straight on the player's level. A level's end
+// goes through the win and lose popups; any seam still empty is filled so that the next level
+// (or the same one again) follows.
 void StartPlaying() {
     GameManager& session = GameManager::Instance();
     LevelFlowSeams& seams = session.levelSeams;
@@ -121,6 +122,7 @@ int RunDesktop(const DesktopOptions& options) {
     SceneOptions scene;
     scene.eventsFile = eventsFile;
     BuildMainScene(engine, scene);
+    if (GameManager* session = GameManager::TryInstance()) InstallLevelEndPopups(*session);
     StartPlaying();
 
     auto reportFirstFrame = [&] {

@@ -14,8 +14,11 @@
 #include "game/board/LevelManager.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
+#include "game/screens/LevelEndPopups.h"
+#include "game/screens/UIPopupLose.h"
 #include "game/session/GameManager.h"
 #include "game/session/LevelFlow.h"
+#include "game/ui/GameUI.h"
 
 namespace fruitcup {
 namespace {
@@ -158,6 +161,9 @@ void RegisterBoosterCommands(Driver& driver) {
     });
     driver.Register("revive", [](std::string_view args) {
         if (!Trimmed(args).empty()) return NoArguments("revive", args);
+        // The lose popup's offer, taken without paying.
+        if (auto* lose = static_cast<UIPopupLose*>(GameUI::FindShown(UIPopupLose::kTypeName)))
+            return Accepted(lose->Revive());
         LoseOffer offer = std::move(PendingOffer());
         PendingOffer() = {};
         if (!offer.revived) return Accepted(false);
@@ -171,6 +177,8 @@ void RegisterBoosterCommands(Driver& driver) {
 }  // namespace
 
 void RegisterBoardCommands(Driver& driver) {
+    // A level's end goes through the game's own popups, as in the game.
+    if (GameManager* session = GameManager::TryInstance()) InstallLevelEndPopups(*session);
     driver.Register("load", [](std::string_view args) {
         if (!Trimmed(args).empty())
             return Driver::Answer::Fail("load takes no arguments; it plays gameData.level");
