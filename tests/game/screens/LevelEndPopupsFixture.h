@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/driver/Driver.h"
 #include "engine/data/Record.h"
@@ -21,6 +22,14 @@ class LevelEndFixture : public ::testing::Test {
     Driver driver{DriverOptions{
         .now = 1700000000.0, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR, .bare = true}};
     GameConfig original_;
+    /// The sounds that the `state` answers of Shown (and so WaitFor) reported, oldest first.
+    std::vector<std::string> heard;
+    /// `heard`, then the sounds played since the last `state`.
+    std::vector<std::string> Heard() {
+        const engine::Json state = Ok("state");
+        for (auto& sound : state["sounds"]) heard.push_back(sound);
+        return heard;
+    }
 
     void SetUp() override {
         ASSERT_TRUE(driver.Ok()) << driver.Error();
@@ -64,6 +73,7 @@ class LevelEndFixture : public ::testing::Test {
     }
     bool Shown(const std::string& screen) {
         const engine::Json state = Ok("state");
+        for (auto& sound : state["sounds"]) heard.push_back(sound);
         for (auto& s : state["screens"])
             if (s == screen) return true;
         return false;

@@ -3,6 +3,7 @@
 // and the lives offer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -42,6 +43,9 @@ TEST_F(WinPopup, PastTheLastCupTheRewardOfferAndButtonsComeAtOneAndAHalfSecondSt
         EXPECT_FALSE(Active("UIPopupWin", "progress"));  // no cup ahead: no bar
     }
     EXPECT_EQ(Text("UIPopupWin", "textCoin"), "10");
+    const std::vector<std::string> sounds = Heard();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "LevelComplete"), 1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Count"), 0);  // no bar, no count
 }
 
 TEST_F(WinPopup, TheBarFillsToTheCupOnItsLevelAndStartsAgainFromZeroAfterIt) {
@@ -132,6 +136,8 @@ TEST_F(WinPopup, ADoubledRewardCountsFromTenToTwentyInOneSecondAndCreditsTwenty)
 TEST_F(LosePopup, ItsButtonsComeAtOneTwoAndThreeSeconds) {
     Lose();
     ASSERT_TRUE(WaitFor("UIPopupLose"));
+    const std::vector<std::string> sounds = Heard();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "GameOver"), 1);
     EXPECT_EQ(Text("UIPopupLose", "textPlayOnCoin"), "100");
     EXPECT_NE(Text("UIPopupLose", "textOrderMissing"), "0");
     struct Moment {
