@@ -7,6 +7,8 @@
 #include <regex>
 #include <string>
 
+#include "engine/core/Object.h"
+#include "game/screens/UIPopupWin.h"
 #include "tests/game/screens/LevelEndPopupsFixture.h"
 
 namespace fruitcup::test {
@@ -93,6 +95,46 @@ TEST_F(WinPopup, TheBarFillsToTheCupOnItsLevelAndStartsAgainFromZeroAfterIt) {
         EXPECT_EQ(Param(starts[0], "level"), c.level + 1);
         Ok("run 2.1");  // the transition goes
     }
+}
+
+TEST_F(WinPopup, OnALevelThatCompletesACupContinueLeadsToTheNewCupScreenWhenThereIsOne) {
+    struct Seen {
+        int calls = 0, cupId = -1;
+        engine::Object* from = nullptr;
+    } seen;
+    struct Reset {
+        ~Reset() { UIPopupWin::showNewCup = nullptr; }
+    } reset;  // the seam is the game's: no test leaves one behind
+    UIPopupWin::showNewCup = [&seen](engine::Object* rewardPoint, int cupId) {
+        ++seen.calls;
+        seen.cupId = cupId;
+        seen.from = rewardPoint;
+    };
+    Ok("patch {\"collection\":{\"id\":1,\"unlocked\":[1,2]}}");
+    Win(5);
+    ASSERT_TRUE(WaitFor("UIPopupWin"));
+    Ok("run 5");
+    Ok("events");
+    EXPECT_EQ(Ok("click UIPopupWin buttonContinue")["clicked"], true);
+    UIPopupWin::showNewCup = nullptr;
+    // At once, with no transition: the popup hides and the new-cup screen gets the last cup won.
+    EXPECT_FALSE(Shown("UIPopupWin"));
+    EXPECT_FALSE(Shown("UITransition"));
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.cupId, 2);
+    ASSERT_NE(seen.from, nullptr);
+    EXPECT_EQ(seen.from->Name(), "RewardPoint");
+    EXPECT_EQ(Events("resource_source").size(), 1u);  // the coins credited first
+
+    // Past a cup level the seam is not asked.
+    UIPopupWin::showNewCup = [&seen](engine::Object*, int) { ++seen.calls; };
+    Win(6);
+    ASSERT_TRUE(WaitFor("UIPopupWin"));
+    Ok("run 5");
+    Ok("click UIPopupWin buttonContinue");
+    UIPopupWin::showNewCup = nullptr;
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_TRUE(Shown("UITransition"));
 }
 
 TEST_F(WinPopup, ADoubledRewardCountsFromTenToTwentyInOneSecondAndCreditsTwenty) {
