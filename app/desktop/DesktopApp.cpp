@@ -34,9 +34,9 @@ void Fail(const std::string& message) {
     std::cerr << "fruitcup: " << message << std::endl;
 }
 
-// The game opens straight on the player's level with the gameplay screen over it. Until the win
-// and lose popups come, a level that ends (won or lost) is followed by the next one (or the same
-// one again); seams the screens have filled already are left alone.
+// Until the start-up screens come, the game opens straight on the player's level. A level's end
+// goes through the win and lose popups; any seam still empty is filled so that the next level
+// (or the same one again) follows.
 void StartPlaying() {
     GameManager& session = GameManager::Instance();
     LevelFlowSeams& seams = session.levelSeams;

@@ -14,8 +14,10 @@
 #include "game/board/LevelManager.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
+#include "game/screens/UIPopupLose.h"
 #include "game/session/GameManager.h"
 #include "game/session/LevelFlow.h"
+#include "game/ui/GameUI.h"
 
 namespace fruitcup {
 namespace {
@@ -145,6 +147,9 @@ void RegisterBoosterCommands(Driver& driver) {
         return Accepted(board->UnlockFruitQueuePoint(*locked[index]));
     });
     driver.Register("revive", []() {
+        // The lose popup's offer, taken without paying.
+        if (auto* lose = static_cast<UIPopupLose*>(GameUI::FindShown(UIPopupLose::kTypeName)))
+            return Accepted(lose->Revive());
         LoseOffer offer = std::move(PendingOffer());
         PendingOffer() = {};
         if (!offer.revived) return Accepted(false);

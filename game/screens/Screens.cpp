@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
+#include "game/screens/LevelEndPopups.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIPopupExtra.h"
 #include "game/screens/UIPopupWarning.h"
@@ -50,6 +51,8 @@ void InstallScreens(GameManager& session) {
         if (GameManager* s = GameManager::TryInstance(); s && !s->LoadLevel())
             engine::LogError("the level could not be loaded again");
     };
+    // The win, lose and confirm popups and the lives offer: showWin and showLose.
+    InstallLevelEndPopups(session);
 }
 
 }  // namespace fruitcup

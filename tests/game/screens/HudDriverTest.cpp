@@ -331,7 +331,7 @@ TEST_F(HudDriver, ALevelEndClosesTheOfferThenTheHudAndARevivePutsTheHudBackAsItW
     EXPECT_EQ(s["gameData"]["currencies"]["coin"], 500);
     Ok("run 1.2");
     s = Ok("state");
-    EXPECT_EQ(s["screens"], Json::array()) << "the HUD hides a second after the end";
+    EXPECT_EQ(s["screens"], Json::array({"UIPopupLose"})) << "the HUD hides a second after the end";
     EXPECT_EQ(s["interactable"], true);
     EXPECT_EQ(Ok("revive")["result"], true);
     Ok("step 2");

@@ -1,0 +1,40 @@
+// Small pieces the level-end popups share: writing a label without allocating, showing or hiding
+// a field's object, the time-span text, a sound and the scene transition.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
+
+namespace fruitcup::popup {
+
+/// Writes `text` into the label (none: nothing). A short text reuses the label's storage.
+void SetText(const engine::Ref<engine::Text>& label, std::string_view text);
+/// Writes `value` in decimal into the label.
+void SetNumber(const engine::Ref<engine::Text>& label, long long value);
+/// Shows or hides the object of a field (none: nothing).
+template <class T>
+void SetActive(const engine::Ref<T>& field, bool active) {
+    if (T* t = field.Get()) {
+        if constexpr (std::is_same_v<T, engine::Object>)
+            t->SetActive(active);
+        else
+            t->Owner().SetActive(active);
+    }
+}
+/// Seconds as a time span "hh:mm:ss": the hours part of the span (00 to 23, whole days left
+/// out), minutes and seconds, two digits each. A negative span is written by its size.
+void WriteTimeSpan(int seconds, char (&out)[9]);
+/// Plays a sound of the audio tables.
+void PlaySound(std::string_view name);
+/// Runs `callback` under the scene transition, `end` when it has gone. Without the transition's
+/// template both run at once.
+void Transition(std::function<void()> callback, std::function<void()> end);
+/// Until the home screen exists, going home loads the current level again (behind the
+/// transition, from the transition's callback).
+void GoHome();
+
+}  // namespace fruitcup::popup

@@ -1,0 +1,70 @@
+#include "game/screens/UIPopupGetLives.h"
+
+#include "game/audio/Toast.h"
+#include "game/config/GameConfig.h"
+#include "game/screens/PopupParts.h"
+#include "game/session/GameManager.h"
+
+namespace fruitcup {
+
+void UIPopupGetLives::Awake() {
+    UILayer::Awake();
+    // Made anew for each showing and shown at once: the buttons are bound as it is made.
+    if (UIButton* b = buttonClose.Get()) close_ = b->onClick.Subscribe([this] { Hide(); });
+    if (UIButton* b = buttonBuyWithAds.Get())
+        ads_ = b->onClick.Subscribe([this] { OnButtonBuyWithAdsClick(); });
+    if (UIButton* b = buttonBuyWithCoin.Get())
+        coin_ = b->onClick.Subscribe([this] { OnButtonBuyWithCoinClick(); });
+}
+
+void UIPopupGetLives::Show() {
+    UILayer::Show();
+    popup::SetNumber(textCoinPrice, GameConfig::Current().LifePrice());
+    GameManager& session = GameManager::Instance();
+    OnLiveChanged(session.gameData().currencies.lives);
+    lives_ = session.onLiveChanged.Subscribe([this](int lives) { OnLiveChanged(lives); });
+    update_ = session.onUpdateEvent.Subscribe([this] { UpdateLiveCooldown(); });
+}
+
+void UIPopupGetLives::Hide() {
+    lives_ = {};
+    update_ = {};
+    UILayer::Hide();
+}
+
+void UIPopupGetLives::OnLiveChanged(int lives) {
+    for (std::size_t i = 0; i < liveObjects.size(); ++i)
+        popup::SetActive(liveObjects[i], static_cast<int>(i) < lives);
+    popup::SetActive(cooldown, !GameManager::Instance().IsMaxLife());
+}
+
+void UIPopupGetLives::UpdateLiveCooldown() {
+    const int seconds = GameManager::Instance().TimeLeftToNewLife();
+    if (seconds <= 0) {
+        popup::SetText(textCooldown, "");
+        return;
+    }
+    char span[9];
+    popup::WriteTimeSpan(seconds, span);
+    popup::SetText(textCooldown, std::string_view(span, 8));
+}
+
+bool UIPopupGetLives::RefusedAsFull() {
+    if (!GameManager::Instance().IsMaxLife()) return false;
+    Toast::Show("Lives Refilled");
+    popup::PlaySound("Toast");
+    return true;
+}
+
+void UIPopupGetLives::OnButtonBuyWithAdsClick() {
+    if (RefusedAsFull()) return;
+    GameManager::Instance().ShowRewardedVideo("buyLife", [] { GameManager::Instance().LiveModifier(+1); });
+}
+
+void UIPopupGetLives::OnButtonBuyWithCoinClick() {
+    if (RefusedAsFull()) return;
+    GameManager& session = GameManager::Instance();
+    if (session.CoinModifier(-GameConfig::Current().LifePrice(), "getLives")) session.LiveModifier(+1);
+}
+
+}  // namespace fruitcup

@@ -1,0 +1,69 @@
+// The popup after a lost level: revive the same attempt for a rewarded video or for coins, or give
+// up (which opens the confirm popup). Its buttons come one by one: the video revive after 1 s,
+// the coin revive after 2 s, giving up after 3 s. The hide action handed in runs on every hiding,
+// revive or not.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Handle.h"
+#include "engine/events/Event.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Graphic.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UILayer.h"
+
+namespace fruitcup {
+
+class UIPopupLose final : public engine::CloneableComponent<UIPopupLose, UILayer> {
+    ENGINE_COMPONENT(UIPopupLose)
+  public:
+    /// The revive action of the current showing.
+    std::function<void()> onReviveCallback;
+
+    engine::Ref<engine::Text> textCoin;
+    engine::Ref<engine::Text> textPlayOnCoin;
+    engine::Ref<engine::Text> textOrderMissing;
+    engine::Ref<UIButton> buttonClose;
+    engine::Ref<UIButton> buttonRevive;
+    engine::Ref<UIButton> buttonPlayOnCoin;
+
+    template <class V>
+    void Fields(V& v) {
+        v("textCoin", textCoin);
+        v("textPlayOnCoin", textPlayOnCoin);
+        v("textOrderMissing", textOrderMissing);
+        v("buttonClose", buttonClose);
+        v("buttonRevive", buttonRevive);
+        v("buttonPlayOnCoin", buttonPlayOnCoin);
+    }
+
+    [[nodiscard]] int layer() const override { return 1; }
+    [[nodiscard]] bool UseManualHide() const override { return true; }
+    [[nodiscard]] bool UseFadeScreen() const override { return true; }
+    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+
+    using UILayer::Show;
+    /// Shows the popup for a lost level with `orderLeft` orders missing; `revivedEvent` runs when
+    /// the player revives, `hide` whenever the popup hides.
+    void Show(int orderLeft, std::function<void()> revivedEvent, std::function<void()> hide);
+
+    void OnButtonCloseClick();
+    void OnButtonReviveClick();
+    void OnButtonPlayOnCoinClick();
+    void OnCoinChanged(int coin);
+    /// What both revives do once paid: runs the revive action (taken out of the popup first, so
+    /// it runs once), then hides the popup. False, with nothing done, when the showing has no
+    /// revive action left. The driver's `revive` takes the offer through it, unpaid.
+    bool Revive();
+
+  protected:
+    /// Binds the buttons and follows the coin balance (the popup's first frame).
+    void Start() override;
+
+  private:
+    engine::RoutineHandle timers_[3];
+    engine::ScopedSubscription close_, revive_, playOnCoin_, coins_;
+};
+
+}  // namespace fruitcup

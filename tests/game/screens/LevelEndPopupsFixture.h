@@ -1,0 +1,147 @@
+// A headless game for the level-end popups' tests: the driver with a short cup table (cups at
+// levels 0, 5 and 10) in which levels 5, 6 and 11 are copies of level 1, so a test can win the
+// level that completes a cup, the one after it and one past the last cup with a few taps; and
+// helpers that win or lose the loaded level and wait for its popup.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/driver/Driver.h"
+#include "engine/data/Record.h"
+#include "game/config/GameConfig.h"
+
+namespace fruitcup::test {
+
+class LevelEndFixture : public ::testing::Test {
+  protected:
+    Driver driver{DriverOptions{
+        .now = 1700000000.0, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR, .bare = true}};
+    GameConfig original_;
+    /// The sounds that the `state` answers of Shown (and so WaitFor) reported, oldest first.
+    std::vector<std::string> heard;
+    /// `heard`, then the sounds played since the last `state`.
+    std::vector<std::string> Heard() {
+        const engine::Json state = Ok("state");
+        for (auto& sound : state["sounds"]) heard.push_back(sound);
+        return heard;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(driver.Ok()) << driver.Error();
+        original_ = GameConfig::Current();
+        std::ifstream in(std::string(FRUITCUP_TEST_DATA_DIR) + "/config/GameConfig.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        engine::Json config = engine::Json::parse(text.str());
+        engine::Json& cups = config["orderProperties"];
+        engine::Json three = engine::Json::array({cups[0], cups[1], cups[2]});
+        three[0]["reach"] = 0;
+        three[1]["reach"] = 5;
+        three[2]["reach"] = 10;
+        cups = three;
+        engine::Json& levels = config["levelBases"];
+        for (int level : {5, 6, 11}) levels[level - 1] = levels[0];
+        GameConfig patched;
+        ASSERT_TRUE(GameConfig::Read(config.dump(), patched).Clean());
+        GameConfig::SetCurrent(patched);
+        Ok("step 5");  // the services' start-up: a rewarded video is ready
+    }
+    void TearDown() override { GameConfig::SetCurrent(original_); }
+
+    engine::Json Send(const std::string& line) { return engine::Json::parse(driver.Execute(line)); }
+    engine::Json Ok(const std::string& line) {
+        engine::Json j = Send(line);
+        EXPECT_EQ(j["ok"], true) << line << " -> " << j.dump();
+        return j;
+    }
+    /// What the player sees of field `field` of the shown screen `screen`.
+    engine::Json Field(const std::string& screen, const std::string& field) {
+        engine::Json j = Ok("ui " + screen);
+        return j["fields"][field];
+    }
+    bool Active(const std::string& screen, const std::string& field) {
+        return Field(screen, field)["active"] == true;
+    }
+    std::string Text(const std::string& screen, const std::string& field) {
+        const engine::Json f = Field(screen, field);
+        return f.contains("text") ? f["text"].get<std::string>() : "<no text>";
+    }
+    bool Shown(const std::string& screen) {
+        const engine::Json state = Ok("state");
+        for (auto& sound : state["sounds"]) heard.push_back(sound);
+        for (auto& s : state["screens"])
+            if (s == screen) return true;
+        return false;
+    }
+    /// Steps one frame at a time until `screen` is shown (at most `frames`); true when it is.
+    bool WaitFor(const std::string& screen, int frames = 200) {
+        for (int i = 0; i < frames; ++i) {
+            if (Shown(screen)) return true;
+            Ok("step 1");
+        }
+        return Shown(screen);
+    }
+    /// Plays `level` (a copy of level 1) to its win by tapping the first fruit again and again.
+    void Win(int level) {
+        Ok("patch {\"level\":" + std::to_string(level) + "}");
+        Ok("load");
+        for (int i = 0; i < 60 && Ok("state")["lastEnd"].is_null(); ++i) {
+            if (!Ok("state")["board"]["fruits"].empty()) Ok("tap-fruit 0");
+            Ok("step 20");
+        }
+        ASSERT_EQ(Ok("state")["lastEnd"], true);
+    }
+    /// Plays `level` to a loss: unwanted fruits into the dishes.
+    void Lose(int level = 20) {
+        Ok("patch {\"level\":" + std::to_string(level) + "}");
+        Ok("load");
+        for (int i = 0; i < 400 && Ok("state")["lastEnd"].is_null(); ++i) {
+            engine::Json b = Ok("state")["board"];
+            bool dishFree = false;
+            for (auto& q : b["queue"]) dishFree = dishFree || q["kind"].is_null();
+            // While a dish is free an unwanted fruit goes there; once they are full, or when
+            // every uncovered fruit is wanted, any uncovered fruit.
+            int pick = -1, any = -1;
+            for (std::size_t f = 0; f < b["fruits"].size() && pick < 0; ++f) {
+                if (!b["fruits"][f]["enabled"].get<bool>()) continue;
+                if (any < 0) any = static_cast<int>(f);
+                bool wanted = false;
+                for (auto& o : b["orders"]) wanted = wanted || o["kind"] == b["fruits"][f]["kind"];
+                if (wanted != dishFree) pick = static_cast<int>(f);
+            }
+            if (pick < 0) pick = any;
+            if (pick >= 0) Ok("tap-fruit " + std::to_string(pick));
+            Ok("step 20");
+        }
+        ASSERT_EQ(Ok("state")["lastEnd"], false);
+    }
+    /// Watches the rewarded video that a press asked for to its reward and closes it.
+    void WatchVideo() {
+        ASSERT_TRUE(WaitFor("AdScreen", 5));
+        Ok("run 5.1");
+        Ok("click AdScreen buttonClose");
+        Ok("step 1");
+    }
+    /// The events since the last call whose name is `name`.
+    engine::Json Events(const std::string& name) {
+        engine::Json out = engine::Json::array();
+        const engine::Json events = Ok("events");
+        for (auto& e : events["events"])
+            if (e["name"] == name) out.push_back(e);
+        return out;
+    }
+    /// Parameter `key` of event `e`.
+    static engine::Json Param(const engine::Json& e, const std::string& key) {
+        for (auto& p : e["params"])
+            if (p[0] == key) return p[1];
+        return nullptr;
+    }
+    engine::Json Currencies() { return Ok("state")["gameData"]["currencies"]; }
+};
+
+}  // namespace fruitcup::test
