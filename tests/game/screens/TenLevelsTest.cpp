@@ -1,0 +1,162 @@
+// Ten levels played the way a player plays them: taps on the board and presses on the screens'
+// buttons only, through the HUD's boosters, the win popup's continue, the lose popup's revives by
+// coins and by video, giving up and restarting, and a replay. After each level the record and the
+// reported events must say what happened.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/game/screens/LevelEndPopupsFixture.h"
+
+namespace fruitcup::test {
+namespace {
+
+class TenLevels : public LevelEndFixture {
+  protected:
+    /// One tap on the board: a fruit an order on screen wants when `toWin`, else (to lose) an
+    /// unwanted one while a dish is free and a wanted one once they are full. False when no
+    /// fruit can be tapped.
+    bool PlayOneTap(bool toWin) {
+        const engine::Json b = Ok("state")["board"];
+        bool dishFree = false;
+        for (auto& q : b["queue"]) dishFree = dishFree || q["kind"].is_null();
+        int pick = -1, any = -1;
+        for (std::size_t f = 0; f < b["fruits"].size() && pick < 0; ++f) {
+            if (!b["fruits"][f]["enabled"].get<bool>()) continue;
+            if (any < 0) any = static_cast<int>(f);
+            bool wanted = false;
+            for (auto& o : b["orders"]) wanted = wanted || o["kind"] == b["fruits"][f]["kind"];
+            if (toWin ? wanted : wanted != dishFree) pick = static_cast<int>(f);
+        }
+        if (pick < 0) pick = any;
+        if (pick < 0) return false;
+        Ok("tap-fruit " + std::to_string(pick));
+        Ok("step 20");
+        return true;
+    }
+    /// Taps until the level ends; what it ended with (null when it did not within the taps).
+    engine::Json PlayUntilTheEnd(bool toWin) {
+        for (int i = 0; i < 600 && Ok("state")["lastEnd"].is_null(); ++i)
+            if (!PlayOneTap(toWin)) Ok("step 20");
+        return Ok("state")["lastEnd"];
+    }
+    int Level() { return Ok("state")["gameData"]["level"].get<int>(); }
+    int Lives() { return Currencies()["lives"].get<int>(); }
+    /// Presses a button of a shown screen; the press must reach it.
+    void Press(const std::string& screen, const std::string& field) {
+        ASSERT_TRUE(WaitFor(screen, 300)) << screen;
+        for (int i = 0; i < 300 && !Active(screen, field); ++i) Ok("step 1");
+        ASSERT_EQ(Ok("click " + screen + " " + field)["clicked"], true) << screen << "." << field;
+    }
+    /// After a win: the popup's reveal, continue, and the transition into the next level.
+    void ContinueAfterWin() {
+        Press("UIPopupWin", "buttonContinue");
+        Ok("run 4.5");
+        ASSERT_EQ(Ok("state")["screens"], engine::Json::array({"UIGamePlay"}));
+    }
+    /// The level_end events since the last look, as (level, status) pairs in order.
+    std::vector<std::pair<int, std::string>> LevelEnds() {
+        std::vector<std::pair<int, std::string>> out;
+        for (auto& e : Events("level_end"))
+            out.emplace_back(Param(e, "level").get<int>(), Param(e, "status").get<std::string>());
+        return out;
+    }
+    using Ends = std::vector<std::pair<int, std::string>>;
+};
+
+TEST_F(TenLevels, PlayedWithTapsAndButtonsOnlyTheRecordAndTheEventsFollowEveryLevel) {
+    Ok("load");
+    Ok("events");  // start from the level's start
+
+    // Level 1: won by taps alone.
+    ASSERT_EQ(PlayUntilTheEnd(true), true);
+    ContinueAfterWin();
+    EXPECT_EQ(Level(), 2);
+    EXPECT_EQ(LevelEnds(), (Ends{{1, "win"}}));
+
+    // Level 2: the free tutorial magnet from the HUD, then taps.
+    const int magnets = Currencies()["magnet"].get<int>();
+    Press("UIGamePlay", "buttonMagnet");
+    Ok("run 1");
+    EXPECT_EQ(Currencies()["magnet"], magnets) << "the tutorial magnet is free";
+    ASSERT_EQ(PlayUntilTheEnd(true), true);
+    ContinueAfterWin();
+    EXPECT_EQ(Level(), 3);
+    EXPECT_EQ(LevelEnds(), (Ends{{2, "win"}}));
+
+    // Level 3: the free tutorial shuffle, then taps.
+    Press("UIGamePlay", "buttonShuffle");
+    Ok("run 3");
+    ASSERT_EQ(PlayUntilTheEnd(true), true);
+    ContinueAfterWin();
+    EXPECT_EQ(Level(), 4);
+    EXPECT_EQ(LevelEnds(), (Ends{{3, "win"}}));
+
+    // Level 4: one replay from the HUD (no life spent), then a win.
+    PlayOneTap(true);
+    Press("UIGamePlay", "buttonReplay");
+    Ok("run 1");
+    EXPECT_EQ(Ok("ui UIGamePlay")["fields"]["buttonReplay"]["interactable"], false) << "one replay a level";
+    EXPECT_EQ(Lives(), 5);
+    ASSERT_EQ(PlayUntilTheEnd(true), true);
+    ContinueAfterWin();
+    EXPECT_EQ(Level(), 5);
+    EXPECT_EQ(LevelEnds(), (Ends{{4, "win"}}));
+
+    // Levels 5 to 9 (5 completes a cup): won by taps.
+    for (int level = 5; level <= 9; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(PlayUntilTheEnd(true), true);
+        ContinueAfterWin();
+        EXPECT_EQ(LevelEnds(), (Ends{{level, "win"}}));
+    }
+    ASSERT_EQ(Level(), 10);
+
+    // Level 10, a hard level, lost three times: revived by a video watched to its reward, then
+    // given up and restarted from the confirm popup (a life gone), then revived by coins; then won.
+    ASSERT_EQ(PlayUntilTheEnd(false), false);
+    EXPECT_EQ(Lives(), 4);
+    Press("UIPopupLose", "buttonRevive");
+    WatchVideo();
+    Ok("run 1");
+    EXPECT_EQ(Ok("state")["screens"], engine::Json::array({"UIGamePlay"}));
+    EXPECT_EQ(Lives(), 5) << "the life taken at the loss comes back with the revive";
+    EXPECT_EQ(LevelEnds(), (Ends{{10, "lose"}})) << "the lose popup's hiding reports the level's end";
+
+    ASSERT_EQ(PlayUntilTheEnd(false), false);
+    Press("UIPopupLose", "buttonClose");
+    Press("UIPopupConfirm", "buttonRestart");
+    Ok("run 4.5");
+    EXPECT_EQ(Lives(), 4) << "giving up keeps the life the loss took";
+    EXPECT_EQ(Level(), 10) << "the same level again";
+    EXPECT_EQ(LevelEnds(), (Ends{{10, "lose"}}));
+
+    Ok("coins 600 dailyQuest");  // the coins some days of quests would bring
+    const int coinsBefore = Currencies()["coin"].get<int>();
+    ASSERT_EQ(PlayUntilTheEnd(false), false);
+    EXPECT_EQ(Lives(), 3);
+    Press("UIPopupLose", "buttonPlayOnCoin");
+    Ok("run 1");
+    EXPECT_EQ(Lives(), 4);
+    EXPECT_LT(Currencies()["coin"].get<int>(), coinsBefore) << "the revive was paid";
+    EXPECT_EQ(LevelEnds(), (Ends{{10, "lose"}}));
+
+    engine::Json end = PlayUntilTheEnd(true);
+    for (int revives = 0; end == false && revives < 3; ++revives) {
+        Press("UIPopupLose", "buttonPlayOnCoin");
+        Ok("run 1");
+        end = PlayUntilTheEnd(true);
+    }
+    ASSERT_EQ(end, true);
+    ContinueAfterWin();
+    EXPECT_EQ(Level(), 11);
+
+    // The record saved at the background reads back as the one in memory.
+    const engine::Json before = Ok("state")["gameData"];
+    Ok("pause");
+    Ok("resume");
+    EXPECT_EQ(Ok("state")["gameData"]["level"], before["level"]);
+}
+
+}  // namespace
+}  // namespace fruitcup::test
