@@ -55,7 +55,12 @@ TEST_F(AnalyticsNoAllocation, ReportingTheLevelEventsAllocatesNothing) {
     };
     for (const bool toFile : {false, true}) {
         sdk::EventLog::Instance().SetFile(toFile ? file : "");
-        for (const Case& c : cases) c.report();  // warm-up: the log and the writer's first slots
+        // Warm-up: the log's and the writer's first slots, and the writer's own line buffer (the
+        // count sees the writer thread's allocations too): a few rounds in one batch, then written
+        // out, so that no later batch needs a bigger buffer.
+        for (int round = 0; round < 3; ++round)
+            for (const Case& c : cases) c.report();
+        ASSERT_TRUE(sdk::EventLog::Instance().Flush());
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (toFile ? ", with the event file" : ", memory only"));
             const std::size_t before = Analytics::Recorded().size();
@@ -66,7 +71,7 @@ TEST_F(AnalyticsNoAllocation, ReportingTheLevelEventsAllocatesNothing) {
     }
     ASSERT_TRUE(sdk::EventLog::Instance().Flush());
     const sdk::EventFileContents written = sdk::ReadEventFile(file);
-    EXPECT_EQ(written.events.size(), 2 * std::size(cases)) << "every event reached the file";
+    EXPECT_EQ(written.events.size(), 4 * std::size(cases)) << "every event reached the file";
     EXPECT_EQ(written.skipped, 0u);
 }
 
