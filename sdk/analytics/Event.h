@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -41,6 +42,27 @@ class ParameterList {
     ParameterList(std::initializer_list<Parameter> items) {
         for (const Parameter& p : items) push_back(p);
     }
+    // Copies and moves touch only the parameters in use (an event is copied and moved on its way
+    // to the sinks); assigning over a list keeps its slots' text buffers.
+    ParameterList(const ParameterList& other) { *this = other; }
+    ParameterList(ParameterList&& other) noexcept { *this = std::move(other); }
+    ParameterList& operator=(const ParameterList& other) {
+        if (this == &other) return *this;
+        for (std::size_t i = 0; i < other.size_; ++i) items_[i] = other.items_[i];
+        for (std::size_t i = other.size_; i < size_; ++i) items_[i] = Parameter{};
+        size_ = other.size_;
+        refused_ = other.refused_;
+        return *this;
+    }
+    ParameterList& operator=(ParameterList&& other) noexcept {
+        if (this == &other) return *this;
+        for (std::size_t i = 0; i < other.size_; ++i) items_[i] = std::move(other.items_[i]);
+        for (std::size_t i = other.size_; i < size_; ++i) items_[i] = Parameter{};
+        size_ = other.size_;
+        refused_ = other.refused_;
+        return *this;
+    }
+    ~ParameterList() = default;
 
     /// Adds `parameter` as the last; false (and counted in Refused) when the list is full.
     bool push_back(Parameter parameter) {
