@@ -13,7 +13,7 @@
 namespace fruitcup {
 namespace {
 
-void Send(std::string name, std::vector<sdk::Parameter> parameters) {
+void Send(std::string name, sdk::ParameterList parameters) {
     FirebaseSDK::Instance().LogEvent(std::move(name), std::move(parameters));
 }
 
@@ -24,8 +24,7 @@ void Attribute(const char* name) {
 }  // namespace
 
 void Analytics::LevelStart(int level, int mode) {
-    std::vector<sdk::Parameter> p;
-    p.reserve(3);
+    sdk::ParameterList p;
     p.push_back({"level", std::int64_t{level}});
     p.push_back({"world_id", std::int64_t{mode}});
     p.push_back({"time_stamp", GameHelper::Now()});
@@ -33,8 +32,7 @@ void Analytics::LevelStart(int level, int mode) {
 }
 
 void Analytics::LevelEnd(int level, bool status, int mode, double duration) {
-    std::vector<sdk::Parameter> p;
-    p.reserve(5);
+    sdk::ParameterList p;
     p.push_back({"level", std::int64_t{level}});
     p.push_back({"status", std::string(status ? "win" : "lose")});
     p.push_back({"world_id", std::int64_t{mode}});
@@ -45,8 +43,7 @@ void Analytics::LevelEnd(int level, bool status, int mode, double duration) {
 
 void Analytics::ResourceChange(int modifier, int mode, int level, std::string_view name, double amount,
                                double balance, std::string_view source) {
-    std::vector<sdk::Parameter> p;
-    p.reserve(6);
+    sdk::ParameterList p;
     p.push_back({"world_id", std::int64_t{mode}});
     p.push_back({"level", std::int64_t{level}});
     p.push_back({"name", std::string(name)});
@@ -57,8 +54,7 @@ void Analytics::ResourceChange(int modifier, int mode, int level, std::string_vi
 }
 
 void Analytics::AttributionClick(int mode, int level, std::string_view name) {
-    std::vector<sdk::Parameter> p;
-    p.reserve(3);
+    sdk::ParameterList p;
     p.push_back({"world_id", std::int64_t{mode}});
     p.push_back({"level", std::int64_t{level}});
     p.push_back({"attribution_name", std::string(name)});
@@ -66,8 +62,7 @@ void Analytics::AttributionClick(int mode, int level, std::string_view name) {
 }
 
 void Analytics::OnAdRevenuePaid(const sdk::AdInfo& info) {
-    std::vector<sdk::Parameter> p;
-    p.reserve(6);
+    sdk::ParameterList p;
     p.push_back({"ad_platform", std::string("AppLovin")});
     p.push_back({"ad_source", info.networkName});
     p.push_back({"ad_unit_name", info.adUnitIdentifier});

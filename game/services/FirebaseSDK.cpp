@@ -153,7 +153,7 @@ void FirebaseSDK::RefrectRemoteData() {
     SaveRemoteData();
 }
 
-void FirebaseSDK::LogEvent(std::string name, std::vector<sdk::Parameter> parameters) {
+void FirebaseSDK::LogEvent(std::string name, sdk::ParameterList parameters) {
     if (!isAvailable_) return;
     sdk::AnalyticsSdk::Instance().LogEvent(std::move(name), std::move(parameters));
 }
@@ -163,7 +163,7 @@ void FirebaseSDK::LogEvent(std::string name) {
 }
 
 void FirebaseSDK::LogEvent(std::string name, std::string parameter, std::string value) {
-    std::vector<sdk::Parameter> p;
+    sdk::ParameterList p;
     p.push_back({std::move(parameter), std::move(value)});
     LogEvent(std::move(name), std::move(p));
 }

@@ -43,7 +43,7 @@ class FirebaseSDK final : public Singleton<FirebaseSDK> {
     void RefrectRemoteData();
 
     /// Sends one analytics event, only while IsAvailable; otherwise it is dropped.
-    void LogEvent(std::string name, std::vector<sdk::Parameter> parameters);
+    void LogEvent(std::string name, sdk::ParameterList parameters);
     void LogEvent(std::string name);
     void LogEvent(std::string name, std::string parameter, std::string value);
     /// Sets an analytics user property (no gate).

@@ -16,7 +16,7 @@ void AnalyticsSdk::CheckAndFixDependencies(std::function<void(DependencyStatus)>
         });
 }
 
-void AnalyticsSdk::LogEvent(std::string name, std::vector<Parameter> parameters) {
+void AnalyticsSdk::LogEvent(std::string name, ParameterList parameters) {
     EventLog::Instance().Report(Event{EventSource::Analytics, std::move(name), std::move(parameters)});
 }
 

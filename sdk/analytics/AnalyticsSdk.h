@@ -40,7 +40,7 @@ class AnalyticsSdk final : public SdkComponent<AnalyticsSdk> {
     [[nodiscard]] const std::string& UserId() const { return userId_; }
 
     /// Records one event with its parameters, in order.
-    void LogEvent(std::string name, std::vector<Parameter> parameters = {});
+    void LogEvent(std::string name, ParameterList parameters = {});
     /// Sets a user property (kept, not an event).
     void SetUserProperty(std::string name, std::string value);
     [[nodiscard]] const std::map<std::string, std::string>& UserProperties() const { return properties_; }

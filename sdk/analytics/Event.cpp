@@ -163,7 +163,7 @@ std::optional<Event> ParseEventLine(std::string_view line) {
         } else {
             return std::nullopt;
         }
-        e.parameters.push_back(std::move(parameter));
+        if (!e.parameters.push_back(std::move(parameter))) return std::nullopt;
     }
     return e;
 }

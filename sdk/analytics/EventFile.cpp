@@ -45,13 +45,14 @@ EventFileWriter::~EventFileWriter() {
 void EventFileWriter::MoveOverflowIntoRing() {
     std::uint64_t tail = tail_.load(std::memory_order_relaxed);
     const std::uint64_t head = head_.load(std::memory_order_acquire);
-    std::size_t moved = 0;
-    while (moved < overflow_.size() && tail - head < kRingSize) {
-        ring_[tail & kMask] = std::move(overflow_[moved++]);
+    bool moved = false;
+    while (!overflow_.empty() && tail - head < kRingSize) {
+        ring_[tail & kMask] = std::move(overflow_.front());
+        overflow_.pop_front();  // taken from the front: the rest stay where they are
         ++tail;
+        moved = true;
     }
-    if (moved == 0) return;
-    overflow_.erase(overflow_.begin(), overflow_.begin() + static_cast<std::ptrdiff_t>(moved));
+    if (!moved) return;
     tail_.store(tail, std::memory_order_release);
 }
 

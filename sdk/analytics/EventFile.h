@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,7 +61,7 @@ class EventFileWriter {
     std::unique_ptr<Event[]> ring_;
     std::atomic<std::uint64_t> head_{0};  // next slot the writer reads
     std::atomic<std::uint64_t> tail_{0};  // next slot the reporter fills
-    std::vector<Event> overflow_;         // reporter only: waiting for room in the ring
+    std::deque<Event> overflow_;          // reporter only: waiting for room in the ring
     std::atomic<std::uint64_t> written_{0};
     std::atomic<std::uint64_t> flushAsked_{0};  // ring position a flush waits for
     std::atomic<std::uint64_t> flushedTo_{0};   // ring position written and synced

@@ -1,12 +1,23 @@
 #include "sdk/analytics/EventLog.h"
 
+#include <string>
+
 #include "engine/core/Log.h"
 
 namespace sdk {
 
+EventLog::EventLog() {
+    for (std::size_t i = 0; i < kMemoryLimit; ++i) memory_.push_back(Event{});
+    memory_.clear();
+}
+
 EventLog::~EventLog() = default;
 
 void EventLog::Report(Event event) {
+    if (const std::size_t refused = event.parameters.Refused(); refused > 0)
+        engine::LogWarning("the event " + event.name + " was sent with " + std::to_string(refused) +
+                           " parameter(s) more than an event holds (" +
+                           std::to_string(ParameterList::kCapacity) + "); they were left out");
     if (file_) {
         if (memoryOn_ && memory_.push_back(event)) ++dropped_;
         file_->Append(std::move(event));

@@ -27,10 +27,15 @@ class EventLog final : public SdkComponent<EventLog> {
     /// How long a flush waits for the writer at most.
     static constexpr double kFlushSeconds = 2.0;
 
-    EventLog() = default;
+    /// Makes the memory sink's slots and touches each once, so that the sink's memory is taken
+    /// (and resident) from the start rather than growing over the first kMemoryLimit events.
+    EventLog();
     ~EventLog() override;
 
-    /// Sends `event` to every sink, in the order reported.
+    /// Sends `event` to every sink, in the order reported. An event of the game's usual size (short
+    /// names and texts, its parameters held inline) allocates nothing here: the memory sink copies
+    /// it into a slot made once and the file sink moves it into the writer's ring. Parameters the
+    /// event refused for want of room are logged as a warning.
     void Report(Event event);
 
     /// The events in memory, oldest first.

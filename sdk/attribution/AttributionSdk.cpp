@@ -25,7 +25,6 @@ void AttributionSdk::LogEvent(std::string name) {
 
 void AttributionSdk::LogAdRevenue(const AdRevenue& revenue) {
     Event e{EventSource::Attribution, "ad_revenue", {}};
-    e.parameters.reserve(4 + revenue.additionalParameters.size());
     e.parameters.push_back({"monetization_network", revenue.monetizationNetwork});
     e.parameters.push_back(
         {"mediation_network", std::string(MediationNetworkName(revenue.mediationNetwork))});

@@ -68,6 +68,30 @@ TEST(EventLine, ForeignAndTornLinesAreNotEvents) {
     EXPECT_FALSE(ParseEventLine("[1,2]"));
 }
 
+TEST(EventLine, AnEventHoldsAtMostItsCapacityOfParametersAndRefusesTheRest) {
+    Event e{EventSource::Analytics, "full", {}};
+    for (std::size_t i = 0; i < ParameterList::kCapacity; ++i)
+        EXPECT_TRUE(e.parameters.push_back({"p" + std::to_string(i), std::int64_t(i)}));
+    EXPECT_FALSE(e.parameters.push_back({"over", std::int64_t{99}})) << "no room: refused, not added";
+    EXPECT_EQ(e.parameters.size(), ParameterList::kCapacity);
+    EXPECT_EQ(e.parameters.Refused(), 1u);
+    EXPECT_EQ(e.Find("over"), nullptr);
+    EXPECT_EQ(std::get<std::int64_t>(e.parameters[ParameterList::kCapacity - 1].value),
+              std::int64_t(ParameterList::kCapacity - 1))
+        << "the ones that fit are kept in order";
+
+    // A line is read back whole or not at all: one parameter more than an event holds is no event.
+    std::string line;
+    AppendEventLine(e, line);
+    ASSERT_TRUE(ParseEventLine(line).has_value()) << line;
+    const std::string over = line.substr(0, line.size() - 2) + ",[\"over\",1]]}";
+    EXPECT_FALSE(ParseEventLine(over).has_value()) << over;
+
+    e.parameters.clear();
+    EXPECT_TRUE(e.parameters.empty());
+    EXPECT_EQ(e.parameters.Refused(), 0u);
+}
+
 TEST(EventFile, EveryEventIsWrittenInOrderEvenPastAFullRing) {
     fruitcup::test::TempDir dir;
     const std::string path = dir.File("events.jsonl");
