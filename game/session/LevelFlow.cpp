@@ -71,8 +71,10 @@ void GameManager::OnEndEvent(bool result) {
             }
             if (levelSeams.reopenGamePlay) levelSeams.reopenGamePlay();
         };
-        auto hide = [this, levelManager] {
-            const LevelManager* lm = levelManager.Get();
+        // The board is looked up again rather than captured, so the action fits a function's own
+        // storage and a lost level's end allocates nothing.
+        auto hide = [this] {
+            const LevelManager* lm = LevelManager::TryInstance();
             Analytics::LevelEnd(gameData_.level, false, 0, lm ? lm->TimePlay() : 0.0f);
         };
         levelSeams.showLose(board ? board->OrderLeft() : 0, revived, hide);

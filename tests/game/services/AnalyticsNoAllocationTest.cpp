@@ -98,10 +98,8 @@ TEST_F(AnalyticsNoAllocation, AWonLevelsEndAndTheSecondAfterItAllocateNothingOnc
     }
 }
 
-// A lost level is reported when its lose offer is put away. The end itself and that report
-// allocate nothing once warm. (The second after the end hands the offer its two callbacks, one of
-// which is too big for std::function's inline room; that one allocation is the session's, not the
-// report's.)
+// A lost level is reported when its lose offer is put away. The end itself, the second after it
+// (which hands the offer its two callbacks) and that report allocate nothing once warm.
 TEST_F(AnalyticsNoAllocation, ALostLevelsEndAndItsReportAllocateNothingOnceWarm) {
     GameManager& gm = GameManager::Instance();
     std::function<void()> hide;
@@ -114,12 +112,13 @@ TEST_F(AnalyticsNoAllocation, ALostLevelsEndAndItsReportAllocateNothingOnceWarm)
         ASSERT_NE(d.Execute("load").find("\"ok\":true"), std::string::npos);
         d.Backend().RunFrames(5);
         const std::size_t atEnd = AllocationsIn([&] { gm.OnEndEvent(false); });
-        d.Backend().RunFrames(70);
+        const std::size_t afterEnd = AllocationsIn([&] { d.Backend().RunFrames(70); });
         ASSERT_TRUE(hide) << "the lose offer was made";
         const std::size_t before = Analytics::Recorded().size();
         const std::size_t reporting = AllocationsIn([&] { hide(); });
         if (round == 1) {
             EXPECT_EQ(atEnd, 0u);
+            EXPECT_EQ(afterEnd, 0u) << "the callbacks fit their functions' own storage";
             EXPECT_EQ(reporting, 0u);
         }
         ASSERT_EQ(Analytics::Recorded().size(), before + 1);
