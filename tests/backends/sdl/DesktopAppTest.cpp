@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "engine/data/PrefStore.h"
+#include "tests/backends/sdl/PngDifference.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Env = std::vector<std::pair<std::string, std::string>>;
+using fruitcup::test::DifferentShare;
 
 struct Started {
     pid_t pid = -1;
@@ -97,32 +99,6 @@ struct DesktopAppTest : ::testing::Test {
         return f;
     }
     Finished Run(const std::vector<std::string>& args, const Env& env = {}) { return Wait(Start(args, env)); }
-
-    // Pixels of `a` and `b` (same size) where some channel differs by more than `tolerance`, as a
-    // share of all pixels; 1 when the sizes differ or a file cannot be read.
-    static double DifferentShare(const fs::path& a, const fs::path& b, int tolerance) {
-        SDL_Surface* loadedA = IMG_Load(a.c_str());
-        SDL_Surface* loadedB = IMG_Load(b.c_str());
-        SDL_Surface* pa = loadedA ? SDL_ConvertSurfaceFormat(loadedA, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        SDL_Surface* pb = loadedB ? SDL_ConvertSurfaceFormat(loadedB, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        double share = 1;
-        if (pa && pb && pa->w == pb->w && pa->h == pb->h) {
-            long differing = 0;
-            for (int y = 0; y < pa->h; ++y) {
-                const auto* ra = static_cast<const Uint8*>(pa->pixels) + y * pa->pitch;
-                const auto* rb = static_cast<const Uint8*>(pb->pixels) + y * pb->pitch;
-                for (int x = 0; x < pa->w * 4; x += 4) {
-                    bool differs = false;
-                    for (int c = 0; c < 4; ++c) differs |= std::abs(ra[x + c] - rb[x + c]) > tolerance;
-                    differing += differs;
-                }
-            }
-            share = static_cast<double>(differing) / (static_cast<double>(pa->w) * pa->h);
-        }
-        for (SDL_Surface* s : {loadedA, loadedB, pa, pb})
-            if (s) SDL_FreeSurface(s);
-        return share;
-    }
 
     static std::pair<int, int> PngSize(const fs::path& path) {
         SDL_Surface* png = IMG_Load(path.c_str());
