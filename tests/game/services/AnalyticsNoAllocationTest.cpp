@@ -4,7 +4,6 @@
 // it, allocate nothing either.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <variant>
@@ -15,6 +14,7 @@
 #include "game/session/GameManager.h"
 #include "sdk/analytics/EventLog.h"
 #include "tests/common/AllocationCounter.h"
+#include "tests/common/TempDir.h"
 
 namespace fruitcup::test {
 namespace {
@@ -22,13 +22,11 @@ namespace {
 struct AnalyticsNoAllocation : ::testing::Test {
     Driver d{DriverOptions{
         .now = 1700000000.0, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR, .bare = true}};
-    std::string file = ::testing::TempDir() + "analytics_no_allocation_events.jsonl";
+    // A folder of its own: the cases of this program run side by side as separate processes.
+    TempDir dir;
+    std::string file = dir.File("events.jsonl");
 
-    AnalyticsNoAllocation() { std::remove(file.c_str()); }
-    ~AnalyticsNoAllocation() override {
-        sdk::EventLog::Instance().SetFile("");
-        std::remove(file.c_str());
-    }
+    ~AnalyticsNoAllocation() override { sdk::EventLog::Instance().SetFile(""); }
     void SetUp() override {
         ASSERT_TRUE(d.Ok()) << d.Error();
         d.Execute("step 5");
