@@ -115,6 +115,8 @@ void BM_LaterShowing(benchmark::State& state) {
     }
 }
 
+// Fn and T are a template and its argument, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define SCREEN_BENCH(Fn, T)                                           \
     BENCHMARK(Fn<T>)                                                  \
         ->Name(#Fn "/" #T)                                            \
@@ -128,6 +130,7 @@ void BM_LaterShowing(benchmark::State& state) {
                                 return m;                             \
                             })                                        \
         ->ReportAggregatesOnly(true)
+// NOLINTEND(bugprone-macro-parentheses)
 
 SCREEN_BENCH(BM_FirstShowing, UIPopupWin);
 SCREEN_BENCH(BM_FirstShowing, UIPopupLose);

@@ -69,7 +69,7 @@ void FirebaseSDK::InitializeRemoteConfig() {
             defaults.emplace(key, sdk::DefaultValue{std::get<std::int64_t>(value)});
         }
     }
-    sdk::RemoteConfigSdk::Instance().SetDefaults(std::move(defaults));
+    sdk::RemoteConfigSdk::Instance().SetDefaults(defaults);
     FetchDataAsync();
 }
 

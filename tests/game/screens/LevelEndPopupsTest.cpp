@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <string>
 
@@ -21,7 +22,7 @@ using LivesOffer = LevelEndFixture;
 
 // Frames of 1/60 s after the popup opened.
 int Frames(double seconds) {
-    return static_cast<int>(seconds * 60 + 0.5);
+    return static_cast<int>(std::lround(seconds * 60));
 }
 
 TEST_F(WinPopup, PastTheLastCupTheRewardOfferAndButtonsComeAtOneAndAHalfSecondSteps) {

@@ -101,7 +101,7 @@ TEST_F(AnalyticsNoAllocation, AWonLevelsEndAndTheSecondAfterItAllocateNothingOnc
 TEST_F(AnalyticsNoAllocation, ALostLevelsEndAndItsReportAllocateNothingOnceWarm) {
     GameManager& gm = GameManager::Instance();
     std::function<void()> hide;
-    gm.levelSeams.showLose = [&hide](int, std::function<void()>, std::function<void()> h) {
+    gm.levelSeams.showLose = [&hide](int, const std::function<void()>&, std::function<void()> h) {
         hide = std::move(h);
     };
     for (int round = 0; round < 2; ++round) {
