@@ -33,6 +33,12 @@ void WriteTimeSpan(int seconds, char (&out)[9]) {
     }
 }
 
+void SetTimeSpan(const engine::Ref<engine::Text>& label, int seconds) {
+    char span[9];
+    WriteTimeSpan(seconds, span);
+    SetText(label, std::string_view(span, 8));
+}
+
 void PlaySound(std::string_view name) {
     AudioManager::Instance().PlaySound(name);
 }

@@ -28,6 +28,8 @@ void SetActive(const engine::Ref<T>& field, bool active) {
 /// Seconds as a time span "hh:mm:ss": the hours part of the span (00 to 23, whole days left
 /// out), minutes and seconds, two digits each. A negative span is written by its size.
 void WriteTimeSpan(int seconds, char (&out)[9]);
+/// Writes `seconds` into `label` as WriteTimeSpan does, without allocating.
+void SetTimeSpan(const engine::Ref<engine::Text>& label, int seconds);
 /// Plays a sound of the audio tables.
 void PlaySound(std::string_view name);
 /// Runs `callback` under the scene transition, `end` when it has gone. Without the transition's

@@ -60,9 +60,7 @@ void UIPopupConfirm::UpdateLivesCooldown() {
             return;
         }
     }
-    char span[9];
-    popup::WriteTimeSpan(seconds, span);
-    popup::SetText(textCooldown, std::string_view(span, 8));
+    popup::SetTimeSpan(textCooldown, seconds);
 }
 
 void UIPopupConfirm::OnButtonHomeClick() {

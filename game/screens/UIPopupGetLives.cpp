@@ -44,9 +44,7 @@ void UIPopupGetLives::UpdateLiveCooldown() {
         popup::SetText(textCooldown, "");
         return;
     }
-    char span[9];
-    popup::WriteTimeSpan(seconds, span);
-    popup::SetText(textCooldown, std::string_view(span, 8));
+    popup::SetTimeSpan(textCooldown, seconds);
 }
 
 bool UIPopupGetLives::RefusedAsFull() {
