@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/config/ServicesConfig.h"
+#include "game/services/AdmobManager.h"
 #include "game/services/FacebookSDK.h"
 #include "game/services/FirebaseSDK.h"
 #include "game/services/MaxMediation.h"
@@ -31,6 +32,7 @@ void StartServices(const ServicesConfig& config, const std::string& eventsFile) 
     engine::Scene& scene = engine::Engine::Current().scene;
     if (!FirebaseSDK::TryInstance()) scene.CreateObject("FirebaseSDK")->AddComponent<FirebaseSDK>();
     if (!MaxMediation::TryInstance()) scene.CreateObject("MaxMediation")->AddComponent<MaxMediation>();
+    if (!AdmobManager::TryInstance()) scene.CreateObject("AdmobManager")->AddComponent<AdmobManager>();
     if (!scene.FindComponent<FacebookSDK>(true))
         scene.CreateObject("FacebookSDK")->AddComponent<FacebookSDK>();
 }

@@ -12,7 +12,7 @@ struct ServicesConfig;
 /// the social service's delay, the remote configuration's server, the ad units' scripts, the
 /// attribution service's start; events go to the file `eventsFile` too when it is not empty.
 /// Makes the FacebookSDK component (which reports the app's activation), FirebaseSDK and
-/// MaxMediation.
+/// MaxMediation and AdmobManager.
 void StartServices(const ServicesConfig& config, const std::string& eventsFile);
 
 /// The event file's name in a data folder.
