@@ -19,6 +19,9 @@ class AdmobManager final : public Singleton<AdmobManager> {
     engine::Event<> onAppOpenAdOpen;
     /// Called 0.5 s of game time after an app-open ad has closed.
     engine::Event<> onAppOpenAdClose;
+    /// Called when a held app-open ad could not be shown (no close notice follows); the start-up
+    /// waits on it too, so that the game starts anyway.
+    engine::Event<> onAppOpenAdShowFailed;
 
     /// The start-up routine (the loading screen's third task): consent, privacy options, then the
     /// ad network's start; ends once IsInitialized.

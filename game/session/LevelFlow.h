@@ -30,6 +30,13 @@ struct LevelFlowSeams {
     /// whenever the popup hides.
     std::function<void(int orderLeft, std::function<void()> revived, std::function<void()> hide)> showLose;
 
+    /// At the end of every transition into a level: the hard-level banner and the level's
+    /// tutorial check (LevelManager::CheckHardAlertDisplay).
+    std::function<void()> checkHardAlertDisplay;
+    /// At the end of a returning player's start-up: the day change, the quest resets and the
+    /// daily gift popup (GameManager::UpdateDailyFeatures).
+    std::function<void()> updateDailyFeatures;
+
     // ---- board and features ----
     /// Stands in for the board's revive (LevelManager::Revive) when set; empty means the board.
     std::function<void(std::function<void(bool)> endEvent)> reviveBoard;
