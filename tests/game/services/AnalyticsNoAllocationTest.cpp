@@ -86,7 +86,9 @@ TEST_F(AnalyticsNoAllocation, AWonLevelsEndAndTheSecondAfterItAllocateNothingOnc
             gm.OnEndEvent(true);
             d.Backend().RunFrames(70);  // the one-second step after the end
         });
-        if (round == 1) EXPECT_EQ(made, 0u);
+        if (round == 1) {
+            EXPECT_EQ(made, 0u);
+        }
         ASSERT_EQ(Analytics::Recorded().size(), before + 1);
         const AnalyticsEvent& end = Analytics::Recorded().back();
         EXPECT_EQ(end.name, "level_end");
