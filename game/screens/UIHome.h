@@ -100,7 +100,9 @@ class UIHome final : public engine::CloneableComponent<UIHome, UILayer> {
     static inline std::function<void(std::function<void()> onHide)> openDailyQuest;
 
     /// Makes the screen's component types known to templates and fills the session's way home
-    /// (levelSeams.showHome) and the gameplay screen's (UIGamePlay::showHome) with Show().
+    /// (levelSeams.showHome) and the gameplay screen's (UIGamePlay::showHome) with Show(). It wraps
+    /// levelSeams.showGamePlay so that a level coming on screen hides the home screen first: call
+    /// it after that seam is filled (InstallScreens does).
     static void Install(GameManager& session);
     /// The kept home screen shown (made on first request); false, with a log line, when its
     /// template is missing.
