@@ -98,7 +98,6 @@ TEST_F(SettingsPopup, ThePrivacyButtonOpensThePrivacyAddress) {
 
 TEST_F(SettingsPopup, TheBackKeyClosesItAndTheNextRequestMakesItAnew) {
     Open(false, true, true);
-    UIPopupSettings* first = GameUI::Get<UIPopupSettings>();
     Ok("toggle UIPopupSettings toggleMusic");
     Ok("back");
     Ok("step 2");
@@ -108,7 +107,6 @@ TEST_F(SettingsPopup, TheBackKeyClosesItAndTheNextRequestMakesItAnew) {
     Ok("step 1");
     EXPECT_EQ(Ok("ui UIPopupSettings")["fields"]["toggleMusic"]["isOn"], true) << "opens as last left";
     EXPECT_NE(GameUI::Get<UIPopupSettings>(), nullptr);
-    (void)first;
 }
 
 TEST_F(SettingsPopup, ThePanelHoldsAnEmptySlotForANativeAdvertisement) {
