@@ -55,7 +55,16 @@ void Transition(std::function<void()> callback, std::function<void()> end) {
 
 void GoHome() {
     if (LevelManager* board = LevelManager::TryInstance()) board->Clear();
-    if (!GameManager::Instance().LoadLevel()) engine::LogError("the level could not be loaded again");
+    GameManager& session = GameManager::Instance();
+    if (session.levelSeams.showHome) {
+        session.levelSeams.showHome();
+        return;
+    }
+    if (!session.LoadLevel()) engine::LogError("the level could not be loaded again");
+}
+
+void ArrivedHome() {
+    if (const auto& update = GameManager::Instance().levelSeams.updateDailyFeatures) update();
 }
 
 }  // namespace fruitcup::popup

@@ -35,8 +35,12 @@ void PlaySound(std::string_view name);
 /// Runs `callback` under the scene transition, `end` when it has gone. Without the transition's
 /// template both run at once.
 void Transition(std::function<void()> callback, std::function<void()> end);
-/// Until the home screen exists, going home loads the current level again (behind the
-/// transition, from the transition's callback).
+/// Going home from a level's end, while the transition covers the screen: the board is cleared
+/// and the home screen shown (the session's showHome seam). Without a home screen installed the
+/// current level is loaded again, so the player is never left on an empty board.
 void GoHome();
+/// The end of a transition that brought the player home: the daily features' check (the
+/// session's updateDailyFeatures seam; nothing while it is empty).
+void ArrivedHome();
 
 }  // namespace fruitcup::popup

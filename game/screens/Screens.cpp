@@ -5,6 +5,7 @@
 #include "game/board/LevelManager.h"
 #include "game/screens/LevelEndPopups.h"
 #include "game/screens/UIGamePlay.h"
+#include "game/screens/UIHome.h"
 #include "game/screens/UIPopupExtra.h"
 #include "game/screens/UIPopupWarning.h"
 #include "game/session/GameManager.h"
@@ -46,11 +47,8 @@ void InstallScreens(GameManager& session) {
         if (UILayer* top = GameUI::Get(); top && !top->IsType<UIGamePlay>()) top->Hide();
     };
     seams.setInteractable = [](bool on) { GameUI::Interactable(on); };
-    // Until the home screen comes, home is the player's level again, behind the transition.
-    UIGamePlay::showHome = [] {
-        if (GameManager* s = GameManager::TryInstance(); s && !s->LoadLevel())
-            engine::LogError("the level could not be loaded again");
-    };
+    // The home screen, and every way back to it (the HUD's, the level-end popups').
+    UIHome::Install(session);
     // The win, lose and confirm popups and the lives offer: showWin and showLose.
     InstallLevelEndPopups(session);
 }

@@ -11,12 +11,12 @@
 #include "game/board/ObjectPoint.h"
 #include "game/config/Constant.h"
 #include "game/foundation/GameExtensions.h"
+#include "game/screens/PopupParts.h"
 #include "game/screens/UIPopupExtra.h"
 #include "game/screens/UIPopupWarning.h"
 #include "game/services/Analytics.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
-#include "game/ui/UITransition.h"
 
 namespace fruitcup {
 namespace {
@@ -273,18 +273,14 @@ void UIGamePlay::OnButtonHomeClick() {
 }
 
 void UIGamePlay::GoBackHome() {
-    UITransition* transition = GameUI::Get<UITransition>();
-    auto callback = [this] {
-        Hide();
-        LevelManager::Instance().Clear();
-        if (showHome) showHome();
-    };
-    // The daily features refresh when the cover lifts, once they exist; nothing to do until then.
-    if (transition) {
-        transition->Run(callback);
-    } else {
-        callback();
-    }
+    // The daily features are checked when the cover lifts.
+    popup::Transition(
+        [this] {
+            Hide();
+            LevelManager::Instance().Clear();
+            if (showHome) showHome();
+        },
+        [] { popup::ArrivedHome(); });
 }
 
 void UIGamePlay::OnButtonSettingsClick() {

@@ -117,8 +117,8 @@ class UIGamePlay final : public engine::CloneableComponent<UIGamePlay, UILayer> 
     /// True once the first frame's set-up has run.
     [[nodiscard]] bool SetUp() const { return setUp_; }
 
-    /// Where going home leads; until the home screen exists the session fills it (the level
-    /// loaded again). Run while the transition covers the screen, after the board is cleared.
+    /// Where going home leads: the home screen (UIHome::Install fills it). Run while the
+    /// transition covers the screen, after the board is cleared.
     static inline std::function<void()> showHome;
 
     bool ListField(std::string_view field, std::vector<engine::Object*>& out) const override;

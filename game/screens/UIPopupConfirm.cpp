@@ -69,7 +69,7 @@ void UIPopupConfirm::OnButtonHomeClick() {
             Hide();
             popup::GoHome();
         },
-        nullptr);
+        [] { popup::ArrivedHome(); });
 }
 
 void UIPopupConfirm::OnButtonRestartClick() {

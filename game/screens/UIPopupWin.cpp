@@ -113,7 +113,7 @@ void UIPopupWin::OnButtonHomeClick() {
             Hide();
             popup::GoHome();
         },
-        nullptr);
+        [] { popup::ArrivedHome(); });
 }
 
 void UIPopupWin::OnButtonContinueClick() {

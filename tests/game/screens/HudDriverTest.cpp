@@ -245,7 +245,8 @@ TEST_F(HudDriver, HomeInFreeLifeTimeLeavesAtOnceAndOtherwiseAsksFirst) {
     EXPECT_EQ(Screens(), Json::array({"UIGamePlay", "UITransition"})) << "no warning";
     Events();
     Ok("run 5");
-    EXPECT_TRUE(Has(Events(), "level_start")) << "home is the level again for now";
+    EXPECT_FALSE(Has(Events(), "level_start")) << "no level loaded again";
+    EXPECT_EQ(Screens(), Json::array({"UIHome"})) << "the home screen, the level left";
     EXPECT_EQ(Record()["currencies"]["lives"], 3);
 
     Load(4, R"({"freeLiveTime":0})");

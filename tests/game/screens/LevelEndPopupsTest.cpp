@@ -170,10 +170,11 @@ TEST_F(WinPopup, ADoubledRewardCountsFromTenToTwentyInOneSecondAndCreditsTwenty)
     ASSERT_EQ(gains.size(), 1u);
     EXPECT_EQ(Param(gains[0], "item"), "win");
     EXPECT_EQ(Param(gains[0], "amount"), 20.0);
-    // Home, until the home screen exists, loads the level again behind the transition.
+    // Home: the home screen behind the transition, no level loaded.
     Ok("run 2.1");
     EXPECT_FALSE(Shown("UIPopupWin"));
-    EXPECT_EQ(Events("level_start").size(), 1u);
+    EXPECT_TRUE(Shown("UIHome"));
+    EXPECT_TRUE(Events("level_start").empty());
 }
 
 TEST_F(LosePopup, ItsButtonsComeAtOneTwoAndThreeSeconds) {

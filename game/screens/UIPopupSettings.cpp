@@ -1,0 +1,72 @@
+#include "game/screens/UIPopupSettings.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "game/audio/AudioManager.h"
+#include "game/config/Constant.h"
+#include "game/session/GameManager.h"
+
+namespace fruitcup {
+namespace {
+
+Settings& Saved() {
+    return GameManager::Instance().gameData().settings;
+}
+
+engine::Object* FindByName(engine::Object& root, std::string_view name) {
+    if (root.Name() == name) return &root;
+    for (engine::Object* child : root.Children())
+        if (engine::Object* found = FindByName(*child, name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+void UIPopupSettings::Start() {
+    UILayer::Start();
+    if (UIButton* b = buttonClose.Get()) close_ = b->onClick.Subscribe([this] { Hide(); });
+    if (UIButton* b = buttonPrivacy.Get())
+        privacy_ = b->onClick.Subscribe([this] { OnButtonPrivacyClick(); });
+    if (UIToggle* t = toggleSound.Get())
+        sound_ = t->onValueChanged.Subscribe([this](bool on) { OnToggleSoundChanged(on); });
+    if (UIToggle* t = toggleMusic.Get())
+        music_ = t->onValueChanged.Subscribe([this](bool on) { OnToggleMusicChanged(on); });
+    if (UIToggle* t = toggleVibrate.Get())
+        vibrate_ = t->onValueChanged.Subscribe([this](bool on) { OnToggleVibrateChanged(on); });
+}
+
+void UIPopupSettings::Show() {
+    const Settings& settings = Saved();
+    if (UIToggle* t = toggleVibrate.Get()) t->SetIsOn(settings.vibrate);
+    if (UIToggle* t = toggleSound.Get()) t->SetIsOn(settings.sound);
+    if (UIToggle* t = toggleMusic.Get()) t->SetIsOn(settings.music);
+    UILayer::Show();
+}
+
+bool UIPopupSettings::OnButtonPrivacyClick() {
+    const std::string& address = Constant::PRIVACY_POLICY_URL;
+    if (engine::Engine::Current().platform.OpenUrl(address)) return true;
+    engine::LogWarning("the privacy policy could not be opened: no browser answered for " + address);
+    return false;
+}
+
+void UIPopupSettings::OnToggleSoundChanged(bool value) {
+    Saved().sound = value;
+    if (AudioManager* audio = AudioManager::TryInstance()) audio->SetMuteSound(!value);
+}
+
+void UIPopupSettings::OnToggleMusicChanged(bool value) {
+    Saved().music = value;
+    if (AudioManager* audio = AudioManager::TryInstance()) audio->SetMuteMusic(!value);
+}
+
+void UIPopupSettings::OnToggleVibrateChanged(bool value) {
+    Saved().vibrate = value;
+}
+
+engine::Object* UIPopupSettings::NativeBannerSlot() const {
+    return FindByName(Owner(), NATIVE_BANNER_SLOT);
+}
+
+}  // namespace fruitcup

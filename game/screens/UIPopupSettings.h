@@ -1,0 +1,65 @@
+// The settings popup, opened from the home screen: the sound, music and vibration switches and a
+// link to the privacy policy. It opens with the switches as the player left them; a switch
+// pressed takes effect at once (the mute states) and is kept in the player's record (saved at the
+// game's save points). The close button, the back key and a tap on the backdrop close it; it is
+// made anew at every request and destroyed when hidden.
+//
+// Template fields (data/UI/UIPopupSettings.json), all {"ref"}: buttonClose, buttonPrivacy
+// (UIButton); toggleSound, toggleMusic, toggleVibrate (UIToggle). The panel's bottom holds an
+// empty slot, "NativeBannerSlot", for a native advertisement.
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/events/Event.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UILayer.h"
+#include "game/ui/UIToggle.h"
+
+namespace fruitcup {
+
+class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings, UILayer> {
+    ENGINE_COMPONENT(UIPopupSettings)
+  public:
+    /// The name of the empty object at the panel's bottom where a native advertisement goes.
+    static constexpr const char* NATIVE_BANNER_SLOT = "NativeBannerSlot";
+
+    engine::Ref<UIButton> buttonClose, buttonPrivacy;
+    engine::Ref<UIToggle> toggleSound, toggleMusic, toggleVibrate;
+
+    template <class V>
+    void Fields(V& v) {
+        v("buttonClose", buttonClose);
+        v("buttonPrivacy", buttonPrivacy);
+        v("toggleSound", toggleSound);
+        v("toggleMusic", toggleMusic);
+        v("toggleVibrate", toggleVibrate);
+    }
+
+    [[nodiscard]] int layer() const override { return 1; }
+    [[nodiscard]] bool UseManualHide() const override { return false; }
+    [[nodiscard]] bool UseFadeScreen() const override { return true; }
+    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+
+    using UILayer::Show;
+    /// The switches set from the saved settings (vibrate, sound, music), then the base show. The
+    /// handlers are bound on the popup's first frame, so setting the switches here fires none.
+    void Show() override;
+
+    /// Opens the privacy-policy address in the system's browser; false (with a log line) when the
+    /// system could not.
+    bool OnButtonPrivacyClick();
+    void OnToggleSoundChanged(bool value);
+    void OnToggleMusicChanged(bool value);
+    void OnToggleVibrateChanged(bool value);
+
+    /// The empty object for a native advertisement at the bottom of the panel, or none.
+    [[nodiscard]] engine::Object* NativeBannerSlot() const;
+
+  protected:
+    void Start() override;
+
+  private:
+    engine::ScopedSubscription close_, privacy_, sound_, music_, vibrate_;
+};
+
+}  // namespace fruitcup
