@@ -331,7 +331,8 @@ TEST_F(CollectionPopup, ALockedCardDoesNothingAndAnOwnedOneBecomesTheCupOfLaterO
     for (int i = 0; i < 60 && Ok("state")["lastEnd"].is_null(); ++i) {
         if (!Ok("state")["board"]["fruits"].empty()) Ok("tap-fruit 0");
         Ok("step 20");
-        for (const auto& t : Ok("state")["orderTemplates"]) EXPECT_EQ(t, "Order_2");
+        const engine::Json now = Ok("state")["orderTemplates"];
+        for (const auto& t : now) EXPECT_EQ(t, "Order_2");
     }
     EXPECT_EQ(Ok("state")["lastEnd"], true);
 }
