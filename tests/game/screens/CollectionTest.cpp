@@ -74,6 +74,7 @@ class CollectionFixture : public LevelEndFixture {
 using CupUnlock = CollectionFixture;
 using CupReveal = CollectionFixture;
 using CollectionPopup = CollectionFixture;
+using CupCollection = CollectionFixture;
 
 TEST_F(CupUnlock, TheNearestCupIsTheFirstNotOwnedWhoseLevelWasReached) {
     struct Case {
@@ -366,6 +367,36 @@ TEST_F(CollectionPopup, TheTutorialAsksForItsGuideAndItsForcedChoiceTakesTheSeco
     Ok("back");  // the back key closes it
     Ok("step 1");
     EXPECT_TRUE(Ok("state")["collectionCards"].is_null());
+}
+
+TEST_F(CupCollection, AFirstCupIsWonRevealedChosenAndServesTheNextLevelsOrders) {
+    UseCups({0, 5, 10});
+    int guides = 0;
+    UISkinClaimed::showCollectionGuide = [&guides] { ++guides; };
+    Ok("patch {\"level\":5}");
+    Ok("load");
+    EXPECT_EQ(Ok("state")["orderTemplates"][0], "Order_1");
+    WinAndContinue(5);
+    Claim();  // the cup tutorial not done: home (the level again until there is a home screen)
+    EXPECT_EQ(guides, 1);
+    EXPECT_EQ(Record(), engine::Json::parse(R"({"id":1,"unlocked":[1,2]})"));
+    // The home screen's collection button.
+    Ok("collection");
+    Ok("run 1");
+    EXPECT_EQ(Cards()[1], Card(2, true, false));
+    EXPECT_EQ(Ok("click UIPopupCollection cardItems[1]")["clicked"], true);
+    EXPECT_EQ(Ok("click UIPopupCollection buttonClose")["clicked"], true);
+    Ok("step 1");
+    // Saved and loaded with the next session's record: the choice stays.
+    Ok("pause");
+    EXPECT_NE(
+        Ok("prefs GameData")["value"].get<std::string>().find(R"("collection":{"id":2,"unlocked":[1,2]})"),
+        std::string::npos);
+    Ok("resume");
+    Ok("load");
+    const engine::Json templates = Ok("state")["orderTemplates"];
+    ASSERT_EQ(templates.size(), 3u);
+    for (const auto& t : templates) EXPECT_EQ(t, "Order_2");
 }
 
 }  // namespace
