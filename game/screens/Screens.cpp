@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
+#include "game/screens/CollectionScreens.h"
 #include "game/screens/LevelEndPopups.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIHome.h"
@@ -51,6 +52,9 @@ void InstallScreens(GameManager& session) {
     UIHome::Install(session);
     // The win, lose and confirm popups and the lives offer: showWin and showLose.
     InstallLevelEndPopups(session);
+    // The cup collection: the unlock at a win, its reveal after the win popup, the popup.
+    InstallCollection(session);
+    UIHome::openCollection = ShowCollectionPopup;
 }
 
 }  // namespace fruitcup

@@ -48,6 +48,14 @@ struct Currencies {
 struct Collection {
     int id = 1;                    // cup in use: picks the order template "Order_{id}"
     std::vector<int> unlocked{1};  // owned cups in the order they were won; no duplicates, never 0
+
+    /// Adds cup `id` at the end of `unlocked`; an id of 0 or below, or one owned already, is
+    /// ignored. (game/session/Collection.cpp)
+    void AddUnlockId(int id);
+    /// The cup won last: the last entry of `unlocked`, or 0 when it is empty.
+    [[nodiscard]] int LastUnlockId() const;
+    /// Whether cup `id` is owned.
+    [[nodiscard]] bool IsUnlocked(int id) const;
     JSON_RECORD(Collection, id, unlocked)
 };
 

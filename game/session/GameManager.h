@@ -114,6 +114,12 @@ class GameManager final : public Singleton<GameManager> {
     /// vibration switch is on, nothing when it is off. Every UIButton and UIToggle press calls it.
     void Vibrate();
 
+    // ---- the cup collection (game/session/Collection.cpp) ----
+    /// The cup that winning level gameData().level unlocks: the first cup after the starting one,
+    /// in list order, that is not owned and whose reach is at most that level; 0 when there is
+    /// none. At most one cup a win, so a cup whose level was passed comes with a later win.
+    [[nodiscard]] int GetNearestUnlockOrder() const;
+
   protected:
     void Awake() override;
     void Start() override;

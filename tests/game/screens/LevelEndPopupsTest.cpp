@@ -81,13 +81,24 @@ TEST_F(WinPopup, TheBarFillsToTheCupOnItsLevelAndStartsAgainFromZeroAfterIt) {
         Ok("step " + std::to_string(Frames(2.0)));
         ASSERT_TRUE(Active("UIPopupWin", "buttonContinue"));
         Ok("events");
-        // Continue credits the reward and, the new-cup screen not being there yet, goes on to the
-        // next level behind the transition.
+        // Continue credits the reward; on the level that completes the cup it opens the cup's
+        // reveal at once, past it it goes on to the next level behind the transition.
         EXPECT_EQ(Ok("click UIPopupWin buttonContinue")["clicked"], true);
         engine::Json gains = Events("resource_source");
         ASSERT_EQ(gains.size(), 1u);
         EXPECT_EQ(Param(gains[0], "item"), "win");
         EXPECT_EQ(Param(gains[0], "amount"), 10.0);
+        if (c.to == 1.0) {
+            EXPECT_FALSE(Shown("UIPopupWin"));
+            EXPECT_FALSE(Shown("UITransition"));
+            ASSERT_TRUE(Shown("UISkinClaimed"));
+            EXPECT_TRUE(Events("level_start").empty());
+            // Through the reveal to the next level (the cup tutorial counted as done).
+            Ok("patch {\"guide\":{\"collection\":true}}");
+            Ok("run 1");
+            EXPECT_EQ(Ok("click UISkinClaimed buttonClaim")["clicked"], true);
+            EXPECT_EQ(Ok("click UISkinClaimed buttonContinue")["clicked"], true);
+        }
         Ok("run 2.1");
         EXPECT_FALSE(Shown("UIPopupWin"));
         EXPECT_EQ(Ok("state")["board"]["fruits"].empty(), false);

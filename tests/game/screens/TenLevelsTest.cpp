@@ -54,6 +54,15 @@ class TenLevels : public LevelEndFixture {
         Ok("run 4.5");
         ASSERT_EQ(Ok("state")["screens"], engine::Json::array({"UIGamePlay"}));
     }
+    /// After the win that completes a cup: the popup's continue, the reveal's claim and
+    /// continue, and the transition into the next level.
+    void ContinueThroughTheCupReveal() {
+        Press("UIPopupWin", "buttonContinue");
+        Press("UISkinClaimed", "buttonClaim");
+        Press("UISkinClaimed", "buttonContinue");
+        Ok("run 4.5");
+        ASSERT_EQ(Ok("state")["screens"], engine::Json::array({"UIGamePlay"}));
+    }
     /// The level_end events since the last look, as (level, status) pairs in order.
     std::vector<std::pair<int, std::string>> LevelEnds() {
         std::vector<std::pair<int, std::string>> out;
@@ -65,6 +74,8 @@ class TenLevels : public LevelEndFixture {
 };
 
 TEST_F(TenLevels, PlayedWithTapsAndButtonsOnlyTheRecordAndTheEventsFollowEveryLevel) {
+    // The cup tutorial has its own tests: here the cup's reveal goes on to the next level.
+    Ok("patch {\"guide\":{\"collection\":true}}");
     Ok("load");
     Ok("events");  // start from the level's start
 
@@ -103,11 +114,16 @@ TEST_F(TenLevels, PlayedWithTapsAndButtonsOnlyTheRecordAndTheEventsFollowEveryLe
     EXPECT_EQ(Level(), 5);
     EXPECT_EQ(LevelEnds(), (Ends{{4, "win"}}));
 
-    // Levels 5 to 9 (5 completes a cup): won by taps.
+    // Levels 5 to 9 (5 completes a cup, revealed after the win popup): won by taps.
     for (int level = 5; level <= 9; ++level) {
         SCOPED_TRACE(level);
         ASSERT_EQ(PlayUntilTheEnd(true), true);
-        ContinueAfterWin();
+        if (level == 5) {
+            ContinueThroughTheCupReveal();
+            EXPECT_EQ(Ok("state")["gameData"]["collection"]["unlocked"], engine::Json::array({1, 2}));
+        } else {
+            ContinueAfterWin();
+        }
         EXPECT_EQ(LevelEnds(), (Ends{{level, "win"}}));
     }
     ASSERT_EQ(Level(), 10);
@@ -148,8 +164,9 @@ TEST_F(TenLevels, PlayedWithTapsAndButtonsOnlyTheRecordAndTheEventsFollowEveryLe
         end = PlayUntilTheEnd(true);
     }
     ASSERT_EQ(end, true);
-    ContinueAfterWin();
+    ContinueThroughTheCupReveal();  // level 10 completes the last cup
     EXPECT_EQ(Level(), 11);
+    EXPECT_EQ(Ok("state")["gameData"]["collection"]["unlocked"], engine::Json::array({1, 2, 3}));
 
     // The record saved at the background reads back as the one in memory.
     const engine::Json before = Ok("state")["gameData"];

@@ -1,0 +1,121 @@
+#include "game/screens/UIPopupCollection.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "game/config/GameAssets.h"
+#include "game/config/GameConfig.h"
+#include "game/foundation/GameExtensions.h"
+#include "game/foundation/GameHelper.h"
+#include "game/screens/PopupParts.h"
+#include "game/session/GameManager.h"
+
+namespace fruitcup {
+
+void UIPopupCollection::Awake() {
+    UILayer::Awake();
+    if (UIButton* b = buttonClose.Get()) b->onClick.Subscribe([this] { Hide(); });
+}
+
+bool UIPopupCollection::ListField(std::string_view field, std::vector<engine::Object*>& out) const {
+    if (field == "cardItems") return ListNodes(cardItems, out);
+    return UILayer::ListField(field, out);
+}
+
+UICardItem* UIPopupCollection::FreeCard() {
+    for (const auto& ref : cardItems)
+        if (UICardItem* card = ref.Get(); card && !card->Owner().ActiveSelf()) {
+            card->Owner().SetActive(true);
+            return card;
+        }
+    UICardItem* first = cardItems.empty() ? nullptr : cardItems.front().Get();
+    if (!first) return nullptr;
+    engine::Object& src = first->Owner();
+    engine::Object* copy = src.GetScene().Instantiate(src, src.Parent(), false);
+    copy->SetName(src.Name());
+    copy->SetActive(true);
+    UICardItem* card = copy->GetComponent<UICardItem>();
+    if (card) cardItems.emplace_back(card);
+    return card;
+}
+
+void UIPopupCollection::Place(UICardItem& card, int index, int count) const {
+    engine::Transform& t = card.Owner().GetTransform();
+    t.localRotation = engine::Quat::Identity();
+    t.localScale = {1, 1, 1};
+    const int perRow = std::max(columns, 1);
+    const int rows = (count + perRow - 1) / perRow;
+    const int row = index / perRow, column = index % perRow;
+    const int inThisRow = std::min(perRow, count - row * perRow);
+    const engine::Vec2 at{(static_cast<float>(column) - static_cast<float>(inThisRow - 1) / 2) * cellSize.x,
+                          (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * cellSize.y};
+    if (auto* rect = card.Owner().GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition(at);
+    else
+        t.localPosition = {at.x, at.y, 0};
+}
+
+void UIPopupCollection::Show() {
+    for (const auto& ref : cardItems)
+        if (UICardItem* card = ref.Get()) card->Owner().SetActive(false);
+    GameManager& session = GameManager::Instance();
+    const Collection& collection = session.gameData().collection;
+    const std::vector<OrderProperties>& cups = GameConfig::Current().Orders();
+    const GameAssets& assets = GameAssets::Current();
+    const int count = static_cast<int>(cups.size());
+    for (int i = 0; i < count; ++i) {
+        UICardItem* card = FreeCard();
+        if (!card) {
+            engine::LogError("the collection popup has no card to copy (cardItems)");
+            break;
+        }
+        const int id = cups[static_cast<std::size_t>(i)].id;
+        card->OnUpdate(id, assets.GetSprite(GameHelper::CreateText("Thumbnail_Cup_{0}", id)),
+                       collection.IsUnlocked(id), id == collection.id,
+                       [this](UICardItem& clicked) { OnCardItemClick(clicked); });
+        popup::SetText(card->textReach,
+                       GameHelper::CreateText("Level {0}", cups[static_cast<std::size_t>(i)].reach));
+        Place(*card, i, count);
+    }
+    UILayer::Show();
+    guideCheck_.Stop();
+    guideCheck_ = GameExtensions::Schedule(*this, 0.4f, [this] {
+        if (GameManager::Instance().gameData().guide.collection) return;
+        guideCheck_ = GameExtensions::Schedule(*this, 0.5f, [] {
+            if (showSelectCupGuide) showSelectCupGuide();
+        });
+    });
+}
+
+UICardItem* UIPopupCollection::CardOf(int id) const {
+    for (const auto& ref : cardItems)
+        if (UICardItem* card = ref.Get(); card && card->Owner().ActiveSelf() && card->ID() == id) return card;
+    return nullptr;
+}
+
+void UIPopupCollection::OnCardItemClick(UICardItem& cardItem) {
+    UICardItem* inUse = CardOf(GameManager::Instance().gameData().collection.id);
+    if (!GameManager::Instance().gameData().collection.IsUnlocked(cardItem.ID())) return;  // locked
+    SwapItem(inUse, cardItem);
+}
+
+void UIPopupCollection::SwapItem(UICardItem* fromItem, UICardItem& toItem) {
+    if (fromItem) fromItem->OnUpdate(fromItem->ID(), nullptr, true, false, fromItem->clickEvent);
+    toItem.OnUpdate(toItem.ID(), nullptr, true, true, toItem.clickEvent);
+    GameManager::Instance().gameData().collection.id = toItem.ID();
+}
+
+void UIPopupCollection::OnCardItemGuideClick() {
+    if (cardItems.size() > 1)
+        if (UICardItem* second = cardItems[1].Get(); second && second->Owner().ActiveSelf())
+            OnCardItemClick(*second);
+    onHide = [] {
+        if (GameManager* session = GameManager::TryInstance();
+            session && session->levelSeams.updateDailyFeatures)
+            session->levelSeams.updateDailyFeatures();
+    };
+}
+
+}  // namespace fruitcup

@@ -1,0 +1,85 @@
+// The cup collection: one card per cup of the designer's list, in list order, laid out in rows
+// of `columns` cards `cellSize` apart (centred under the cards' parent). A press on an owned cup
+// makes it the cup the orders are served in; a press on a locked cup does nothing. Made anew at
+// every request; the close button, the back key and the backdrop close it.
+//
+// Template fields (data/UI/UIPopupCollection.json): buttonClose (UIButton); cardItems (a list of
+// UICardItem whose first entry is the card the others are copied from); columns (int) and
+// cellSize ({x, y}, canvas units).
+//
+// While the cup tutorial is not done, the popup asks for its select-cup guide 0.9 s after it opens
+// (showSelectCupGuide); that guide's button calls OnCardItemGuideClick.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "game/screens/UICardItem.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UILayer.h"
+
+namespace fruitcup {
+
+class UIPopupCollection final : public engine::CloneableComponent<UIPopupCollection, UILayer> {
+    ENGINE_COMPONENT(UIPopupCollection)
+  public:
+    /// The tutorial's select-cup step (the tutorial guide's ShowSelectCupGuide). Empty until the
+    /// guide is there: then no guide shows and the player chooses freely.
+    static inline std::function<void()> showSelectCupGuide;
+
+    engine::Ref<UIButton> buttonClose;
+    /// The template's card first, then its copies, one per cup shown.
+    std::vector<engine::Ref<UICardItem>> cardItems;
+    int columns = 3;
+    engine::Vec2 cellSize{190, 250};
+
+    template <class V>
+    void Fields(V& v) {
+        v("buttonClose", buttonClose);
+        v("cardItems", cardItems);
+        v("columns", columns);
+        v.Check("columns", columns >= 1, "should be 1 or more");
+        v("cellSize", cellSize);
+    }
+
+    [[nodiscard]] int layer() const override { return 1; }
+    [[nodiscard]] bool UseManualHide() const override { return false; }
+    [[nodiscard]] bool UseFadeScreen() const override { return true; }
+    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+
+    using UILayer::Show;
+    /// Fills one card per cup, shows the popup and, while the cup tutorial is not done, asks for
+    /// the select-cup guide 0.4 + 0.5 s later.
+    void Show() override;
+
+    /// A press on a card: an owned cup becomes the one in use (SwapItem from the card in use);
+    /// a locked cup changes nothing.
+    void OnCardItemClick(UICardItem& cardItem);
+    /// `fromItem` is shown owned and not in use, `toItem` owned and in use, and the orders use
+    /// `toItem`'s cup from the next level on. The same card twice stays in use. `fromItem` may be
+    /// none (no card showed the cup in use).
+    void SwapItem(UICardItem* fromItem, UICardItem& toItem);
+    /// The tutorial's forced choice: a press on the second card, and the day's features are
+    /// checked when the popup closes (this replaces any other on-hide action).
+    void OnCardItemGuideClick();
+
+    /// The card that shows cup `id`, or none.
+    [[nodiscard]] UICardItem* CardOf(int id) const;
+
+    bool ListField(std::string_view field, std::vector<engine::Object*>& out) const override;
+
+  protected:
+    void Awake() override;
+
+  private:
+    /// The first card not showing a cup, or a new copy of the first card under its parent.
+    UICardItem* FreeCard();
+    void Place(UICardItem& card, int index, int count) const;
+
+    engine::RoutineHandle guideCheck_;
+};
+
+}  // namespace fruitcup

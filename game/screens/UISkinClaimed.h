@@ -1,0 +1,94 @@
+// The reveal of a newly won cup, after the win popup: "A NEW CUP AWAITS" while the locked prize
+// flies from the win popup's cup mark to the middle of the screen over tweenDuration seconds
+// (0 or less: it is there at once); then the glow turns behind it and Claim shows. Claim opens
+// it: the cup in colour, a burst, "A NEW CUP UNLOCKED" and the sound "Explosion", then Continue.
+// Continue goes on behind the scene transition: to the next level once the cup tutorial is done,
+// else home, where the tutorial's collection guide is asked for (showCollectionGuide).
+//
+// Template fields (data/UI/UISkinClaimed.json): tweenDuration (seconds); textTitle (Text);
+// orderThumbnail (Image: the cup's picture); buttonClaim, buttonContinue (UIButton); glowParticle,
+// itemLocked, itemUnlocked, claimedParticle (objects).
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Graphic.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UILayer.h"
+
+namespace engine {
+struct Sprite;
+}
+
+namespace fruitcup {
+
+class UISkinClaimed final : public engine::CloneableComponent<UISkinClaimed, UILayer> {
+    ENGINE_COMPONENT(UISkinClaimed)
+  public:
+    /// The tutorial's collection step (the tutorial guide's ShowCollectionGuide), asked for at
+    /// the end of the transition home while the cup tutorial is not done. Empty until the guide
+    /// is there.
+    static inline std::function<void()> showCollectionGuide;
+
+    static constexpr std::string_view TITLE_AWAITS = "A NEW CUP AWAITS";
+    static constexpr std::string_view TITLE_UNLOCKED = "A NEW CUP UNLOCKED";
+
+    float tweenDuration = 0.8f;
+    engine::Ref<engine::Text> textTitle;
+    engine::Ref<engine::Image> orderThumbnail;
+    engine::Ref<UIButton> buttonClaim;
+    engine::Ref<UIButton> buttonContinue;
+    engine::Ref<engine::Object> glowParticle;
+    engine::Ref<engine::Object> itemLocked;
+    engine::Ref<engine::Object> itemUnlocked;
+    engine::Ref<engine::Object> claimedParticle;
+
+    /// The resting place of itemLocked, taken when the screen shows.
+    engine::Vec3 initPosition{};
+    engine::Quat initRotation{};
+    engine::Vec3 initScale{1, 1, 1};
+
+    template <class V>
+    void Fields(V& v) {
+        v("tweenDuration", tweenDuration);
+        v("textTitle", textTitle);
+        v("orderThumbnail", orderThumbnail);
+        v("buttonClaim", buttonClaim);
+        v("buttonContinue", buttonContinue);
+        v("glowParticle", glowParticle);
+        v("itemLocked", itemLocked);
+        v("itemUnlocked", itemUnlocked);
+        v("claimedParticle", claimedParticle);
+    }
+
+    [[nodiscard]] int layer() const override { return 0; }
+    [[nodiscard]] bool UseManualHide() const override { return true; }
+    [[nodiscard]] bool UseFadeScreen() const override { return true; }
+    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+
+    using UILayer::Show;
+    /// Shows the locked prize and flies it in from `rewardPoint` (none: it starts at rest) with
+    /// the cup picture `icon` (none: the template's).
+    void Show(engine::Object* rewardPoint, const engine::Sprite* icon);
+
+    void OnButtonClaimClick();
+    void OnButtonContinueClick();
+
+    /// Whether the flight is still on its way.
+    [[nodiscard]] bool Flying() const { return flight_.Running(); }
+
+  protected:
+    void Awake() override;
+
+  private:
+    engine::Routine Flight(engine::Vec3 position, engine::Quat rotation, engine::Vec3 scale);
+
+    engine::RoutineHandle flight_;
+    float elapsed_ = 0;
+};
+
+}  // namespace fruitcup
