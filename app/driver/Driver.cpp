@@ -365,6 +365,7 @@ void Driver::RegisterCoreCommands() {
     RegisterServiceCommands(*this);
     RegisterNetworkCommands(*this);
     RegisterScreenshotCommands(*this);
+    RegisterDailyCommands(*this);
 }
 
 }  // namespace fruitcup

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
+#include "game/screens/DailyScreens.h"
 #include "game/screens/LevelEndPopups.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIPopupExtra.h"
@@ -53,6 +54,7 @@ void InstallScreens(GameManager& session) {
     };
     // The win, lose and confirm popups and the lives offer: showWin and showLose.
     InstallLevelEndPopups(session);
+    InstallDailyFeatures(session);
 }
 
 }  // namespace fruitcup
