@@ -99,7 +99,7 @@ void UIPopupDailyQuest::FillCards() {
 void UIPopupDailyQuest::UpdateRemaining() {
     const long long remaining = static_cast<long long>(tomorrow) - GameHelper::NowSeconds();
     if (remaining > 0) {
-        popup::SetTimeSpan(textRemaining, static_cast<int>(remaining));
+        ShowRemaining(remaining);
         return;
     }
     popup::SetTimeSpan(textRemaining, 0);
@@ -109,7 +109,13 @@ void UIPopupDailyQuest::UpdateRemaining() {
     GameManager::Instance().UpdateDailyFeatures();
     FillCards();
     const long long next = static_cast<long long>(tomorrow) - GameHelper::NowSeconds();
-    popup::SetTimeSpan(textRemaining, next > 0 ? static_cast<int>(next) : 0);
+    ShowRemaining(next);
+}
+
+void UIPopupDailyQuest::ShowRemaining(long long seconds) {
+    // The first second of a day still has a whole day left: it reads 23:59:59, not 00:00:00.
+    popup::SetTimeSpan(textRemaining,
+                       static_cast<int>(std::clamp<long long>(seconds, 0, kSecondsPerDay - 1)));
 }
 
 void UIPopupDailyQuest::OnQuestLetsGo() {

@@ -111,6 +111,9 @@ class UIPopupDailyQuest final : public engine::CloneableComponent<UIPopupDailyQu
     void Awake() override;
 
   private:
+    /// `seconds` as "hh:mm:ss", from 00:00:00 to 23:59:59.
+    void ShowRemaining(long long seconds);
+
     std::vector<UICardQuest*> cards_;
     /// The end of the day already handled: the day change is tried once per end.
     int handledTomorrow_ = 0;
