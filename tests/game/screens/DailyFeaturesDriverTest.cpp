@@ -279,7 +279,11 @@ TEST_F(DailyFeatures, GoClosesThePopupThenPlays) {
     bool hidden = false;
     Ok("daily-quests");
     GameUI::Get<UIPopupDailyQuest>()->onHide = [&hidden] { hidden = true; };
-    Click("UIPopupDailyQuest buttonGo[2]");
+    // The last card lies below the list's end: scrolled to the bottom, its go button takes the press.
+    const engine::Json scrolled = Ok("scroll UIPopupDailyQuest scrollRect 0");
+    EXPECT_GT(scrolled["max"].get<double>(), 0.0);
+    EXPECT_EQ(scrolled["scroll"], scrolled["max"]);
+    Click("UIPopupDailyQuest buttonGo[7]");
     UIPopupDailyQuest::playLevel = nullptr;
     EXPECT_TRUE(hidden);
     EXPECT_EQ(played, 1);
