@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/screens/UIDailyRewards.h"
 #include "game/screens/UIPopupDailyQuest.h"
 #include "game/screens/UIRewardReceived.h"
 #include "game/ui/GameUI.h"
@@ -270,6 +271,50 @@ TEST_F(DailyFeatures, ClaimingAddsTheCoinsCountsTheAllQuestsQuestAndShowsTheCoin
     Ok("run 2.3");
     EXPECT_FALSE(Shown("UIRewardReceived"));
     EXPECT_TRUE(Shown("UIPopupDailyQuest"));
+}
+
+TEST_F(DailyFeatures, AQuestPaysOnceAndOnlyWhenComplete) {
+    Returning(
+        R"(,"currencies":{"coin":0},"dailyQuest":{"tasks":[{"id":2,"quantity":1,"isClaimed":false},{"id":3,"quantity":2,"isClaimed":false}]})");
+    Ok("daily-quests");
+    Click("UIPopupDailyQuest buttonClaim[1]");
+    ASSERT_EQ(Coins(), 20);
+    // A claim that reaches the popup some other way than its (hidden) button changes nothing.
+    UIPopupDailyQuest* popup = GameUI::Get<UIPopupDailyQuest>();
+    ASSERT_NE(popup, nullptr);
+    std::vector<engine::Object*> cards;
+    ASSERT_TRUE(popup->ListField("cardQuests", cards));
+    ASSERT_EQ(cards.size(), 8u);
+    LogCapture log;
+    for (int card : {1, 2}) {  // claimed already; 2 of 3
+        UICardQuest* c = cards[static_cast<std::size_t>(card)]->GetComponent<UICardQuest>();
+        ASSERT_NE(c, nullptr);
+        popup->OnQuestClaimed(*c);
+    }
+    EXPECT_EQ(Coins(), 20);
+    EXPECT_TRUE(log.Has("daily quest 2 cannot be claimed (already claimed)"));
+    EXPECT_TRUE(log.Has("daily quest 3 cannot be claimed (not complete)"));
+    const std::vector<Task> tasks = Tasks();
+    EXPECT_EQ(tasks[2], Task(3, 2, false));
+    EXPECT_EQ(tasks[7], Task(8, 1, false));
+}
+
+TEST_F(DailyFeatures, AGiftWonByVideoIsGivenEvenWhenTheCalendarClosedMeanwhile) {
+    Returning(R"(,"dailyRewards":{"day":1,"received":true},"currencies":{"coin":0,"shuffle":0})");
+    Ok("daily-rewards");
+    Click("UIDailyRewards dailyGiftBoxes[1]");
+    ASSERT_TRUE(WaitFor("AdScreen", 5));
+    GameUI::Get<UIDailyRewards>()->Hide();
+    Ok("step 1");
+    EXPECT_FALSE(Shown("UIDailyRewards"));
+    Ok("run 5.1");
+    Ok("click AdScreen buttonClose");
+    Ok("step 1");
+    EXPECT_EQ(Calendar(), std::make_pair(2, true));
+    EXPECT_EQ(Coins(), 150);
+    EXPECT_EQ(Currencies()["shuffle"], 1);
+    EXPECT_TRUE(Shown("UIRewardReceived"));
+    EXPECT_TRUE(WaitGone("UIRewardReceived"));
 }
 
 TEST_F(DailyFeatures, GoClosesThePopupThenPlays) {
