@@ -12,6 +12,7 @@
 #include "game/screens/UIPopupDailyQuest.h"
 #include "game/screens/UIRewardReceived.h"
 #include "game/ui/GameUI.h"
+#include "tests/common/TempDir.h"
 #include "tests/game/screens/LevelEndPopupsFixture.h"
 
 namespace fruitcup::test {
@@ -451,6 +452,44 @@ TEST_F(DailyFeatures, TheRewardDisplayWaitsPlaysReceivedShowsARowEveryFifthOfASe
     EXPECT_FALSE(Shown("UIRewardReceived"));
     EXPECT_EQ(ActiveItems("UIDailyRewards", "rewardReceived"), Below(2));
     EXPECT_EQ(receivedCount(), 1);
+}
+
+TEST(DailyGiftsAcrossRuns, AGiftADayForEightDaysWithTheRecordSavedAndLoadedBetween) {
+    TempDir dir;
+    const std::string store = dir.File("prefs.db");
+    int coins = 0;
+    const int gifts[] = {100, 150, 150, 200, 250, 300, 500, 100};
+    for (int day = 0; day < 8; ++day) {
+        SCOPED_TRACE(day);
+        Driver d{DriverOptions{.prefsPath = store,
+                               .now = 1700000000.0 + day * kDay,
+                               .tzOffset = 0,
+                               .seed = 7,
+                               .dataDir = FRUITCUP_TEST_DATA_DIR,
+                               .bare = true}};
+        ASSERT_TRUE(d.Ok()) << d.Error();
+        const auto ok = [&d](const std::string& line) {
+            engine::Json j = engine::Json::parse(d.Execute(line));
+            EXPECT_EQ(j["ok"], true) << line << " -> " << j.dump();
+            return j;
+        };
+        ok("step 5");
+        if (day == 0) ok(R"(patch {"guide":{"intro":true,"magnet":true,"shuffle":true}})");
+        ASSERT_EQ(ok("daily-update")["shown"], true);
+        const engine::Json looks = ok("ui UIDailyRewards")["fields"]["awardDay"]["items"];
+        for (int box = 0; box < 7; ++box) EXPECT_EQ(looks[box]["active"], box == day % 7) << box;
+        EXPECT_EQ(ok("click UIDailyRewards dailyGiftBoxes[" + std::to_string(day % 7) + "]")["clicked"],
+                  true);
+        ok("run 3.5");
+        const engine::Json record = ok("state")["gameData"];
+        coins += gifts[day];
+        EXPECT_EQ(record["currencies"]["coin"], coins);
+        EXPECT_EQ(record["dailyRewards"]["day"], day % 7 + 1);
+        EXPECT_EQ(record["dailyRewards"]["received"], true);
+        // Each day's list starts with the login counted.
+        EXPECT_EQ(record["dailyQuest"]["tasks"][0]["quantity"], 1);
+        ok("quit");
+    }
 }
 
 TEST(RewardQuantity, IsTheNumberOrForFreeLivesTheDuration) {
