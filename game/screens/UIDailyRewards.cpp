@@ -49,7 +49,7 @@ void GiveGift(const engine::Ref<UIDailyRewards>& view) {
 void UIDailyGiftBox::Awake() {
     if (UIButton* b = button.Get())
         click_ = b->onClick.Subscribe([this] {
-            if (onClickEvent) onClickEvent();
+            if (std::function<void()> click = onClickEvent) click();  // a copy: a fill may replace it
         });
 }
 

@@ -24,13 +24,15 @@ constexpr int kAllQuestsQuest = 8;
 }  // namespace
 
 void UICardQuest::Awake() {
+    // The callbacks are copied before they run: a claim fills the cards again, which gives this
+    // card new ones while the old one is still running.
     if (UIButton* b = buttonGo.Get())
         go_ = b->onClick.Subscribe([this] {
-            if (onGo) onGo();
+            if (std::function<void()> go = onGo) go();
         });
     if (UIButton* b = buttonClaim.Get())
         claim_ = b->onClick.Subscribe([this] {
-            if (onClaimed) onClaimed(*this);
+            if (std::function<void(UICardQuest&)> claim = onClaimed) claim(*this);
         });
 }
 
