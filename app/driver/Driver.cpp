@@ -367,6 +367,7 @@ void Driver::RegisterCoreCommands() {
     RegisterNetworkCommands(*this);
     RegisterScreenshotCommands(*this);
     RegisterCollectionCommands(*this);
+    RegisterDailyCommands(*this);
 }
 
 }  // namespace fruitcup

@@ -144,5 +144,7 @@ void RegisterServiceCommands(Driver& driver);
 /// connectivity watch, and adds the commands and state fields of connectivity, toasts and
 /// vibration (NetworkCommands.cpp).
 void RegisterNetworkCommands(Driver& driver);
+/// Adds the commands of the daily quests and the gift calendar, and `scroll` (DailyCommands.cpp).
+void RegisterDailyCommands(Driver& driver);
 
 }  // namespace fruitcup

@@ -4,9 +4,11 @@
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
 #include "game/screens/CollectionScreens.h"
+#include "game/screens/DailyScreens.h"
 #include "game/screens/LevelEndPopups.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIHome.h"
+#include "game/screens/UIPopupDailyQuest.h"
 #include "game/screens/UIPopupExtra.h"
 #include "game/screens/UIPopupWarning.h"
 #include "game/session/GameManager.h"
@@ -55,6 +57,13 @@ void InstallScreens(GameManager& session) {
     // The cup collection: the unlock at a win, its reveal after the win popup, the popup.
     InstallCollection(session);
     UIHome::openCollection = ShowCollectionPopup;
+    // The daily quests and the seven-day gifts: the counting, the day change and their popups.
+    InstallDailyFeatures(session);
+    UIHome::openDailyQuest = ShowDailyQuestPopup;
+    UIHome::openDailyRewards = ShowDailyRewards;
+    UIPopupDailyQuest::playLevel = [] {
+        if (UIHome* home = GameUI::Get<UIHome>()) home->OnButtonPlayClick();
+    };
 }
 
 }  // namespace fruitcup

@@ -1,5 +1,7 @@
 #include "game/session/GameData.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "game/foundation/GameHelper.h"
 
@@ -21,6 +23,32 @@ void Statistics::UpdateUserState() {
 
 void Statistics::UpdateTimePlay() {
     timePlay += engine::Engine::Current().time.deltaTime;
+}
+
+DailyQuest::Task& DailyQuest::GetTask(int id) {
+    const auto find = [this, id]() -> Task* {
+        for (Task& t : tasks)
+            if (t.id == id) return &t;
+        return nullptr;
+    };
+    if (Task* t = find()) return *t;
+    tasks.emplace_back(id);
+    std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.id < b.id; });
+    return *find();
+}
+
+void DailyQuest::ResetNewDay() {
+    tasks.clear();
+}
+
+void DailyRewards::ResetNewDay() {
+    received = false;
+    if (day == 7) day = 0;
+}
+
+void DailyRewards::RewardReceived() {
+    received = true;
+    day = CountUp(day);
 }
 
 }  // namespace fruitcup

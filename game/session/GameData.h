@@ -88,6 +88,12 @@ struct DailyQuest {
         JSON_RECORD(Task, id, quantity, isClaimed)
     };
     std::vector<Task> tasks;
+
+    /// The task of quest `id`; one is made (quantity 0, not claimed) when the list has none, and
+    /// the list is kept in ascending id order.
+    Task& GetTask(int id);
+    /// A new day: every task goes, claimed or not.
+    void ResetNewDay();
     JSON_RECORD(DailyQuest, tasks)
 };
 
@@ -95,6 +101,12 @@ struct DailyQuest {
 struct DailyRewards {
     int day = 0;            // rewards received in the current cycle (0 … 7)
     bool received = false;  // today's reward has been taken
+
+    /// A new day: today's gift is open again; after the seventh the week starts over at the
+    /// first. Days missed in between change nothing else.
+    void ResetNewDay();
+    /// Today's gift (or the next one, by video) has been taken: on to the next box.
+    void RewardReceived();
     JSON_RECORD(DailyRewards, day, received)
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,32 @@ class GameManager final : public Singleton<GameManager> {
     /// in list order, that is not owned and whose reach is at most that level; 0 when there is
     /// none. At most one cup a win, so a cup whose level was passed comes with a later win.
     [[nodiscard]] int GetNearestUnlockOrder() const;
+    // ---- daily quests and the seven-day gifts (game/session/DailyFeatures.cpp) ----
+    /// Counts one event of the daily quest `id`: nothing before the main tutorial is done, past
+    /// the quest's required number, or for an id the configuration does not define (a log line
+    /// says so). The count that completes a quest shows the completion notice with the quest's
+    /// text, except for the login quest (1) and the all-quests quest (8).
+    void AddDailyQuest(int id);
+    /// AddDailyQuest for each id in order.
+    void AddDailyQuest(std::initializer_list<int> ids);
+    /// Once the main tutorial is done: counts the day (Statistics::UpdateToday); on a new day
+    /// empties the quests, opens today's gift, remembers the day and counts the login quest; then,
+    /// while today's gift has not been taken, shows the gift calendar.
+    void UpdateDailyFeatures();
+    /// Applies one reward to the record: coins (source "dailyRewards" unless told otherwise),
+    /// lives, seconds of free lives, shuffles or magnets.
+    void ApplyReward(const RewardData& reward, std::string_view coinSource = "dailyRewards");
+    /// Takes the gift of the calendar's current box: applies its rewards in order and moves the
+    /// calendar on. Answers the box taken (0-based), or -1, with a log line and nothing changed,
+    /// when the week is over or the box has no rewards configured.
+    int TakeDailyGift();
+    /// What the daily features ask of their screens (filled by InstallDailyFeatures; an empty one
+    /// is skipped).
+    struct DailySeams {
+        std::function<void(const std::string& description)> showQuestNotice;
+        std::function<void()> showDailyRewards;
+    };
+    DailySeams dailySeams;
 
   protected:
     void Awake() override;

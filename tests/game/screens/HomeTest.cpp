@@ -152,9 +152,32 @@ TEST_F(HomeScreen, TheQuestMarkGoesOnlyWhenEveryConfiguredQuestIsClaimed) {
     EXPECT_FALSE(Active("dailyQuestNotice"));
 }
 
+TEST_F(HomeScreen, TheCollectionAndDailyButtonsOpenTheirPopups) {
+    const char* record =
+        R"({"collection":{"id":1,"unlocked":[1,2]},"guide":{"intro":true,"magnet":true,"shuffle":true}})";
+    struct Case {
+        const char* button;
+        const char* popup;
+    };
+    for (const Case& c :
+         {Case{"buttonCollection", "UIPopupCollection"}, Case{"buttonDailyRewards", "UIDailyRewards"},
+          Case{"buttonDailyQuest", "UIPopupDailyQuest"}}) {
+        SCOPED_TRACE(c.button);
+        ShowHome(record);
+        ASSERT_EQ(Ok(std::string("click UIHome ") + c.button)["clicked"], true);
+        EXPECT_EQ(Screens(), Json::array({"UIHome", c.popup}));
+        Ok("back");
+        Ok("run 1");
+        EXPECT_EQ(Screens(), Json::array({"UIHome"}));
+    }
+}
+
 TEST_F(HomeScreen, TheOtherBranchesButtonsCallTheirHooksAndDoNothingWithoutThem) {
     ShowHome(
         R"({"collection":{"id":1,"unlocked":[1,2]},"guide":{"intro":true,"magnet":true,"shuffle":true}})");
+    UIHome::openCollection = nullptr;
+    UIHome::openDailyRewards = nullptr;
+    UIHome::openDailyQuest = nullptr;
     for (const char* button : {"buttonCollection", "buttonDailyRewards", "buttonDailyQuest"}) {
         SCOPED_TRACE(button);
         EXPECT_EQ(Ok(std::string("click UIHome ") + button)["clicked"], true);

@@ -1,0 +1,60 @@
+#include "game/screens/DailyScreens.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "game/screens/UIDailyRewards.h"
+#include "game/screens/UIPopupDailyQuest.h"
+#include "game/screens/UIQuestNotice.h"
+#include "game/screens/UIRewardReceived.h"
+#include "game/session/GameManager.h"
+#include "game/ui/GameUI.h"
+
+namespace fruitcup {
+namespace {
+
+template <class T>
+void RegisterOnce() {
+    if (!engine::ComponentRegistry::Has(T::kTypeName)) engine::ComponentRegistry::Register<T>();
+}
+
+}  // namespace
+
+void InstallDailyFeatures(GameManager& session) {
+    RegisterOnce<UICardQuest>();
+    RegisterOnce<UIPopupDailyQuest>();
+    RegisterOnce<UIQuestNotice>();
+    RegisterOnce<UIRewardItem>();
+    RegisterOnce<UIRewardReceived>();
+    RegisterOnce<UIDailyGiftBox>();
+    RegisterOnce<UIDailyRewards>();
+
+    session.levelSeams.addDailyQuest = [&session](std::initializer_list<int> ids) {
+        session.AddDailyQuest(ids);
+    };
+    session.levelSeams.updateDailyFeatures = [&session] { session.UpdateDailyFeatures(); };
+    session.dailySeams.showQuestNotice = [](const std::string& description) {
+        if (UIQuestNotice* notice = GameUI::Get<UIQuestNotice>())
+            notice->Show(description);
+        else
+            engine::LogError("no quest notice (UI/UIQuestNotice)");
+    };
+    session.dailySeams.showDailyRewards = [] { ShowDailyRewards(); };
+}
+
+void ShowDailyQuestPopup(std::function<void()> onHide) {
+    if (UIPopupDailyQuest* popup = GameUI::Get<UIPopupDailyQuest>()) {
+        popup->Show(std::move(onHide));
+        return;
+    }
+    engine::LogError("no daily quest popup (UI/UIPopupDailyQuest)");
+    if (onHide) onHide();
+}
+
+void ShowDailyRewards() {
+    if (UIDailyRewards* popup = GameUI::Get<UIDailyRewards>())
+        popup->Show();
+    else
+        engine::LogError("no gift calendar (UI/UIDailyRewards)");
+}
+
+}  // namespace fruitcup

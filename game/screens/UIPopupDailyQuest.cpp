@@ -1,0 +1,189 @@
+#include "game/screens/UIPopupDailyQuest.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+#include "engine/core/Log.h"
+#include "game/config/GameConfig.h"
+#include "game/foundation/GameExtensions.h"
+#include "game/foundation/GameHelper.h"
+#include "game/screens/PopupParts.h"
+#include "game/screens/UIRewardReceived.h"
+#include "game/session/GameManager.h"
+#include "game/ui/GameUI.h"
+
+namespace fruitcup {
+namespace {
+
+constexpr int kSecondsPerDay = 86400;
+constexpr int kAllQuestsQuest = 8;
+
+}  // namespace
+
+void UICardQuest::Awake() {
+    // The callbacks are copied before they run: a claim fills the cards again, which gives this
+    // card new ones while the old one is still running.
+    if (UIButton* b = buttonGo.Get())
+        go_ = b->onClick.Subscribe([this] {
+            if (std::function<void()> go = onGo) go();
+        });
+    if (UIButton* b = buttonClaim.Get())
+        claim_ = b->onClick.Subscribe([this] {
+            if (std::function<void(UICardQuest&)> claim = onClaimed) claim(*this);
+        });
+}
+
+void UICardQuest::OnUpdate(const DailyQuestBase& quest, const DailyQuest::Task& task,
+                           std::function<void()> go, std::function<void(UICardQuest&)> claim) {
+    onGo = std::move(go);
+    onClaimed = std::move(claim);
+    taskId_ = task.id;
+    popup::SetNumber(textCoin, quest.coinReward);
+    popup::SetText(textDescription, GameHelper::CreateText(quest.description, quest.requireNumber));
+    const int require = quest.requireNumber;
+    const int progress = std::clamp(task.quantity, 0, std::max(require, 0));
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%d/%d", progress, require);
+    popup::SetText(textProcess, std::string_view(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
+    if (UISlider* bar = progressBar.Get())
+        bar->SetValue(require > 0 ? static_cast<float>(progress) / static_cast<float>(require) : 0.0f);
+    const bool isClaimed = task.isClaimed;
+    const bool complete = !isClaimed && task.quantity == require;
+    popup::SetActive(buttonGo, !isClaimed && !complete);
+    popup::SetActive(buttonClaim, complete);
+    popup::SetActive(claimed, isClaimed);
+}
+
+void UIPopupDailyQuest::Awake() {
+    UILayer::Awake();
+    for (const auto& ref : cardQuests)
+        if (UICardQuest* card = ref.Get()) cards_.push_back(card);
+    if (UIButton* b = buttonClose.Get()) close_ = b->onClick.Subscribe([this] { Hide(); });
+}
+
+void UIPopupDailyQuest::Show() {
+    FillCards();
+    UILayer::Show();
+    if (engine::ScrollRect* list = scrollRect.Get()) list->SetVerticalNormalizedPosition(1.0f);
+    UpdateRemaining();
+    update_ = GameManager::Instance().onUpdateEvent.Subscribe([this] { UpdateRemaining(); });
+}
+
+void UIPopupDailyQuest::Hide() {
+    update_ = {};
+    UILayer::Hide();
+}
+
+void UIPopupDailyQuest::FillCards() {
+    GameManager& session = GameManager::Instance();
+    GameData& data = session.gameData();
+    tomorrow = static_cast<int>(std::min<long long>(
+        static_cast<long long>(data.statistics.today) + kSecondsPerDay, std::numeric_limits<int>::max()));
+    if (cards_.empty()) {
+        engine::LogError("the daily quest popup has no card to show the quests on");
+        return;
+    }
+    GameExtensions::DeactivateObjectInList(cards_);
+    UICardQuest& templ = *cards_.front();
+    engine::Object* parent = templ.Owner().Parent();
+    for (const DailyQuestBase& quest : GameConfig::Current().DailyQuests()) {
+        UICardQuest* card = GameExtensions::CloneObjectInList(cards_, templ, parent);
+        const DailyQuest::Task& task = data.dailyQuest.GetTask(quest.id);
+        card->OnUpdate(
+            quest, task, [this] { OnQuestLetsGo(); }, [this](UICardQuest& c) { OnQuestClaimed(c); });
+        GameExtensions::Reset(card->GetTransform(), Space::Local);
+    }
+}
+
+void UIPopupDailyQuest::UpdateRemaining() {
+    const long long remaining = static_cast<long long>(tomorrow) - GameHelper::NowSeconds();
+    if (remaining > 0) {
+        ShowRemaining(remaining);
+        return;
+    }
+    popup::SetTimeSpan(textRemaining, 0);
+    // Before the main tutorial is done the day does not change: the end is handled once.
+    if (handledTomorrow_ == tomorrow) return;
+    handledTomorrow_ = tomorrow;
+    GameManager::Instance().UpdateDailyFeatures();
+    FillCards();
+    const long long next = static_cast<long long>(tomorrow) - GameHelper::NowSeconds();
+    ShowRemaining(next);
+}
+
+void UIPopupDailyQuest::ShowRemaining(long long seconds) {
+    // The first second of a day still has a whole day left: it reads 23:59:59, not 00:00:00.
+    popup::SetTimeSpan(textRemaining,
+                       static_cast<int>(std::clamp<long long>(seconds, 0, kSecondsPerDay - 1)));
+}
+
+void UIPopupDailyQuest::OnQuestLetsGo() {
+    std::function<void()> play = playLevel;
+    Hide();
+    if (play) {
+        play();
+        return;
+    }
+    popup::Transition(
+        [] {
+            if (GameManager* s = GameManager::TryInstance(); s && !s->LoadLevel())
+                engine::LogError("the level could not be loaded");
+        },
+        nullptr);
+}
+
+void UIPopupDailyQuest::OnQuestClaimed(UICardQuest& card) {
+    GameManager& session = GameManager::Instance();
+    const int id = card.CurrentTaskId();
+    const DailyQuestBase* quest = GameConfig::Current().GetDailyQuest(id);
+    if (!quest) {
+        engine::LogWarning("daily quest " + std::to_string(id) + " is not configured: the claim is ignored");
+        return;
+    }
+    DailyQuest::Task& task = session.gameData().dailyQuest.GetTask(id);
+    // Only a complete quest that has not been claimed pays, once.
+    if (task.isClaimed || task.quantity < quest->requireNumber) {
+        engine::LogWarning("daily quest " + std::to_string(id) + " cannot be claimed (" +
+                           (task.isClaimed ? "already claimed" : "not complete") + ")");
+        return;
+    }
+    const int amount = quest->coinReward;
+    task.isClaimed = true;
+    session.CoinModifier(amount, "dailyQuest");
+    session.AddDailyQuest(kAllQuestsQuest);
+    FillCards();
+    if (UIRewardReceived* display = GameUI::Get<UIRewardReceived>())
+        display->Show(RewardData(RewardTypes::Coin, amount), nullptr);
+    else
+        engine::LogError("no reward display (UI/UIRewardReceived)");
+}
+
+bool UIPopupDailyQuest::ListField(std::string_view field, std::vector<engine::Object*>& out) const {
+    const auto each = [this, &out](auto member) {
+        for (UICardQuest* card : cards_) {
+            auto* c = (card->*member).Get();
+            if constexpr (std::is_same_v<std::remove_pointer_t<decltype(c)>, engine::Object>)
+                out.push_back(c);
+            else
+                out.push_back(c ? &c->Owner() : nullptr);
+        }
+        return true;
+    };
+    if (field == "cardQuests") {
+        for (UICardQuest* card : cards_) out.push_back(&card->Owner());
+        return true;
+    }
+    if (field == "buttonGo") return each(&UICardQuest::buttonGo);
+    if (field == "buttonClaim") return each(&UICardQuest::buttonClaim);
+    if (field == "claimed") return each(&UICardQuest::claimed);
+    if (field == "textProcess") return each(&UICardQuest::textProcess);
+    if (field == "textDescription") return each(&UICardQuest::textDescription);
+    if (field == "textCoin") return each(&UICardQuest::textCoin);
+    if (field == "progressBar") return each(&UICardQuest::progressBar);
+    return UILayer::ListField(field, out);
+}
+
+}  // namespace fruitcup

@@ -1,0 +1,123 @@
+// The daily quest popup: one card per configured quest in a scrolling list, and the time left
+// until the day ends. A card shows the quest's text, its progress and coin reward, and either
+// its go button (still counting), its claim button (complete) or the claimed mark. When the
+// countdown runs out with the popup open, the day changes and the cards are filled again.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/events/Event.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/config/ConfigTypes.h"
+#include "game/session/GameData.h"
+#include "game/ui/UIButton.h"
+#include "game/ui/UILayer.h"
+#include "game/ui/UISlider.h"
+
+namespace fruitcup {
+
+/// One quest's card.
+class UICardQuest final : public engine::CloneableComponent<UICardQuest> {
+    ENGINE_COMPONENT(UICardQuest)
+  public:
+    engine::Ref<engine::Text> textCoin;
+    engine::Ref<engine::Text> textProcess;
+    engine::Ref<engine::Text> textDescription;
+    engine::Ref<UISlider> progressBar;
+    engine::Ref<UIButton> buttonGo;
+    engine::Ref<UIButton> buttonClaim;
+    engine::Ref<engine::Object> claimed;
+
+    /// Run by the go button and by the claim button (with this card).
+    std::function<void()> onGo;
+    std::function<void(UICardQuest&)> onClaimed;
+
+    template <class V>
+    void Fields(V& v) {
+        v("textCoin", textCoin);
+        v("textProcess", textProcess);
+        v("textDescription", textDescription);
+        v("progressBar", progressBar);
+        v("buttonGo", buttonGo);
+        v("buttonClaim", buttonClaim);
+        v("claimed", claimed);
+    }
+
+    /// Shows `quest` with the progress of `task` and keeps both callbacks.
+    void OnUpdate(const DailyQuestBase& quest, const DailyQuest::Task& task, std::function<void()> go,
+                  std::function<void(UICardQuest&)> claim);
+    /// The id of the quest whose task the card shows (the task itself lives in the record).
+    [[nodiscard]] int CurrentTaskId() const noexcept { return taskId_; }
+
+  protected:
+    void Awake() override;
+
+  private:
+    int taskId_ = 0;
+    engine::ScopedSubscription go_, claim_;
+};
+
+class UIPopupDailyQuest final : public engine::CloneableComponent<UIPopupDailyQuest, UILayer> {
+    ENGINE_COMPONENT(UIPopupDailyQuest)
+  public:
+    /// What the go button leads to after the popup hides: the home screen's play button. Until it
+    /// is set, the current level starts behind the scene transition.
+    static inline std::function<void()> playLevel;
+
+    engine::Ref<engine::Text> textRemaining;
+    engine::Ref<UIButton> buttonClose;
+    engine::Ref<engine::ScrollRect> scrollRect;
+    /// The cards; the first is the template of the others.
+    std::vector<engine::Ref<UICardQuest>> cardQuests;
+    /// The game clock's second at which the current day ends.
+    int tomorrow = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("textRemaining", textRemaining);
+        v("buttonClose", buttonClose);
+        v("scrollRect", scrollRect);
+        v("cardQuests", cardQuests);
+    }
+
+    [[nodiscard]] int layer() const override { return 1; }
+    [[nodiscard]] bool UseManualHide() const override { return false; }
+    [[nodiscard]] bool UseFadeScreen() const override { return true; }
+    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+
+    using UILayer::Show;
+    /// Fills the cards, shows the list from its top and follows the end of the day.
+    void Show() override;
+    /// Stops the countdown, then hides (and so destroys) the popup.
+    void Hide() override;
+
+    /// One card per configured quest, in the configured order (every quest gets its task).
+    void FillCards();
+    /// The countdown's frame: the time left as "hh:mm:ss", or at the end of the day the day
+    /// change and the cards anew.
+    void UpdateRemaining();
+    void OnQuestLetsGo();
+    void OnQuestClaimed(UICardQuest& card);
+
+    /// The cards' fields as lists, card by card (buttonGo, buttonClaim, claimed, textProcess,
+    /// textDescription, textCoin, progressBar), and the live list of cards.
+    bool ListField(std::string_view field, std::vector<engine::Object*>& out) const override;
+
+  protected:
+    void Awake() override;
+
+  private:
+    /// `seconds` as "hh:mm:ss", from 00:00:00 to 23:59:59.
+    void ShowRemaining(long long seconds);
+
+    std::vector<UICardQuest*> cards_;
+    /// The end of the day already handled: the day change is tried once per end.
+    int handledTomorrow_ = 0;
+    engine::ScopedSubscription close_, update_;
+};
+
+}  // namespace fruitcup

@@ -1,0 +1,44 @@
+// The completion notice of a daily quest: a small banner with the quest's text at the top of the
+// screen for 2 s (layer 2, no backdrop, closed only by itself). A second completion within the
+// 2 s replaces the text and starts the 2 s again. It takes no touches: play goes on under it.
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/Handle.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Graphic.h"
+#include "game/ui/UILayer.h"
+
+namespace fruitcup {
+
+class UIQuestNotice final : public engine::CloneableComponent<UIQuestNotice, UILayer> {
+    ENGINE_COMPONENT(UIQuestNotice)
+  public:
+    engine::Ref<engine::Object> popup;
+    engine::Ref<engine::Text> textDescription;
+    /// The pending hide, while the notice is up.
+    engine::RoutineHandle delayToHide;
+
+    template <class V>
+    void Fields(V& v) {
+        v("popup", popup);
+        v("textDescription", textDescription);
+    }
+
+    [[nodiscard]] int layer() const override { return 2; }
+    [[nodiscard]] bool UseManualHide() const override { return true; }
+    [[nodiscard]] bool UseFadeScreen() const override { return false; }
+    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+
+    using UILayer::Show;
+    /// Shows `description` and hides 2 s (scaled time) later.
+    void Show(std::string_view description);
+    /// Forgets the pending hide and hides.
+    void Hide() override;
+
+    /// Seconds the notice stays up.
+    static constexpr float SHOW_SECONDS = 2.0f;
+};
+
+}  // namespace fruitcup
