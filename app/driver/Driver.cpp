@@ -364,6 +364,7 @@ void Driver::RegisterCoreCommands() {
     RegisterUiCommands(*this);
     RegisterServiceCommands(*this);
     RegisterNetworkCommands(*this);
+    RegisterStartUpCommands(*this);
     RegisterScreenshotCommands(*this);
 }
 

@@ -5,6 +5,7 @@
 #include "game/board/LevelManager.h"
 #include "game/screens/LevelEndPopups.h"
 #include "game/screens/UIGamePlay.h"
+#include "game/screens/UILoading.h"
 #include "game/screens/UIPopupExtra.h"
 #include "game/screens/UIPopupWarning.h"
 #include "game/session/GameManager.h"
@@ -53,6 +54,8 @@ void InstallScreens(GameManager& session) {
     };
     // The win, lose and confirm popups and the lives offer: showWin and showLose.
     InstallLevelEndPopups(session);
+    // The loading screen of the start-up, with the no-internet popup.
+    InstallLoading(session);
 }
 
 }  // namespace fruitcup
