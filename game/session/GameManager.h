@@ -168,7 +168,7 @@ class GameManager final : public Singleton<GameManager> {
 
     /// The first frame's start-up: the tasks under the loading screen (or without it).
     void StartUp();
-    /// The start without screens: the tasks one after the other, then OnAllSdkInitialized.
+    /// The start-up tasks without the loading screen: one after the other, then OnAllSdkInitialized.
     engine::Routine RunStartUpTasks(std::vector<engine::Routine> tasks);
 
     GameData gameData_;

@@ -34,15 +34,14 @@ void GameManager::StartUp() {
     auto loaded = [self] {
         if (GameManager* gm = self.Get()) gm->OnAllSdkInitialized();
     };
-    if (!bareStart && startUpScreens.runLoading) {
-        std::vector<engine::Routine> tasks = StartUpTasks(true);
-        if (startUpScreens.runLoading(tasks, loaded)) {
-            withScreens_ = true;
-            return;
-        }
-        engine::LogError("the loading screen cannot be shown; the start-up goes on without its screens");
+    withScreens_ = !bareStart && startUpScreens.runLoading;
+    std::vector<engine::Routine> tasks = StartUpTasks(withScreens_);
+    if (withScreens_) {
+        if (startUpScreens.runLoading(tasks, loaded)) return;
+        // The same tasks, with no bar to show them; the start transition still follows.
+        engine::LogError("the loading screen cannot be shown; the start-up tasks run without it");
     }
-    StartRoutine(RunStartUpTasks(StartUpTasks(false)));
+    StartRoutine(RunStartUpTasks(std::move(tasks)));
 }
 
 engine::Routine GameManager::RunStartUpTasks(std::vector<engine::Routine> tasks) {
