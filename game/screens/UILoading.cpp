@@ -93,8 +93,14 @@ void InstallLoading(GameManager& session) {
     screens.hideLoading = [existing] {
         if (UILoading* loading = existing()) loading->Hide();
     };
+    // Its tasks still running, it goes out of sight; over (an app-open ad is up), it goes.
     screens.concealLoading = [existing] {
-        if (UILoading* loading = existing()) loading->Conceal();
+        UILoading* loading = existing();
+        if (!loading) return;
+        if (loading->Running())
+            loading->Conceal();
+        else
+            loading->Hide();
     };
     screens.loadingProcess = [existing]() -> std::optional<float> {
         if (const UILoading* loading = existing()) return loading->Process();

@@ -102,7 +102,8 @@ class GameManager final : public Singleton<GameManager> {
         std::function<bool(std::vector<engine::Routine>& tasks, std::function<void()> loaded)> runLoading;
         /// Hides the loading screen (which destroys it); nothing when it is gone.
         std::function<void()> hideLoading;
-        /// Takes the loading screen out of sight while its tasks go on (SkipStartScreens).
+        /// Takes the loading screen out of sight while its tasks go on, or hides it when they are
+        /// over (SkipStartScreens).
         std::function<void()> concealLoading;
         /// The loading screen's bar position (Process), or none when no loading screen is there.
         std::function<std::optional<float>()> loadingProcess;

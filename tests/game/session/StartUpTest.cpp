@@ -225,4 +225,24 @@ TEST(StartUp, ALoadDuringTheStartTakesThePlaceOfItsScreens) {
     }
 }
 
+TEST(StartUp, ALoadWhileTheStartsAppOpenAdIsUpLeavesNoStartBehindIt) {
+    TempDir dir;
+    PlayedBefore(dir.File("prefs.sqlite"), true);
+    Launch game(Options(dir.File("prefs.sqlite")));
+    game.Ok("run 4");
+    ASSERT_EQ(game.State()["screens"], (Json{"UILoading", "AdScreen"}));
+    game.Ok("load");
+    game.Ok("step 1");
+    Json s = game.State();
+    EXPECT_EQ(s["screens"], (Json{"UIGamePlay", "AdScreen"})) << "the ad is the service's own";
+    EXPECT_TRUE(s["startUp"]["loading"].is_null()) << "the loading screen, its tasks over, is gone";
+    game.Ok("click AdScreen buttonClose");
+    game.Ok("run 5");
+    s = game.State();
+    EXPECT_EQ(s["screens"], Json{"UIGamePlay"});
+    EXPECT_EQ(game.home, 0) << "the ad's close starts nothing";
+    EXPECT_EQ(game.daily, 0);
+    EXPECT_EQ(MaxMediation::Instance().onAppOpenAdClosed.size(), 0u);
+}
+
 }  // namespace fruitcup::test
