@@ -245,4 +245,18 @@ TEST(StartUp, ALoadWhileTheStartsAppOpenAdIsUpLeavesNoStartBehindIt) {
     EXPECT_EQ(MaxMediation::Instance().onAppOpenAdClosed.size(), 0u);
 }
 
+TEST(StartUp, StartWaitRefusesWhatItDoesNotTakeAndRunsNoFrame) {
+    Launch game(Options());
+    for (const char* line : {"start-wait soon", "start-wait ended 601", "start-wait ended -1",
+                             "start-wait shown 5 x", "start-wait 30"}) {
+        Json j = Json::parse(game.d.Execute(line));
+        EXPECT_EQ(j["ok"], false) << line;
+        EXPECT_EQ(j.size(), 2u) << line;
+    }
+    EXPECT_EQ(game.State()["frame"], 0);
+    Json j = game.Ok("start-wait shown 1");
+    EXPECT_EQ(j["reached"], false) << "the limit comes first";
+    EXPECT_EQ(j["frame"], 60);
+}
+
 }  // namespace fruitcup::test
