@@ -16,14 +16,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
-#include "game/audio/Network.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/screens/Screens.h"
-#include "game/screens/UINoInternet.h"
 #include "game/services/ServicesSetup.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
-#include "game/session/LevelFlow.h"
 
 namespace fruitcup {
 namespace {
@@ -32,25 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 void Fail(const std::string& message) {
     std::cerr << "fruitcup: " << message << std::endl;
-}
-
-// Until the start-up screens come, the game opens straight on the player's level. A level's end
-// goes through the win and lose popups; any seam still empty is filled so that the next level
-// (or the same one again) follows.
-void StartPlaying() {
-    GameManager& session = GameManager::Instance();
-    LevelFlowSeams& seams = session.levelSeams;
-    auto again = [] {
-        if (!GameManager::Instance().LoadLevel()) engine::LogError("the next level could not be loaded");
-    };
-    if (!seams.showWin) seams.showWin = again;
-    if (!seams.showLose)
-        seams.showLose = [again](int, const std::function<void()>&, const std::function<void()>& hide) {
-            if (hide) hide();
-            again();
-        };
-    if (!session.LoadLevel())
-        engine::LogError("level " + std::to_string(session.gameData().level) + " could not be loaded");
 }
 
 }  // namespace
@@ -134,13 +112,10 @@ int RunDesktop(const DesktopOptions& options) {
              " problem(s):\n" + fits.Text());
         return EXIT_BAD_DATA;
     }
-    // Until a loading screen runs the start-up tasks, the connectivity wait starts here, so that
-    // the no-internet cover follows the device from the first frame.
-    UINoInternet::Install();
-    Network& network = Network::Instance();
-    network.StartRoutine(network.Connection());
+    // The first frame starts the game through the loading screen (its last task waits for the
+    // network, with the no-internet cover over it while the device is offline) and the start
+    // transition: level 1 for a new player, the home screen for a returning one.
     InstallScreens(GameManager::Instance());
-    StartPlaying();
     // Held across the quit, which unregisters the session controller, to ask how its last save went.
     const engine::Ref<GameManager> session = GameManager::TryInstance();
     auto savedOnTheWayOut = [&session] {

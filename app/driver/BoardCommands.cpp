@@ -173,6 +173,8 @@ void RegisterBoardCommands(Driver& driver) {
                                         " cannot be built on this board: " + why);
         TakeLoseOffers(session);
         PendingOffer() = {};
+        // Before the start is over, a level played takes the place of the start's screens.
+        session.SkipStartScreens();
         if (!session.LoadLevel())
             return Driver::Answer::Fail("level " + std::to_string(level) + " could not be loaded");
         return Driver::Answer::Ok({{"level", level}});

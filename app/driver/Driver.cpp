@@ -365,6 +365,7 @@ void Driver::RegisterCoreCommands() {
     RegisterUiCommands(*this);
     RegisterServiceCommands(*this);
     RegisterNetworkCommands(*this);
+    RegisterStartUpCommands(*this);
     RegisterScreenshotCommands(*this);
     RegisterCollectionCommands(*this);
     RegisterDailyCommands(*this);

@@ -61,7 +61,7 @@ struct DriverOptions {
     std::string dataDir;                ///< designer data folder
     int screenWidth = 720;              ///< the screen in pixels (--screen WxH)
     int screenHeight = 1280;
-    bool bare = false;  ///< no start-up screens; the services answer at once
+    bool bare = false;  ///< no start-up screens, no network wait; the services answer at once
     /// What the operating system is taken to answer when asked whether the internet can be
     /// reached: true (online) or false (offline); none asks the machine itself.
     std::optional<bool> network = true;
@@ -146,5 +146,7 @@ void RegisterServiceCommands(Driver& driver);
 void RegisterNetworkCommands(Driver& driver);
 /// Adds the commands of the daily quests and the gift calendar, and `scroll` (DailyCommands.cpp).
 void RegisterDailyCommands(Driver& driver);
+/// Adds the command that waits for the start-up and the `startUp` state field (StartUpCommands.cpp).
+void RegisterStartUpCommands(Driver& driver);
 
 }  // namespace fruitcup

@@ -52,11 +52,14 @@ void RegisterNetworkCommands(Driver& driver) {
     auto setting = std::make_shared<NetworkSetting>(NetworkSetting{driver.Options().network});
     setting->Apply(driver.GetEngine());
 
-    // Until a loading screen runs the start-up tasks, the driver starts the connectivity wait
-    // itself, so that the no-internet popup exists and follows every report from the start.
-    UINoInternet::Install();
-    Network& network = Network::Instance();
-    network.StartRoutine(network.Connection());
+    // A normal start watches the network from the loading screen's last task on. A bare one has
+    // no such task (and waits for no network): the driver starts the watch itself, unwaited, so
+    // that the no-internet popup exists and follows every report from the start.
+    if (driver.Options().bare) {
+        UINoInternet::Install();
+        Network& network = Network::Instance();
+        network.StartRoutine(network.Connection());
+    }
 
     auto vibrationsSeen = std::make_shared<std::uint64_t>(Vibration::Requested());
 

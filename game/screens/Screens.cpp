@@ -8,6 +8,7 @@
 #include "game/screens/LevelEndPopups.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIHome.h"
+#include "game/screens/UILoading.h"
 #include "game/screens/UIPopupDailyQuest.h"
 #include "game/screens/UIPopupExtra.h"
 #include "game/screens/UIPopupWarning.h"
@@ -64,6 +65,8 @@ void InstallScreens(GameManager& session) {
     UIPopupDailyQuest::playLevel = [] {
         if (UIHome* home = GameUI::Get<UIHome>()) home->OnButtonPlayClick();
     };
+    // The loading screen of the start-up, with the no-internet popup.
+    InstallLoading(session);
 }
 
 }  // namespace fruitcup

@@ -251,7 +251,8 @@ engine::Object* BuildMainScene(engine::Engine& engine, const SceneOptions& optio
     const ServicesConfig& services = ServicesConfig::Current();
     StartServices(options.bare ? services.Immediate() : services, options.eventsFile);
     engine::Object* root = engine.scene.CreateObject("GameManager");
-    root->AddComponent<GameManager>();
+    // A bare start has no start-up screens (its first frame runs the services' routines alone).
+    root->AddComponent<GameManager>()->bareStart = options.bare;
     return root;
 }
 

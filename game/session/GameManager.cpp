@@ -63,7 +63,7 @@ void GameManager::Start() {
     Vibration::Initialise();
     const Settings& settings = gameData_.settings;
     AudioManager::Instance().Initialise(settings.music, settings.sound);
-    StartRoutine(StartUpServices());
+    StartUp();
 }
 
 std::vector<std::string> RepairGameData(GameData& data, const GameConfig& config) {

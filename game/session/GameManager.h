@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/foundation/Singleton.h"
 #include "game/session/GameData.h"
 #include "game/session/LevelFlow.h"
+#include "game/ui/UITransition.h"
 
 namespace fruitcup {
 
@@ -93,20 +95,60 @@ class GameManager final : public Singleton<GameManager> {
     LevelFlowSeams levelSeams;
 
     // ---- start-up and rewarded videos (game/session/StartUp.cpp) ----
-    /// The services' start-up routines, one after the other (FirebaseSDK::Initialize, then
-    /// MaxMediation::Initialise), then OnAllSdkInitialized. The first frame runs it until the
-    /// loading screen runs these routines itself.
-    engine::Routine StartUpServices();
-    /// After the start-up routines: a later session's player may see an app-open ad first (when
-    /// AOA_MAX_on_off and one is ready); the game starts when it closes or cannot be shown, at
-    /// once otherwise.
+    /// What the start-up asks of the screens; the loading screen's installer fills it
+    /// (InstallLoading, game/screens/UILoading.h). Empty: the start has no screens (see bareStart).
+    struct StartUpScreens {
+        /// Shows the loading screen with `tasks` added in order and runs them under its bar, then
+        /// `loaded`; the screen stays up. False when there is no loading screen to show.
+        std::function<bool(std::vector<engine::Routine>& tasks, std::function<void()> loaded)> runLoading;
+        /// Hides the loading screen (which destroys it); nothing when it is gone.
+        std::function<void()> hideLoading;
+        /// Takes the loading screen out of sight while its tasks go on, or hides it when they are
+        /// over (SkipStartScreens).
+        std::function<void()> concealLoading;
+        /// The loading screen's bar position (Process), or none when no loading screen is there.
+        std::function<std::optional<float>()> loadingProcess;
+    };
+    StartUpScreens startUpScreens;
+    /// Set before the first frame for a start without screens (the driver's --bare, the
+    /// simulator): the services' start-up routines run one after the other on this controller, with
+    /// no wait for the network, then OnAllSdkInitialized; StartGame then only lets the game count
+    /// as started (no transition, no music, no level). A start whose screens are not installed
+    /// (startUpScreens empty) goes the same way.
+    bool bareStart = false;
+
+    /// The start-up tasks, in their order: FirebaseSDK::Initialize, MaxMediation::Initialise,
+    /// AdmobManager::Initialise and, when `withNetwork`, Network::Connection (the wait until the
+    /// device reports a way to the internet).
+    [[nodiscard]] std::vector<engine::Routine> StartUpTasks(bool withNetwork);
+    /// After the start-up tasks: a later session's player may see an app-open ad first, from the
+    /// mediation (AOA_MAX_on_off true) or from AdmobManager (false; the banner then steps aside
+    /// while such an ad is up, for the whole session); the game starts when that ad closes or
+    /// cannot be shown, at once otherwise (a first session always). After SkipStartScreens it only
+    /// hides the loading screen.
     void OnAllSdkInitialized();
-    /// The app-open ad of the start-up closed (or could not be shown): unsubscribes, StartGame.
+    /// The start-up's app-open ad closed (or could not be shown): unsubscribes from the event it
+    /// was put on, then StartGame.
     void StartGameWhenAppOpenAdClosed();
-    /// The game proper starts (levelSeams.startGame: the transition to level 1 or home).
+    /// The game proper starts, once: behind the start transition (UITransition) Replayable turns
+    /// true, the loading screen hides, "Music" plays, and a first-session player goes straight into
+    /// the level of the record while a returning one gets the home screen (levelSeams.showHome);
+    /// at the transition's end the hard-level check (levelSeams.checkHardAlertDisplay) or the
+    /// daily features (levelSeams.updateDailyFeatures) follow.
     void StartGame();
-    /// Whether StartGame has run.
+    /// For tools that play a level before the start has shown its first screen (the driver's
+    /// `load`): the game counts as started now and Replayable turns true. During the loading the
+    /// screen goes out of sight while its tasks go on to their end, and then no app-open ad,
+    /// transition, music or level follows; during the app-open ad or the start transition the
+    /// transition goes without its callback and end, with the loading screen. Nothing once the
+    /// start transition's callback has run.
+    void SkipStartScreens();
+    /// Whether StartGame has run (or SkipStartScreens).
     [[nodiscard]] bool GameStarted() const noexcept { return gameStarted_; }
+    /// Whether the start transition's callback has run: the first screen is under the cover.
+    [[nodiscard]] bool StartShown() const noexcept { return startShown_; }
+    /// Whether the start transition has ended (its end action ran).
+    [[nodiscard]] bool StartEnded() const noexcept { return startEnded_; }
     /// The one way a screen offers a rewarded video: when one is ready, reports the request and
     /// shows it; `rewardedReceived` runs only when the video ended with its reward. False, with
     /// nothing shown or reported, when no video is ready.
@@ -158,9 +200,19 @@ class GameManager final : public Singleton<GameManager> {
     /// The frame tick's last step: ends expired free-life time and pays the refill periods due.
     void RefillLives();
 
+    /// The first frame's start-up: the tasks under the loading screen (or without it).
+    void StartUp();
+    /// The start-up tasks without the loading screen: one after the other, then OnAllSdkInitialized.
+    engine::Routine RunStartUpTasks(std::vector<engine::Routine> tasks);
+
     GameData gameData_;
     engine::ScopedSubscription appOpenClosed_, appOpenFailed_;
+    engine::ScopedSubscription bannerHide_, bannerShow_;
     bool gameStarted_ = false;
+    bool withScreens_ = false;  // the loading screen runs the start-up
+    bool startShown_ = false;
+    bool startEnded_ = false;
+    engine::Ref<UITransition> startTransition_;  // until its callback has run
     std::uint64_t saveCount_ = 0;
     bool lastSaveOk_ = true;
 };

@@ -10,9 +10,6 @@ namespace fruitcup {
 
 struct LevelFlowSeams {
     // ---- screens ----
-    /// The game proper starts after start-up: the transition into level 1 (first session) or to
-    /// the home screen.
-    std::function<void()> startGame;
     /// The home screen shows (a returning player after start-up, and every way back home).
     std::function<void()> showHome;
     /// The topmost shown screen, unless it is the gameplay screen, hides (a popup over the board).

@@ -54,6 +54,7 @@ struct NetworkCommands : ::testing::Test {
 }  // namespace
 
 TEST_F(NetworkCommands, OnlineByDefaultWithNoCover) {
+    EXPECT_EQ(Ok("start-wait ended")["reached"], true) << "the start waits for no network";
     Json s = State();
     EXPECT_EQ(s["network"], (Json{{"answer", "on"}, {"hasInternet", true}, {"tryingAgain", false}}));
     EXPECT_FALSE(Covered(s));
@@ -124,20 +125,34 @@ TEST_F(NetworkCommands, BadArgumentsAreRefusedAndChangeNothing) {
     EXPECT_EQ(Ok("network  system ")["network"], "system");
 }
 
-TEST(NetworkCommandsOffline, StartingOfflineShowsTheCoverUntilTheDeviceIsOnline) {
+TEST(NetworkCommandsOffline, StartingOfflineHoldsTheLoadingBarBeforeItsLastStopUnderTheCoverUntilOnline) {
     Driver d{Options(false)};
     auto state = [&] { return Json::parse(d.Execute("state")); };
     Json s = state();
-    EXPECT_EQ(s["screens"], (Json{"UINoInternet"})) << "at once, before any frame";
+    EXPECT_EQ(s["screens"], Json::array()) << "nothing before the first frame";
     EXPECT_EQ(s["network"]["answer"], "off");
+    // The three service tasks and their bar stops, then the connectivity task finds no network.
+    d.Execute("run 3");
+    s = state();
+    EXPECT_EQ(s["screens"], (Json{"UILoading", "UINoInternet"})) << "the cover over the loading screen";
     EXPECT_EQ(s["network"]["hasInternet"], false);
+    EXPECT_EQ(s["startUp"]["loading"], 0.75) << "held at the stop before the last task";
     d.Execute("run 20");
-    EXPECT_EQ(state()["screens"], (Json{"UINoInternet"})) << "no timeout";
+    s = state();
+    EXPECT_EQ(s["screens"], (Json{"UILoading", "UINoInternet"})) << "no timeout";
+    EXPECT_EQ(s["startUp"]["loading"], 0.75);
+    EXPECT_EQ(s["startUp"]["started"], false);
     d.Execute("network on");
     d.Execute("run 3.05");
     s = state();
-    EXPECT_EQ(s["screens"], Json::array());
     EXPECT_EQ(s["network"]["hasInternet"], true);
+    EXPECT_EQ(s["screens"].size() > 0 && s["screens"][0] == "UILoading", true) << s["screens"].dump();
+    for (const Json& screen : s["screens"]) EXPECT_NE(screen, "UINoInternet") << "the cover went";
+    EXPECT_GT(s["startUp"]["loading"].get<double>(), 0.75) << "the bar goes on";
+    EXPECT_EQ(Json::parse(d.Execute("start-wait ended"))["reached"], true) << "and the start after it";
+    s = state();
+    EXPECT_EQ(s["screens"], Json{"UIGamePlay"}) << "a new player's level 1";
+    EXPECT_FALSE(s["board"]["fruits"].empty());
 }
 
 TEST(NetworkCommandsProgram, TheNetworkOptionSetsTheAnswer) {
@@ -157,13 +172,15 @@ TEST(NetworkCommandsProgram, TheNetworkOptionSetsTheAnswer) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         DriverProcess p(args, "");
         ASSERT_TRUE(p.Started());
+        // The network is asked from the loading screen's last task on: its bar stops at 0.75.
+        ASSERT_TRUE(p.Send("run 3").has_value());
         auto line = p.Send("state");
         ASSERT_TRUE(line.has_value());
         Json s = Json::parse(*line);
         EXPECT_EQ(s["network"]["answer"], c.answer);
         if (std::string(c.answer) != "system") {
             EXPECT_EQ(s["network"]["hasInternet"], !c.covered);
-            EXPECT_EQ(s["screens"] == Json{"UINoInternet"}, c.covered);
+            EXPECT_EQ(s["screens"] == (Json{"UILoading", "UINoInternet"}), c.covered) << s["screens"].dump();
         }
         p.CloseInput();
         EXPECT_EQ(p.Wait(), 0);

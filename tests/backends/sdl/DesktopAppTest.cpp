@@ -215,11 +215,13 @@ TEST_F(DesktopAppTest, SignalsQuitTheGameAfterSavingTheRecord) {
     }
 }
 
-// The first level of a fresh record, dealt with seed 7, 120 frames in, with the gameplay screen
-// over it (level, coins, progress, the extra cup and dish buttons, home, replay, settings): what
-// the player sees at the start. The golden picture is tests/backends/sdl/golden/level1-450x800.png; when the
-// board, the art or the drawing change on purpose, run this test with FRUITCUP_UPDATE_GOLDEN=1 to take it
-// anew, look at it, and commit it.
+// The first level of a fresh record, dealt with seed 7, 120 frames after the start transition put
+// it in place (frame 405: the loading bar, then the transition's 2 s to its callback and 2 s more
+// to its end), with the gameplay screen over it (level, coins, progress, the extra cup and dish
+// buttons, home, replay, settings; the replay button is on, as for every level after the start):
+// what a new player sees at the start. The golden picture is tests/backends/sdl/golden/level1-450x800.png;
+// when the board, the art or the drawing change on purpose, run this test with FRUITCUP_UPDATE_GOLDEN=1 to
+// take it anew, look at it, and commit it.
 TEST_F(DesktopAppTest, TheFirstLevelLooksLikeItsGoldenPicture) {
     const fs::path golden = fs::path(FRUITCUP_TESTS_DIR) / "golden" / "level1-450x800.png";
     constexpr int kTolerance = 24;           // per channel, out of 255
@@ -237,7 +239,7 @@ TEST_F(DesktopAppTest, TheFirstLevelLooksLikeItsGoldenPicture) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", network " << c.network);
         fs::path png = dir / "level.png";
         Finished f =
-            Run({"--screenshot", png.string(), "--frames", "120", "--seed", c.seed, "--network", c.network});
+            Run({"--screenshot", png.string(), "--frames", "405", "--seed", c.seed, "--network", c.network});
         ASSERT_EQ(f.exitCode, 0) << f.err;
         if (c.matches && std::getenv("FRUITCUP_UPDATE_GOLDEN")) {
             fs::create_directories(golden.parent_path());

@@ -143,15 +143,12 @@ TEST_F(Services, TheAppsActivationIsReportedAtCreationAndAtEachReturn) {
 
 TEST_F(Services, StartUpRunsTheTwoRoutinesOneAfterTheOtherThenStartsTheGame) {
     sdk::AnalyticsSdk::Instance().settings.dependencyCheckDelay = 1;
-    int started = 0;
-    gm->levelSeams.startGame = [&started] { ++started; };
     w.Run(0.5);
     EXPECT_EQ(sdk::AnalyticsSdk::Instance().ChecksRun(), 1);
     EXPECT_FALSE(service->IsInitialized()) << "the ad service waits for the first routine";
     ASSERT_TRUE(RunUntil([&] { return gm->GameStarted(); }, 5));
     EXPECT_TRUE(FirebaseSDK::Instance().IsAvailable());
     EXPECT_TRUE(ads().IsInitialized());
-    EXPECT_EQ(started, 1);
     EXPECT_EQ(Screen(), nullptr) << "a first session gets no app-open ad";
 }
 
@@ -171,22 +168,21 @@ TEST(StartUp, ALaterSessionSeesTheAppOpenAdFirstAndStartsWhenItClosesOrCannotSho
         GameManager& session = GameManager::Instance();
         session.gameData().statistics.userState = 1;
         session.gameData().level = 4;
-        int started = 0;
-        session.levelSeams.startGame = [&started] { ++started; };
+        auto started = [&session] { return session.GameStarted() ? 1 : 0; };
         for (int i = 0; i < 20 && !MaxMediation::Instance().IsInitialized(); ++i) world.Frames(1);
         world.Frames(3);
         if (c.displayFails) {
             EXPECT_EQ(ads.Screen(), nullptr);
-            EXPECT_EQ(started, 1) << "an ad that cannot be shown still lets the game start";
+            EXPECT_EQ(started(), 1) << "an ad that cannot be shown still lets the game start";
             EXPECT_TRUE(ads.BannerShown());
             continue;
         }
         ASSERT_NE(ads.Screen(), nullptr);
         EXPECT_EQ(ads.Screen()->Format(), sdk::AdFormat::AppOpen);
-        EXPECT_EQ(started, 0) << "the game waits for the ad";
+        EXPECT_EQ(started(), 0) << "the game waits for the ad";
         ads.Screen()->Close();
         world.Frames(2);
-        EXPECT_EQ(started, 1);
+        EXPECT_EQ(started(), 1);
         // The start-up's subscriber removed itself: a later app-open ad does not start anything.
         world.Run(31);
         world.engine.SetPaused(true);
@@ -194,7 +190,7 @@ TEST(StartUp, ALaterSessionSeesTheAppOpenAdFirstAndStartsWhenItClosesOrCannotSho
         world.engine.SetPaused(false);
         ads.Screen()->Close();
         world.Frames(2);
-        EXPECT_EQ(started, 1);
+        EXPECT_EQ(started(), 1);
         EXPECT_EQ(MaxMediation::Instance().onAppOpenAdClosed.size(), 0u);
     }
 }

@@ -28,8 +28,9 @@ class BackKeyProbe final : public engine::CloneableComponent<BackKeyProbe> {
 };
 
 struct UiDriverTest : ::testing::Test {
-    Driver driver{
-        DriverOptions{.now = 1700000000.0, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR}};
+    // A bare start: the test screens are the only ones (no loading screen, no start transition).
+    Driver driver{DriverOptions{
+        .now = 1700000000.0, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR, .bare = true}};
 
     void SetUp() override {
         ASSERT_TRUE(driver.Ok()) << driver.Error();
