@@ -128,6 +128,7 @@ std::string_view CommandArgs::Left() const {
 }
 
 void RegisterScreenshotCommands(Driver& driver);  // ScreenshotCommands.cpp
+void RegisterGuideCommands(Driver& driver);       // GuideCommands.cpp
 
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     double start = options_.now ? *options_.now : engine::SystemClock().UtcSeconds();
@@ -365,6 +366,7 @@ void Driver::RegisterCoreCommands() {
     RegisterServiceCommands(*this);
     RegisterNetworkCommands(*this);
     RegisterScreenshotCommands(*this);
+    RegisterGuideCommands(*this);
 }
 
 }  // namespace fruitcup

@@ -35,6 +35,9 @@ void PlaySound(std::string_view name);
 /// Runs `callback` under the scene transition, `end` when it has gone. Without the transition's
 /// template both run at once.
 void Transition(std::function<void()> callback, std::function<void()> end);
+/// What the end of a transition into a level runs: the session's checkHardAlertDisplay seam
+/// (the hard-level banner and the level's tutorial).
+void LevelShown();
 /// Until the home screen exists, going home loads the current level again (behind the
 /// transition, from the transition's callback).
 void GoHome();

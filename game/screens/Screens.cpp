@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
+#include "game/screens/GuideScreens.h"
 #include "game/screens/LevelEndPopups.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIPopupExtra.h"
@@ -32,9 +33,7 @@ void InstallScreens(GameManager& session) {
             engine::LogError("the gameplay screen (UI/UIGamePlay) cannot be shown");
             return;
         }
-        hud->Show();
-        if (const LevelManager* board = LevelManager::TryInstance(); board && board->IsHardLevel())
-            hud->ShowAlert();
+        hud->Show();  // a hard level's banner comes when the level is on screen (InstallGuide)
     };
     seams.hideGamePlay = [] {
         if (UIGamePlay* hud = GameUI::Get<UIGamePlay>()) hud->Hide();
@@ -53,6 +52,8 @@ void InstallScreens(GameManager& session) {
     };
     // The win, lose and confirm popups and the lives offer: showWin and showLose.
     InstallLevelEndPopups(session);
+    // The tutorials, the idle hint and the hard-level banner: checkHardAlertDisplay.
+    InstallGuide(session);
 }
 
 }  // namespace fruitcup
