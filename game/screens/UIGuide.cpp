@@ -7,6 +7,7 @@
 #include "game/screens/UIGamePlay.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/UIButton.h"
 
 namespace fruitcup {
 namespace {
@@ -44,8 +45,8 @@ void PlaceOver(engine::Object& node, const engine::RectTransform& target) {
 void UIGuide::Awake() {
     UILayer::Awake();
     if (engine::Object* c = context.Get()) contextImage = c->GetComponent<engine::Image>();
-    auto bind = [this](const engine::Ref<UIButton>& button, void (UIGuide::*handler)()) {
-        if (UIButton* b = button.Get()) b->onClick.Subscribe([this, handler] { (this->*handler)(); });
+    auto bind = [this](const engine::Ref<engine::Button>& button, void (UIGuide::*handler)()) {
+        if (engine::Button* b = button.Get()) b->onClick.Subscribe([this, handler] { (this->*handler)(); });
     };
     bind(buttonMatch, &UIGuide::OnButtonMatchClick);
     bind(buttonMagnet, &UIGuide::OnButtonMagnetClick);
@@ -121,6 +122,7 @@ void UIGuide::SetCursorPosition(engine::Vec3 position) {
 }
 
 void UIGuide::Press(const char* sound, bool Guide::*flag, const std::function<void()>& action) {
+    UIFeedback::Vibrate();  // as every button of the game does
     AudioManager::Instance().PlaySound(sound);
     if (flag)
         if (GameManager* session = GameManager::TryInstance()) session->gameData().guide.*flag = true;

@@ -19,7 +19,8 @@
 // guides are placed over the control their caller hands in.
 //
 // Template fields (data/UI/UIGuide.json), all {"ref"}: cursorHand (object: the idle hint's hand);
-// buttonMatch, buttonMagnet, buttonShuffle, buttonSelectCup, buttonCollection (UIButton) and
+// buttonMatch, buttonMagnet, buttonShuffle, buttonSelectCup, buttonCollection (the toolkit's plain
+// Button: the guide plays each one's own sound, so none of the game button's "Button") and
 // guideMatch, guideMagnet, guideShuffle, guideSelectCup, guideCollection (objects: each guide's
 // group). `context` carries the full-screen Image that swallows touches.
 #pragma once
@@ -31,8 +32,8 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/session/GameData.h"
-#include "game/ui/UIButton.h"
 #include "game/ui/UILayer.h"
 
 namespace fruitcup {
@@ -41,15 +42,15 @@ class UIGuide final : public engine::CloneableComponent<UIGuide, UILayer> {
     ENGINE_COMPONENT(UIGuide)
   public:
     engine::Ref<engine::Object> cursorHand;
-    engine::Ref<UIButton> buttonMatch;
+    engine::Ref<engine::Button> buttonMatch;
     engine::Ref<engine::Object> guideMatch;
-    engine::Ref<UIButton> buttonMagnet;
+    engine::Ref<engine::Button> buttonMagnet;
     engine::Ref<engine::Object> guideMagnet;
-    engine::Ref<UIButton> buttonShuffle;
+    engine::Ref<engine::Button> buttonShuffle;
     engine::Ref<engine::Object> guideShuffle;
-    engine::Ref<UIButton> buttonSelectCup;
+    engine::Ref<engine::Button> buttonSelectCup;
     engine::Ref<engine::Object> guideSelectCup;
-    engine::Ref<UIButton> buttonCollection;
+    engine::Ref<engine::Button> buttonCollection;
     engine::Ref<engine::Object> guideCollection;
 
     template <class V>
