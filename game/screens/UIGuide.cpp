@@ -1,5 +1,6 @@
 #include "game/screens/UIGuide.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -18,12 +19,14 @@ void SetActive(const engine::Ref<engine::Object>& object, bool active) {
 
 // Puts `node` at world point `at`, its own z kept. The nodes moved this way have their anchors at
 // the centre of the full-screen `context`, where the anchored position is the local position.
+// The anchored position is rounded to whole canvas units, so that the edges of a hole cut around
+// the node fall on whole pixels and the dimmed pieces around it meet without a seam.
 void PlaceAt(engine::Object& node, engine::Vec3 at) {
     engine::Transform& t = node.GetTransform();
     at.z = t.Position().z;
     t.SetPosition(at);
     if (auto* rect = node.GetComponent<engine::RectTransform>())
-        rect->SetAnchoredPosition({t.localPosition.x, t.localPosition.y});
+        rect->SetAnchoredPosition({std::round(t.localPosition.x), std::round(t.localPosition.y)});
 }
 
 // Puts the group `node` over `target`: centred on it and as large as it is on screen (the group's
@@ -41,6 +44,20 @@ void PlaceOver(engine::Object& node, const engine::RectTransform& target) {
 }
 
 }  // namespace
+
+void UIGuide::CentreCaption(engine::Object& group) const {
+    // The caption stays on the screen: centred across it, wherever the guided control lies.
+    const engine::Object* screen = context.Get();
+    if (!screen) return;
+    for (engine::Object* child : group.Children()) {
+        if (child->Name() != "Caption") continue;
+        engine::Vec3 at = child->GetTransform().Position();
+        at.x = screen->GetTransform().Position().x;
+        child->GetTransform().SetPosition(at);
+        if (auto* rect = child->GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition({child->GetTransform().localPosition.x, rect->AnchoredPosition().y});
+    }
+}
 
 void UIGuide::Awake() {
     UILayer::Awake();
@@ -79,15 +96,7 @@ void UIGuide::ShowMatchGuide(engine::Vec3 position, std::function<void()> match)
     engine::Object* group = guideMatch.Get();
     if (!group) return;
     PlaceAt(*group, position);
-    // The caption stays on the screen: centred across it, whichever fruit is pointed at.
-    for (engine::Object* child : group->Children()) {
-        if (child->Name() != "Caption") continue;
-        engine::Vec3 at = child->GetTransform().Position();
-        at.x = context.Get() ? context->GetTransform().Position().x : 0.0f;
-        child->GetTransform().SetPosition(at);
-        if (auto* rect = child->GetComponent<engine::RectTransform>())
-            rect->SetAnchoredPosition({child->GetTransform().localPosition.x, rect->AnchoredPosition().y});
-    }
+    CentreCaption(*group);
 }
 
 void UIGuide::ShowMagnetGuide() {
@@ -104,14 +113,20 @@ void UIGuide::ShowCollectionGuide(const engine::RectTransform& target, std::func
     Show();
     collectionEvent_ = std::move(openCollection);
     SetActive(guideCollection, true);
-    if (engine::Object* g = guideCollection.Get()) PlaceOver(*g, target);
+    if (engine::Object* g = guideCollection.Get()) {
+        PlaceOver(*g, target);
+        CentreCaption(*g);
+    }
 }
 
 void UIGuide::ShowSelectCupGuide(const engine::RectTransform& target, std::function<void()> selectCup) {
     Show();
     selectCupEvent_ = std::move(selectCup);
     SetActive(guideSelectCup, true);
-    if (engine::Object* g = guideSelectCup.Get()) PlaceOver(*g, target);
+    if (engine::Object* g = guideSelectCup.Get()) {
+        PlaceOver(*g, target);
+        CentreCaption(*g);
+    }
 }
 
 void UIGuide::SetCursorPosition(engine::Vec3 position) {

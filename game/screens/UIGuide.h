@@ -113,6 +113,9 @@ class UIGuide final : public engine::CloneableComponent<UIGuide, UILayer> {
     /// unless the action opened a guide anew.
     void Press(const char* sound, bool Guide::*flag, const std::function<void()>& action);
 
+    /// Centres the group's "Caption" child across the screen, keeping its height.
+    void CentreCaption(engine::Object& group) const;
+
     std::function<void()> collectionEvent_;
     std::function<void()> selectCupEvent_;
     std::uint32_t shows_ = 0;  // counts Show(), so a button can tell whether its action showed a guide

@@ -53,6 +53,12 @@ struct DataCopy {
     [[nodiscard]] std::string Path() const { return dir.path.string(); }
 };
 
+// Two points of the state within a pixel of each other (the guide's nodes lie on whole pixels).
+bool Near(const Json& a, const Json& b) {
+    return std::abs(a["x"].get<double>() - b["x"].get<double>()) < 0.01 &&
+           std::abs(a["y"].get<double>() - b["y"].get<double>()) < 0.01;
+}
+
 struct GuideDriver : ::testing::Test {
     std::unique_ptr<Driver> d;
 
@@ -110,9 +116,7 @@ TEST_F(GuideDriver, TheLevelOneGuideLetsOnlyItsButtonTouchTheBoard) {
     const Json match = h["guide"]["match"];
     std::size_t pointed = before["fruits"].size();
     for (std::size_t i = 0; i < before["fruits"].size(); ++i)
-        if (std::abs(before["fruits"][i]["x"].get<double>() - match["x"].get<double>()) < 1e-4 &&
-            std::abs(before["fruits"][i]["y"].get<double>() - match["y"].get<double>()) < 1e-4)
-            pointed = i;
+        if (Near(before["fruits"][i], match)) pointed = i;
     ASSERT_LT(pointed, before["fruits"].size()) << match.dump() << before["fruits"].dump();
     Json click = Ok("click UIGuide buttonMatch");
     EXPECT_EQ(click["clicked"], true);
@@ -201,9 +205,8 @@ TEST_F(GuideDriver, TheIdleHintComesAfterTheSpacingAndTheNextAcceptedTapHidesIt)
     const Json b = Board();
     for (const Json& f : b["fruits"])
         for (const Json& o : b["orders"])
-            onAFittingFruit =
-                onAFittingFruit || (f["x"] == h["guide"]["hand"]["x"] && f["y"] == h["guide"]["hand"]["y"] &&
-                                    f["kind"] == o["kind"] && f["enabled"] == true);
+            onAFittingFruit = onAFittingFruit ||
+                              (Near(f, h["guide"]["hand"]) && f["kind"] == o["kind"] && f["enabled"] == true);
     EXPECT_TRUE(onAFittingFruit) << h.dump();
 
     // A tap on nothing neither hides it nor restarts the wait.
