@@ -357,3 +357,25 @@ TEST_F(GuideDriver, TheBackKeyLeavesAGuideUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuideDriver, GuideOverLaysACupTutorialStepOverAShownControlAndPressesItThrough) {
+    Enter(4);
+    for (const char* bad :
+         {"guide-over", "guide-over intro UIGamePlay buttonSettings",
+          "guide-over collection UIHome buttonCollection", "guide-over collection UIGamePlay nope",
+          "guide-over collection UIGamePlay buttonSettings more"}) {
+        const Json j = Json::parse(d->Execute(bad));
+        EXPECT_EQ(j["ok"], false) << bad;
+        EXPECT_TRUE(Hints()["guide"].is_null()) << bad;
+    }
+    Ok("guide-over select-cup UIGamePlay buttonSettings");
+    EXPECT_EQ(Hints()["guide"]["shown"], "selectCup");
+    EXPECT_EQ(Ok("click UIGamePlay buttonSettings")["hit"], "Button");  // the guide's, over it
+    EXPECT_TRUE(GameUI::Get<UIGamePlay>()->DisplaySettings()) << "pressed through to the covered control";
+    EXPECT_EQ(State()["gameData"]["guide"]["collection"], true);
+    EXPECT_TRUE(Hints()["guide"].is_null());
+}
+
+}  // namespace
