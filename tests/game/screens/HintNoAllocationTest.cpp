@@ -13,9 +13,9 @@ TEST(HintNoAllocation, TheWaitTheHandAndTheTapThatHidesItAllocateNothing) {
     Driver d{DriverOptions{
         .now = 1700000000.0, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR, .bare = true}};
     ASSERT_TRUE(d.Ok()) << d.Error();
-    for (const char* line : {"step 5", "patch {\"level\":1,\"guide\":{\"intro\":false}}", "load", "step 2",
-                             "level-shown", "step 2", "click UIGuide buttonMatch", "run 6", "tap-fruit 0",
-                             "run 1"})
+    for (const char* line :
+         {"step 5", "patch {\"level\":1,\"guide\":{\"intro\":false}}", "load", "step 2", "level-shown",
+          "step 2", "click UIGuide buttonMatch", "run 6", "tap-fruit 0", "run 1"})
         ASSERT_NE(d.Execute(line).find("\"ok\":true"), std::string::npos) << line;
     const LevelManager& board = LevelManager::Instance();
     ASSERT_TRUE(board.GetSuggestion().has_value());
