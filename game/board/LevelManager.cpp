@@ -340,7 +340,7 @@ void LevelManager::CheckSuggestDisplayed() {
     if (s.displayed || Now() - s.lastActive < s.spacing) return;
     const Fruit* fruit = FindFruitMatch();
     if (!fruit) return;  // asked again next frame
-    if (hints.setCursorPosition) hints.setCursorPosition(fruit->GetTransform().Position());
+    if (hints.setCursorPosition && !hints.setCursorPosition(fruit->GetTransform().Position())) return;
     s.displayed = true;
 }
 

@@ -131,8 +131,10 @@ class LevelManager final : public Singleton<LevelManager, engine::CloneableCompo
         std::function<void(engine::Vec3 at, std::function<void()> match)> showMatchGuide;
         std::function<void()> showMagnetGuide;
         std::function<void()> showShuffleGuide;
-        /// The idle hint: the hand alone at world point `at`, letting every touch through.
-        std::function<void(engine::Vec3 at)> setCursorPosition;
+        /// The idle hint: the hand alone at world point `at`, letting every touch through. False
+        /// when the hand cannot show now (a popup lies over the board): it is asked again next
+        /// frame.
+        std::function<bool(engine::Vec3 at)> setCursorPosition;
         /// The guide screen hides.
         std::function<void()> hideGuide;
     };

@@ -54,7 +54,12 @@ void InstallGuide(GameManager& session) {
         if (UIGuide* guide = GuideScreen()) guide->ShowShuffleGuide();
     };
     hints.setCursorPosition = [](engine::Vec3 at) {
+        // Not over a popup, the transition's cover or another screen over the board: the board
+        // asks again next frame, and the hand comes once the board is in view again.
+        if (const UILayer* top = GameUI::Get(); top && !top->IsType<UIGamePlay>() && !top->IsType<UIGuide>())
+            return false;
         if (UIGuide* guide = GuideScreen()) guide->SetCursorPosition(at);
+        return true;  // without the overlay (its error logged once) the board does not ask again
     };
     hints.hideGuide = [] {
         if (UIGuide* guide = GameUI::Get<UIGuide>()) guide->Hide();

@@ -22,6 +22,7 @@ struct Screens {
     LevelManager::GuideProgress progress;
     std::function<void()> match;
     Vec3 at{};
+    bool handShows = true;  // the screens can show the hand now
 
     void Install(LevelManager& board) {
         LevelManager::Hints& h = board.hints;
@@ -35,8 +36,10 @@ struct Screens {
         h.showMagnetGuide = [this] { calls.emplace_back("magnet"); };
         h.showShuffleGuide = [this] { calls.emplace_back("shuffle"); };
         h.setCursorPosition = [this](Vec3 p) {
+            if (!handShows) return false;
             calls.emplace_back("hand");
             at = p;
+            return true;
         };
         h.hideGuide = [this] { calls.emplace_back("hide"); };
     }
@@ -279,6 +282,18 @@ TEST(IdleHint, ShowsAfterTheSpacingHidesOnTheNextAcceptedTapNotOnACoveredOne) {
     h.w.board->Clear();
     EXPECT_EQ(h.screens.Take(), Calls{"hide"});
     EXPECT_FALSE(h.w.board->GetSuggestion().has_value());
+}
+
+TEST(IdleHint, AHandTheScreensCannotShowNowIsAskedForAgainEachFrame) {
+    HintWorld h;
+    h.GuidedTap();
+    h.screens.handShows = false;  // a popup lies over the board
+    h.w.Run(6);
+    EXPECT_FALSE(h.w.board->GetSuggestion()->displayed);
+    h.screens.handShows = true;
+    h.w.Frames(1);
+    EXPECT_EQ(h.screens.Take(), Calls{"hand"});
+    EXPECT_TRUE(h.w.board->GetSuggestion()->displayed);
 }
 
 TEST(IdleHint, WaitsWhileNoFruitFitsAndHidesAtTheLevelsEnd) {

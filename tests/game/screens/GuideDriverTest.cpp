@@ -224,6 +224,21 @@ TEST_F(GuideDriver, TheIdleHintComesAfterTheSpacingAndTheNextAcceptedTapHidesIt)
     EXPECT_EQ(State()["screens"], Json::array({"UIGamePlay"}));
 }
 
+TEST_F(GuideDriver, TheIdleHintWaitsUnderAPopupAndComesWhenItCloses) {
+    Enter(1, R"({"intro":false})");
+    Ok("click UIGuide buttonMatch");
+    Ok("run 1");
+    EXPECT_EQ(Ok("click UIGamePlay buttonAddOrder")["clicked"], true);
+    ASSERT_EQ(State()["screens"], Json::array({"UIGamePlay", "UIPopupExtra"}));
+    Ok("run 6");
+    EXPECT_TRUE(Hints()["guide"].is_null()) << "no hand over the offer";
+    EXPECT_EQ(Hints()["suggestion"]["displayed"], false);
+    Ok("back");  // the offer closes
+    Ok("run 1");
+    EXPECT_EQ(Hints()["guide"]["shown"], "hint");
+    EXPECT_EQ(State()["screens"], Json::array({"UIGamePlay", "UIGuide"}));
+}
+
 TEST_F(GuideDriver, ReplayingLevelOneAfterItsGuideShowsNeitherGuideNorHint) {
     Enter(1, R"({"intro":true})");
     EXPECT_TRUE(Hints()["guide"].is_null());
