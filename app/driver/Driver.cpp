@@ -129,6 +129,7 @@ std::string_view CommandArgs::Left() const {
 
 void RegisterScreenshotCommands(Driver& driver);  // ScreenshotCommands.cpp
 void RegisterCollectionCommands(Driver& driver);  // CollectionCommands.cpp
+void RegisterGuideCommands(Driver& driver);       // GuideCommands.cpp
 
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     double start = options_.now ? *options_.now : engine::SystemClock().UtcSeconds();
@@ -369,6 +370,7 @@ void Driver::RegisterCoreCommands() {
     RegisterScreenshotCommands(*this);
     RegisterCollectionCommands(*this);
     RegisterDailyCommands(*this);
+    RegisterGuideCommands(*this);
 }
 
 }  // namespace fruitcup

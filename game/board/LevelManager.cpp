@@ -7,8 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
 #include "game/audio/AudioManager.h"
+#include "game/config/Constant.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
+#include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
 #include "game/foundation/ObjectPool.h"
 #include "game/foundation/Pool.h"
@@ -67,6 +69,9 @@ void LevelManager::Awake() {
 // ---- clearing ----
 
 void LevelManager::Clear() {
+    // A showing hand goes with the level; the hint itself ends here for good.
+    RecordLastInteractive();
+    suggestion.reset();
     Enable(false);
     orderLine_.Clear();
     board_.Clear();
@@ -184,6 +189,7 @@ engine::Vec3 LevelManager::PinTopPosition() const {
 void LevelManager::Update() {
     if (IsGameEnded()) return;
     timePlay += GetScene().GetTime().deltaTime;
+    if (suggestion) CheckSuggestDisplayed();
     const engine::Input& input = engine::Engine::Current().input;
     if (input.PointerDown() && !GameHelper::IsPointerOverUI(input.PointerPosition()) && !ShuffleRunning()) {
         Fruit* fruit = Raycast();
@@ -198,6 +204,7 @@ void LevelManager::Update() {
             MoveFruitToQueue(*fruit, *slot, 0);
         }
         AudioManager::Instance().PlaySound("Pickup");
+        RecordLastInteractive();
     }
 }
 
@@ -249,10 +256,100 @@ void LevelManager::TrackGameLose() {
 
 void LevelManager::OnGameEnd(bool result) {
     if (!onEndEvent) return;
+    // The hand does not stay over the level's end; the wait goes on after a revive.
+    if (suggestion && suggestion->displayed) {
+        suggestion->displayed = false;
+        if (hints.hideGuide) hints.hideGuide();
+    }
     EndEvent callback = std::move(onEndEvent);
     onEndEvent = nullptr;
     lastResult = result;
     callback(result);
+}
+
+// ---- hints and alerts ----
+
+float LevelManager::Now() const {
+    return static_cast<float>(GetScene().GetTime().time);
+}
+
+void LevelManager::CheckHardAlertDisplay() {
+    guideCheck_.Stop();
+    if (!IsHardLevel()) {
+        CheckGuideShouldDisplay();
+        return;
+    }
+    if (hints.showAlert) hints.showAlert();
+    guideCheck_ =
+        GameExtensions::Schedule(*this, HARD_ALERT_GUIDE_DELAY, [this] { CheckGuideShouldDisplay(); });
+}
+
+void LevelManager::CheckGuideShouldDisplay() {
+    if (!onEndEvent) return;  // no level in play (none loaded, or its end already reported)
+    const GuideProgress progress = hints.progress ? hints.progress() : GuideProgress{};
+    if (progress.level == Constant::SHUFFLE_APPEAR_LEVEL) {
+        if (!progress.shuffle && hints.showShuffleGuide) hints.showShuffleGuide();
+    } else if (progress.level == Constant::MAGNET_APPEAR_LEVEL) {
+        if (!progress.magnet && hints.showMagnetGuide) hints.showMagnetGuide();
+    } else if (progress.level == 1 && !progress.intro) {
+        Fruit* fruit = FindFruitMatch();
+        if (!fruit) {
+            engine::LogWarning(
+                "no uncovered fruit fits an order on screen: level 1 is played without its guide");
+            return;
+        }
+        if (!hints.showMatchGuide) return;
+        engine::Ref<Fruit> chosen = fruit;
+        hints.showMatchGuide(fruit->GetTransform().Position(), [this, chosen] { OnMatchGuide(chosen); });
+    }
+}
+
+void LevelManager::OnMatchGuide(const engine::Ref<Fruit>& chosen) {
+    Fruit* fruit = chosen.Get();
+    // The fruit must still lie uncovered on the board (a pooled piece could have been dealt
+    // again as another one by now).
+    const auto& onBoard = Fruits();
+    const bool lying = fruit && fruit->IsEnable() && !fruit->IsMoving() &&
+                       std::any_of(onBoard.begin(), onBoard.end(),
+                                   [fruit](const engine::Ref<Fruit>& f) { return f.Get() == fruit; });
+    Order* order = lying && onEndEvent ? GetOrderReadyForFill(fruit->IdOrder()) : nullptr;
+    if (!order) {
+        engine::LogWarning("the guided fruit has no ready order to go to: the player plays on unguided");
+        return;
+    }
+    EnableFruitInBackLayer(*fruit);
+    MoveFruitToOrder(*fruit, *order, 0);
+    suggestion.emplace(suggestSpacing, Now());
+}
+
+Fruit* LevelManager::FindFruitMatch() const {
+    for (const auto& orderRef : Orders()) {
+        const Order* order = orderRef.Get();
+        if (!order) continue;
+        for (const auto& fruitRef : Fruits()) {
+            Fruit* fruit = fruitRef.Get();
+            if (fruit && fruit->IsEnable() && fruit->IdOrder() == order->Id()) return fruit;
+        }
+    }
+    return nullptr;
+}
+
+void LevelManager::CheckSuggestDisplayed() {
+    if (!suggestion || !suggestion->active || !onEndEvent) return;
+    Suggestion& s = *suggestion;
+    if (s.displayed || Now() - s.lastActive < s.spacing) return;
+    const Fruit* fruit = FindFruitMatch();
+    if (!fruit) return;  // asked again next frame
+    if (hints.setCursorPosition && !hints.setCursorPosition(fruit->GetTransform().Position())) return;
+    s.displayed = true;
+}
+
+void LevelManager::RecordLastInteractive() {
+    if (!suggestion) return;
+    suggestion->lastActive = Now();
+    if (!suggestion->displayed) return;
+    suggestion->displayed = false;
+    if (hints.hideGuide) hints.hideGuide();
 }
 
 // ---- boosters and revive ----

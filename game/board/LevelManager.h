@@ -23,6 +23,15 @@
 //   "respawnPoint": {"ref"}                where the shuffle gathers the fruits before dealing them
 //                                          (the shuffle button's place; the board's own place if unset)
 //
+// Hints and alerts: when a level has come on screen (the end of the transition into it) the session
+// calls CheckHardAlertDisplay: a hard level brings the HUD's banner in and runs the tutorial check
+// 3 s later (a routine of the board, so a clear in between drops it); any other level runs the
+// check at once. The check starts the guide of levels 1, 2 and 3 while its flag is unset. The
+// guided first tap of level 1 starts the idle hint: from then on, whenever the player has sent
+// no fruit for `suggestSpacing` seconds, a hand points at a fruit that fits an order on screen;
+// the next accepted tap hides it, and the next clear drops the hint for good. The board shows
+// nothing itself: it asks the screens through `hints`.
+//
 // Timing of the play loop: a tapped fruit leaves at once; queued fruits pulled into an arriving
 // order leave 0.3 s apart, the first after 0.3 s; an order reports completion 0.4 s after its fill
 // has risen; the win is reported when the last order has slid out.
@@ -42,6 +51,7 @@
 #include "engine/events/Event.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/routine/Routine.h"
 #include "game/board/Board.h"
 #include "game/board/BoardLayout.h"
 #include "game/board/Boosters.h"
@@ -84,6 +94,51 @@ class LevelManager final : public Singleton<LevelManager, engine::CloneableCompo
     static constexpr float QUEUE_PULL_SPACING = 0.3f;
     /// A level with this many orders is a hard level.
     static constexpr int HARD_LEVEL_ORDERS = OrderLine::HARD_LEVEL_ORDERS;
+    /// Seconds of game time from a hard level's banner to its tutorial check.
+    static constexpr float HARD_ALERT_GUIDE_DELAY = 3.0f;
+
+    /// The idle-hint timer.
+    struct Suggestion {
+        /// Set when the timer is made; the timer does nothing while it is false.
+        bool active = false;
+        /// True while the hand shows.
+        bool displayed = false;
+        /// Idle seconds before the hand shows.
+        float spacing = 0;
+        /// Game time (scaled, since the app started) of the last accepted tap or of the making.
+        float lastActive = 0;
+        Suggestion() = default;
+        Suggestion(float spacing_, float now) : active(true), spacing(spacing_), lastActive(now) {}
+    };
+
+    /// What the tutorial check needs to know of the player: the level played and the guides done.
+    /// The default (no level, every guide done) shows nothing.
+    struct GuideProgress {
+        int level = 0;
+        bool intro = true;
+        bool magnet = true;
+        bool shuffle = true;
+    };
+
+    /// What the hints ask of the screens and the session; each is filled in code by the screens
+    /// (InstallGuide), and an empty one is skipped.
+    struct Hints {
+        /// The player's level and guide flags, read at each check.
+        std::function<GuideProgress()> progress;
+        /// The HUD's hard-level banner comes in.
+        std::function<void()> showAlert;
+        /// The level-1 guide over world point `at`; `match` runs when its button is pressed.
+        std::function<void(engine::Vec3 at, std::function<void()> match)> showMatchGuide;
+        std::function<void()> showMagnetGuide;
+        std::function<void()> showShuffleGuide;
+        /// The idle hint: the hand alone at world point `at`, letting every touch through. False
+        /// when the hand cannot show now (a popup lies over the board): it is asked again next
+        /// frame.
+        std::function<bool(engine::Vec3 at)> setCursorPosition;
+        /// The guide screen hides.
+        std::function<void()> hideGuide;
+    };
+    Hints hints;
 
     // ---- designer-set ----
     float suggestSpacing = 5;
@@ -213,6 +268,29 @@ class LevelManager final : public Singleton<LevelManager, engine::CloneableCompo
     /// Reports the end once through the end callback, then drops it.
     void OnGameEnd(bool result);
 
+    // ---- hints and alerts ----
+    /// Called once the level has come on screen: on a hard level the HUD's banner, and 3 s of
+    /// game time later (dropped by a clear) the tutorial check; otherwise the check at once.
+    void CheckHardAlertDisplay();
+    /// Starts the tutorial of the player's level while its flag is unset: the shuffle guide on
+    /// level 3, the magnet guide on level 2, and on level 1 the guided first tap over
+    /// FindFruitMatch's fruit. Nothing while no level is in play, or on level 1 when no uncovered
+    /// fruit fits an order on screen (the player plays on unguided).
+    void CheckGuideShouldDisplay();
+    /// The first uncovered fruit, in board order, of the kind of the first order on screen (in
+    /// list order) that has one; whether the order may take a fruit now is not asked. None if no
+    /// order has one.
+    [[nodiscard]] Fruit* FindFruitMatch() const;
+    /// Each frame while the idle hint exists: shows the hand over FindFruitMatch's fruit once the
+    /// player has been idle `spacing` seconds (and tries again next frame when there is none).
+    void CheckSuggestDisplayed();
+    /// After an accepted tap: the idle time starts again and a showing hand hides.
+    void RecordLastInteractive();
+    /// The idle hint, while it exists (after the guided first tap, until the next clear).
+    [[nodiscard]] const std::optional<Suggestion>& GetSuggestion() const { return suggestion; }
+    /// True while the 3 s wait of a hard level's tutorial check runs.
+    [[nodiscard]] bool GuideCheckPending() const { return guideCheck_.Running(); }
+
     // ---- boosters and revive ----
     /// True when no shuffle runs and at least one fruit lies on the board.
     [[nodiscard]] bool CanUseMagnet() const { return boosters_.CanUseMagnet(); }
@@ -300,11 +378,18 @@ class LevelManager final : public Singleton<LevelManager, engine::CloneableCompo
     void WarmPool(const engine::Object* templ, std::string_view group, std::size_t wanted);
     /// An order has slid onto its point: pull dish fruits into it, then check for a loss.
     void OnOrderArrived(Order& order);
+    /// The guided first tap: sends `fruit` to a ready order of its kind and makes the idle hint;
+    /// nothing when the fruit has left its place or no order of its kind can take it.
+    void OnMatchGuide(const engine::Ref<Fruit>& fruit);
+    /// Game time now, in seconds.
+    [[nodiscard]] float Now() const;
 
     engine::Ref<engine::Camera> mainCamera;
     EndEvent onEndEvent;
     float timePlay = 0;
     std::optional<bool> lastResult;
+    std::optional<Suggestion> suggestion;
+    engine::RoutineHandle guideCheck_;
 
     Board board_;
     OrderLine orderLine_;

@@ -53,6 +53,12 @@ void Transition(std::function<void()> callback, std::function<void()> end) {
     if (end) end();
 }
 
+void LevelShown() {
+    if (GameManager* session = GameManager::TryInstance();
+        session && session->levelSeams.checkHardAlertDisplay)
+        session->levelSeams.checkHardAlertDisplay();
+}
+
 void GoHome() {
     if (LevelManager* board = LevelManager::TryInstance()) board->Clear();
     GameManager& session = GameManager::Instance();

@@ -35,6 +35,9 @@ void PlaySound(std::string_view name);
 /// Runs `callback` under the scene transition, `end` when it has gone. Without the transition's
 /// template both run at once.
 void Transition(std::function<void()> callback, std::function<void()> end);
+/// What the end of a transition into a level runs: the session's checkHardAlertDisplay seam
+/// (the hard-level banner and the level's tutorial).
+void LevelShown();
 /// Going home from a level's end, while the transition covers the screen: the board is cleared
 /// and the home screen shown (the session's showHome seam). Without a home screen installed the
 /// current level is loaded again, so the player is never left on an empty board.

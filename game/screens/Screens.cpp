@@ -5,13 +5,18 @@
 #include "game/board/LevelManager.h"
 #include "game/screens/CollectionScreens.h"
 #include "game/screens/DailyScreens.h"
+#include "game/screens/GuideScreens.h"
 #include "game/screens/LevelEndPopups.h"
+#include "game/screens/UICardItem.h"
 #include "game/screens/UIGamePlay.h"
+#include "game/screens/UIGuide.h"
 #include "game/screens/UIHome.h"
 #include "game/screens/UILoading.h"
+#include "game/screens/UIPopupCollection.h"
 #include "game/screens/UIPopupDailyQuest.h"
 #include "game/screens/UIPopupExtra.h"
 #include "game/screens/UIPopupWarning.h"
+#include "game/screens/UISkinClaimed.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
 
@@ -37,9 +42,7 @@ void InstallScreens(GameManager& session) {
             engine::LogError("the gameplay screen (UI/UIGamePlay) cannot be shown");
             return;
         }
-        hud->Show();
-        if (const LevelManager* board = LevelManager::TryInstance(); board && board->IsHardLevel())
-            hud->ShowAlert();
+        hud->Show();  // a hard level's banner comes when the level is on screen (InstallGuide)
     };
     seams.hideGamePlay = [] {
         if (UIGamePlay* hud = GameUI::Get<UIGamePlay>()) hud->Hide();
@@ -67,6 +70,38 @@ void InstallScreens(GameManager& session) {
     };
     // The loading screen of the start-up, with the no-internet popup.
     InstallLoading(session);
+    // The tutorials, the idle hint and the hard-level banner: checkHardAlertDisplay.
+    InstallGuide(session);
+    // The cup tutorial: after the first cup's reveal, home with the Cups button pointed at; in
+    // the collection, the new cup pointed at.
+    UISkinClaimed::showCollectionGuide = [] {
+        UIHome* home = GameUI::Get<UIHome>();
+        UIGuide* guide = GameUI::Get<UIGuide>();
+        const engine::RectTransform* target =
+            home && home->buttonCollection
+                ? home->buttonCollection->Owner().GetComponent<engine::RectTransform>()
+                : nullptr;
+        if (!guide || !target) {
+            engine::LogError("the cup tutorial's first step cannot be shown (no home screen or guide)");
+            return;
+        }
+        guide->ShowCollectionGuide(*target, [] { ShowCollectionPopup(); });
+    };
+    UIPopupCollection::showSelectCupGuide = [] {
+        UIPopupCollection* popup = GameUI::Get<UIPopupCollection>();
+        UIGuide* guide = GameUI::Get<UIGuide>();
+        UICardItem* card = popup && popup->cardItems.size() > 1 ? popup->cardItems[1].Get() : nullptr;
+        const engine::RectTransform* target =
+            card ? card->Owner().GetComponent<engine::RectTransform>() : nullptr;
+        if (!guide || !target) {
+            engine::LogError("the cup tutorial's choice cannot be shown (no collection card or guide)");
+            return;
+        }
+        engine::Ref<UIPopupCollection> shown = popup;
+        guide->ShowSelectCupGuide(*target, [shown] {
+            if (UIPopupCollection* p = shown.Get()) p->OnCardItemGuideClick();
+        });
+    };
 }
 
 }  // namespace fruitcup

@@ -82,7 +82,7 @@ void UIPopupConfirm::OnButtonRestartClick() {
             Hide();
             if (!GameManager::Instance().LoadLevel()) engine::LogError("the level could not be loaded again");
         },
-        nullptr);
+        popup::LevelShown);
 }
 
 }  // namespace fruitcup

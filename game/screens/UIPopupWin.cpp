@@ -130,7 +130,7 @@ void UIPopupWin::OnButtonContinueClick() {
             Hide();
             if (!GameManager::Instance().LoadLevel()) engine::LogError("the next level could not be loaded");
         },
-        nullptr);
+        popup::LevelShown);
 }
 
 }  // namespace fruitcup

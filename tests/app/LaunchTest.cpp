@@ -47,11 +47,15 @@ TEST(Launch, AFirstLaunchPlaysLevelOneToAWinAndTheSecondComesBackToTheHomeScreen
         // INTEGRATOR: the consent form of the first launch is answered here.
         EXPECT_EQ(first.Ok("start-wait ended")["reached"], true);
         Json s = first.State();
-        EXPECT_EQ(s["screens"], Json{"UIGamePlay"}) << "a new player goes straight into level 1";
+        EXPECT_EQ(s["screens"], (Json{"UIGamePlay", "UIGuide"}))
+            << "a new player goes straight into level 1, with its tutorial";
         EXPECT_EQ(s["gameData"]["level"], 1);
         EXPECT_EQ(s["music"]["clip"], "Music");
-        // Level 1 (seed 7) is won by serving the first fruit of the board each time.
-        for (int i = 0; i < 9; ++i) {
+        // The tutorial's tap serves the first fruit; the rest of level 1 (seed 7) is won by
+        // serving the first fruit of the board each time.
+        EXPECT_EQ(first.Ok("click UIGuide buttonMatch")["clicked"], true);
+        first.Ok("step 20");
+        for (int i = 0; i < 8; ++i) {
             first.Ok("tap-fruit 0");
             first.Ok("step 20");
         }
@@ -102,13 +106,14 @@ TEST(Launch, StartingOfflineHoldsTheBarThenComingOnlineStartsTheGame) {
     game.Ok("network on");
     EXPECT_EQ(game.Ok("start-wait ended")["reached"], true);
     s = game.State();
-    EXPECT_EQ(s["screens"], Json{"UIGamePlay"});
+    EXPECT_EQ(s["screens"], (Json{"UIGamePlay", "UIGuide"}));
     EXPECT_FALSE(s["board"]["fruits"].empty());
 }
 
 TEST(Launch, GoingOfflineMidLevelCoversTheBoardWhichKeepsItsState) {
     Game game({"--seed", "7", "--now", "1700000000", "--tz-offset", "0"});
     EXPECT_EQ(game.Ok("start-wait ended")["reached"], true);
+    EXPECT_EQ(game.Ok("click UIGuide buttonMatch")["clicked"], true);
     game.Ok("tap-fruit 0");
     game.Ok("run 2");
     auto board = [](const Json& s) {
@@ -130,7 +135,11 @@ TEST(Launch, GoingOfflineMidLevelCoversTheBoardWhichKeepsItsState) {
     game.Ok("network on");
     game.Ok("run 3.1");
     s = game.State();
-    EXPECT_EQ(s["screens"], Json{"UIGamePlay"});
+    // The cover is gone; the idle hint may point at a fruit by now (the player has not tapped
+    // for longer than its spacing), which leaves the board as it was.
+    ASSERT_FALSE(s["screens"].empty());
+    EXPECT_EQ(s["screens"][0], "UIGamePlay");
+    EXPECT_FALSE(Has(s["screens"], "UINoInternet"));
     EXPECT_EQ(board(s), before);
     game.Ok("tap-fruit 0");
     game.Ok("run 2");

@@ -151,7 +151,7 @@ TEST(NetworkCommandsOffline, StartingOfflineHoldsTheLoadingBarBeforeItsLastStopU
     EXPECT_GT(s["startUp"]["loading"].get<double>(), 0.75) << "the bar goes on";
     EXPECT_EQ(Json::parse(d.Execute("start-wait ended"))["reached"], true) << "and the start after it";
     s = state();
-    EXPECT_EQ(s["screens"], Json{"UIGamePlay"}) << "a new player's level 1";
+    EXPECT_EQ(s["screens"], (Json{"UIGamePlay", "UIGuide"})) << "a new player's level 1 and its tutorial";
     EXPECT_FALSE(s["board"]["fruits"].empty());
 }
 

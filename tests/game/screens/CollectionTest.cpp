@@ -159,7 +159,8 @@ TEST_F(CupReveal, OnlyAWinThatCompletesACupLeadsToTheReveal) {
         bool reveal;
     } cases[] = {{1, false}, {4, false}, {5, true}, {6, false}, {10, true}, {11, false}};
     UseCups({1, 5, 10});  // cup 1 at level 1: the starting cup, never revealed
-    Ok("patch {\"guide\":{\"collection\":true}}");
+    // Every tutorial done: the levels that follow open on the board alone.
+    Ok("patch {\"guide\":{\"intro\":true,\"magnet\":true,\"shuffle\":true,\"collection\":true}}");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         WinAndContinue(c.level);
@@ -397,6 +398,39 @@ TEST_F(CupCollection, AFirstCupIsWonRevealedChosenAndServesTheNextLevelsOrders) 
     const engine::Json templates = Ok("state")["orderTemplates"];
     ASSERT_EQ(templates.size(), 3u);
     for (const auto& t : templates) EXPECT_EQ(t, "Order_2");
+}
+
+}  // namespace
+}  // namespace fruitcup::test
+
+namespace fruitcup::test {
+namespace {
+
+// The cup tutorial with the real screens: the first cup revealed and claimed, home with the Cups
+// button pointed at, the collection opened from the guide (no flag yet), then the new cup
+// pointed at and chosen through the guide (the flag set), and the day's features when it closes.
+TEST_F(CupCollection, TheCupTutorialLeadsFromTheRevealThroughHomeToTheNewCupChosen) {
+    UseCups({0, 5, 10});
+    Ok("patch {\"guide\":{\"intro\":true,\"magnet\":true,\"shuffle\":true}}");
+    WinAndContinue(5);
+    Claim();
+    EXPECT_TRUE(Shown("UIHome"));
+    ASSERT_TRUE(WaitFor("UIGuide"));
+    EXPECT_TRUE(Active("UIGuide", "buttonCollection"));
+    EXPECT_EQ(Ok("click UIGuide buttonCollection")["clicked"], true);
+    EXPECT_FALSE(Ok("state")["gameData"]["guide"]["collection"].get<bool>()) << "opening sets no flag";
+    ASSERT_TRUE(WaitFor("UIPopupCollection"));
+    Ok("run 1");  // the choice is pointed at 0.9 s after the popup opened
+    ASSERT_TRUE(Shown("UIGuide"));
+    EXPECT_TRUE(Active("UIGuide", "buttonSelectCup"));
+    EXPECT_EQ(Ok("click UIGuide buttonSelectCup")["clicked"], true);
+    EXPECT_FALSE(Shown("UIGuide"));
+    EXPECT_TRUE(Ok("state")["gameData"]["guide"]["collection"].get<bool>());
+    EXPECT_EQ(Record(), engine::Json::parse(R"({"id":2,"unlocked":[1,2]})"));
+    // Closing the collection checks the day's features: today's gift is due, so the calendar.
+    EXPECT_EQ(Ok("click UIPopupCollection buttonClose")["clicked"], true);
+    Ok("run 1");
+    EXPECT_TRUE(Shown("UIDailyRewards"));
 }
 
 }  // namespace

@@ -312,6 +312,7 @@ TEST_F(HudDriver, AHardLevelBringsItsBannerIn) {
     for (const Case c : {Case{4, "Idle"}, Case{10, "FadeIn"}}) {
         SCOPED_TRACE(c.level);
         Load(c.level);
+        Ok("level-shown");  // the banner comes once the level is on screen
         const UIGamePlay* hud = GameUI::Get<UIGamePlay>();
         ASSERT_NE(hud, nullptr);
         EXPECT_EQ(hud->alert->CurrentState(), c.state);

@@ -48,11 +48,13 @@ class TenLevels : public LevelEndFixture {
         for (int i = 0; i < 300 && !Active(screen, field); ++i) Ok("step 1");
         ASSERT_EQ(Ok("click " + screen + " " + field)["clicked"], true) << screen << "." << field;
     }
-    /// After a win: the popup's reveal, continue, and the transition into the next level.
-    void ContinueAfterWin() {
+    /// After a win: the popup's reveal, continue, and the transition into the next level, which
+    /// ends with the HUD alone or with the level's tutorial over it.
+    void ContinueAfterWin(bool tutorial = false) {
         Press("UIPopupWin", "buttonContinue");
         Ok("run 4.5");
-        ASSERT_EQ(Ok("state")["screens"], engine::Json::array({"UIGamePlay"}));
+        ASSERT_EQ(Ok("state")["screens"], tutorial ? engine::Json::array({"UIGamePlay", "UIGuide"})
+                                                   : engine::Json::array({"UIGamePlay"}));
     }
     /// After the win that completes a cup: the popup's continue, the reveal's claim and
     /// continue, and the transition into the next level.
@@ -81,23 +83,25 @@ TEST_F(TenLevels, PlayedWithTapsAndButtonsOnlyTheRecordAndTheEventsFollowEveryLe
 
     // Level 1: won by taps alone.
     ASSERT_EQ(PlayUntilTheEnd(true), true);
-    ContinueAfterWin();
+    ContinueAfterWin(true);
     EXPECT_EQ(Level(), 2);
     EXPECT_EQ(LevelEnds(), (Ends{{1, "win"}}));
 
-    // Level 2: the free tutorial magnet from the HUD, then taps.
+    // Level 2: the free tutorial magnet through its guide over the HUD, then taps.
     const int magnets = Currencies()["magnet"].get<int>();
-    Press("UIGamePlay", "buttonMagnet");
+    Press("UIGuide", "buttonMagnet");
     Ok("run 1");
     EXPECT_EQ(Currencies()["magnet"], magnets) << "the tutorial magnet is free";
+    EXPECT_EQ(Ok("state")["gameData"]["guide"]["magnet"], true);
     ASSERT_EQ(PlayUntilTheEnd(true), true);
-    ContinueAfterWin();
+    ContinueAfterWin(true);
     EXPECT_EQ(Level(), 3);
     EXPECT_EQ(LevelEnds(), (Ends{{2, "win"}}));
 
-    // Level 3: the free tutorial shuffle, then taps.
-    Press("UIGamePlay", "buttonShuffle");
+    // Level 3: the free tutorial shuffle through its guide, then taps.
+    Press("UIGuide", "buttonShuffle");
     Ok("run 3");
+    EXPECT_EQ(Ok("state")["gameData"]["guide"]["shuffle"], true);
     ASSERT_EQ(PlayUntilTheEnd(true), true);
     ContinueAfterWin();
     EXPECT_EQ(Level(), 4);
