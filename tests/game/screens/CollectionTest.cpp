@@ -308,6 +308,7 @@ TEST_F(CollectionPopup, ShowsOneCardPerCupLockedOwnedOrInUse) {
 TEST_F(CollectionPopup, ALockedCardDoesNothingAndAnOwnedOneBecomesTheCupOfLaterOrders) {
     UseCups({0, 5, 10});
     Own("[1,2]");
+    Ok("patch {\"guide\":{\"collection\":true}}");  // no tutorial over the cards
     Ok("collection");
     Ok("run 1");
     // Locked: pressed, and nothing changes.
@@ -381,7 +382,8 @@ TEST_F(CupCollection, AFirstCupIsWonRevealedChosenAndServesTheNextLevelsOrders) 
     Claim();  // the cup tutorial not done: home (the level again until there is a home screen)
     EXPECT_EQ(guides, 1);
     EXPECT_EQ(Record(), engine::Json::parse(R"({"id":1,"unlocked":[1,2]})"));
-    // The home screen's collection button.
+    // The home screen's collection button, the cup tutorial taken (it has a test of its own).
+    Ok("patch {\"guide\":{\"collection\":true}}");
     Ok("collection");
     Ok("run 1");
     EXPECT_EQ(Cards()[1], Card(2, true, false));
