@@ -10,7 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+# gzip, not the package's xz: quicker for the big binaries of a sanitizer build.
+cpack --config "$build/CPackConfig.cmake" -G DEB -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
 deb=$(ls "$work"/out/fruitcup_*.deb)
 root="$work/root"
 dpkg -x "$deb" "$root"
@@ -56,5 +57,6 @@ grep -q "$root/usr/share/fruitcup" "$work/driver.out" || { cat "$work/driver.out
 if "$root/usr/bin/fruitcup" --screenshot "$work/shot2.png" --frames 1 >"$work/game2.out" 2>&1; then fail "the game ran on damaged installed data"; fi
 grep -q "$root/usr/share/fruitcup" "$work/game2.out" || { cat "$work/game2.out"; fail "the game did not name the installed data"; }
 # An explicit --data still wins.
-printf 'state\nquit\n' | "$root/usr/bin/fruitcup-driver" --bare --data "$DATA_DIR" | grep -q '^{"ok":true' || fail "--data"
+printf 'state\nquit\n' | "$root/usr/bin/fruitcup-driver" --bare --data "$DATA_DIR" >"$work/data.out" 2>&1 || { cat "$work/data.out"; fail "--data"; }
+grep -q '^{"ok":true' "$work/data.out" || { cat "$work/data.out"; fail "--data"; }
 echo "package test passed"

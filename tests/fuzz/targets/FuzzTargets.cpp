@@ -194,7 +194,7 @@ bool TooSlow(std::string_view l) {
     if (name != "step" && name != "run") return false;
     CommandArgs a(rest);
     const std::optional<double> n = a.Number(-1e300, 1e300);
-    return n && (name == "step" ? *n > 600 : *n > 10);
+    return n && (name == "step" ? *n > 120 : *n > 2);
 }
 
 }  // namespace
