@@ -264,7 +264,12 @@ int RemoteAnswer(const std::uint8_t* data, std::size_t size) {
 }
 
 int DesignerData(const std::uint8_t* data, std::size_t size) {
-    if (!g_data) g_data = std::make_unique<DataCopy>();
+    if (!g_data) {
+        // A game started once makes every component and screen type known, as in the programs,
+        // so that the screens' templates are read whole.
+        { Driver known(Options(FRUITCUP_DEFAULT_DATA_DIR)); }
+        g_data = std::make_unique<DataCopy>();
+    }
     const DataCopy& copy = *g_data;
     const std::string_view input = Text(data, size);
     const std::size_t eol = input.find('\n');
