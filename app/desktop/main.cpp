@@ -1,6 +1,7 @@
 // fruitcup: the desktop game in an SDL2 window.
 #include <CLI/CLI.hpp>
 
+#include "app/common/DataFolder.h"
 #include "app/desktop/DesktopApp.h"
 #include "engine/core/AppName.h"
 #include "game/config/Constant.h"
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
     engine::SetAppName(fruitcup::Constant::APP_NAME);
     CLI::App app{"Fruit Cup: serve the customers' cups with the fruits on the board"};
     fruitcup::DesktopOptions options;
-    options.dataDir = FRUITCUP_DEFAULT_DATA_DIR;
+    options.dataDir = fruitcup::FindDataFolder(FRUITCUP_DEFAULT_DATA_DIR);
     app.add_option("--data", options.dataDir, "designer data folder")->capture_default_str();
     app.add_option(
         "--prefs", options.prefsPath,

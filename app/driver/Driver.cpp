@@ -156,7 +156,8 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
         std::make_unique<engine::HeadlessBackend>(*engine_, options_.screenWidth, options_.screenHeight);
     backend_->AdvanceClockWithFrames(clock_.get());
     if (DataReport data = LoadDesignerData(options_.dataDir); !data.Ok()) {
-        error_ = "the designer data has " + std::to_string(data.Count()) + " problem(s):\n" + data.Text();
+        error_ = "the designer data in " + options_.dataDir + " has " + std::to_string(data.Count()) +
+                 " problem(s):\n" + data.Text();
         return;
     }
     SceneOptions scene;
@@ -166,7 +167,8 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
         scene.eventsFile = (std::filesystem::path(options_.prefsPath).parent_path() / EVENTS_FILE).string();
     BuildMainScene(*engine_, scene);
     if (DataReport fits = CheckLevelsFit(); !fits.Ok()) {
-        error_ = "the designer data has " + std::to_string(fits.Count()) + " problem(s):\n" + fits.Text();
+        error_ = "the designer data in " + options_.dataDir + " has " + std::to_string(fits.Count()) +
+                 " problem(s):\n" + fits.Text();
         return;
     }
     InstallScreens(GameManager::Instance());

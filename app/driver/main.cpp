@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/common/DataFolder.h"
 #include "app/driver/Driver.h"
 #include "engine/core/AppName.h"
 #include "game/config/Constant.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     engine::SetAppName(fruitcup::Constant::APP_NAME);
     CLI::App app{"Fruit Cup headless driver: reads one command per line, answers one JSON line each"};
     fruitcup::DriverOptions options;
-    options.dataDir = FRUITCUP_DEFAULT_DATA_DIR;
+    options.dataDir = fruitcup::FindDataFolder(FRUITCUP_DEFAULT_DATA_DIR);
     double now = 0;
     int tz = 0;
     std::uint32_t seed = 0;

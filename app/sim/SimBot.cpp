@@ -70,7 +70,7 @@ SimWorld::SimWorld(const std::string& dataDir) {
     backend_ = std::make_unique<engine::HeadlessBackend>(*engine_);
     backend_->AdvanceClockWithFrames(clock_.get());
     if (DataReport data = LoadDesignerData(dataDir); !data.Ok()) {
-        error_ = "the designer data has problems:\n" + data.Text();
+        error_ = "the designer data in " + dataDir + " has problems:\n" + data.Text();
         return;
     }
     SceneOptions bare;

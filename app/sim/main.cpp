@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/common/DataFolder.h"
 #include "app/sim/SimBot.h"
 #include "app/sim/SimReport.h"
 #include "engine/core/AppName.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     engine::SetAppName(fruitcup::Constant::APP_NAME);
     CLI::App app{"Fruit Cup simulator: plays levels with a bot and reports the win rate of each"};
     Options o;
-    o.dataDir = FRUITCUP_DEFAULT_DATA_DIR;
+    o.dataDir = fruitcup::FindDataFolder(FRUITCUP_DEFAULT_DATA_DIR);
     std::string levels = "1-40";
     std::string policy = "greedy";
     std::string csv;

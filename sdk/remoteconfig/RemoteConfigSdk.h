@@ -98,17 +98,32 @@ class RemoteConfigSdk final : public SdkComponent<RemoteConfigSdk> {
     /// The value of `key`: the activated one, else the default, else 0 / false.
     [[nodiscard]] ConfigValue GetValue(std::string_view key) const;
 
+    /// How one answer of the server ends a fetch. The worker thread reads each answer with
+    /// ReadAnswer and hands the outcome to Finish on the main thread; both are open so that
+    /// tests can put an answer through the same path without a server.
+    struct Outcome {
+        enum class Kind { Success, Throttled, Error, Canceled } kind = Kind::Error;
+        std::map<std::string, ConfigValue, std::less<>> values;
+        std::string retryAfter;  ///< read on the main thread, against its clock
+        std::string error;
+    };
+    using Defaults = std::map<std::string, DefaultValue, std::less<>>;
+    /// The outcome of `http` against `defaults`: a fetched value must have its default's type.
+    [[nodiscard]] static Outcome ReadAnswer(const HttpResponse& http, const Defaults& defaults);
+    /// Ends the fetch with `outcome` (the fetch information, the fetched values) and calls `done`.
+    void Finish(const Outcome& outcome, const std::function<void(TaskStatus)>& done);
+    /// The default values in use.
+    [[nodiscard]] const Defaults& GetDefaults() const { return defaults_; }
+
   protected:
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
   private:
-    struct Outcome;
-    void Finish(const Outcome& outcome, const std::function<void(TaskStatus)>& done);
     void Complete(TaskStatus status, std::function<void(TaskStatus)> done);
     void JoinWorker();
 
-    std::map<std::string, DefaultValue, std::less<>> defaults_;
+    Defaults defaults_;
     std::map<std::string, ConfigValue, std::less<>> fetched_;
     std::map<std::string, ConfigValue, std::less<>> active_;
     bool hasFetched_ = false;

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Writes docs/performance.md (to standard output) from one run of scripts/perf.
+
+render.py WORK GOALS NOTES MACHINE
+WORK holds NAME.json (Google Benchmark's JSON output) for every benchmark program and
+desktop.txt (scripts/desktop-timing's output); GOALS says which figure has which goal and peer;
+NOTES is the page's lasting text, put after the figures."""
+import datetime
+import glob
+import json
+import os
+import re
+import sys
+
+work, goals_file, notes_file, machine = sys.argv[1:5]
+goals = json.load(open(goals_file))
+
+UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+STANDARD = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+            "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit",
+            "aggregate_name", "aggregate_unit", "error_occurred", "error_message", "label"}
+
+
+def shown_us(us):
+    if us is None:
+        return "—"
+    if us >= 1000:
+        return f"{us / 1000:.2f} ms"
+    if us >= 10:
+        return f"{us:.1f} µs"
+    return f"{us:.3f} µs"
+
+
+def shown_number(v):
+    if abs(v) >= 100 or v == int(v):
+        return f"{v:.0f}"
+    return f"{v:.3g}"
+
+
+# ---- the benchmarks: one figure per benchmark (the median of its repetitions when repeated) ----
+results = {}  # program -> list of (name, real_us, counters)
+for path in sorted(glob.glob(os.path.join(work, "*.json"))):
+    program = os.path.basename(path)[:-5]
+    data = json.load(open(path))
+    rows, medians = [], {}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median":
+            medians[b["run_name"]] = b
+    seen = set()
+    for b in data.get("benchmarks", []):
+        name = b.get("run_name", b["name"])
+        if name in seen:
+            continue
+        pick = medians.get(name, b if b.get("run_type") != "aggregate" else None)
+        if pick is None:
+            continue
+        seen.add(name)
+        real = pick["real_time"] * UNIT.get(pick.get("time_unit", "ns"), 1e-3)
+        counters = {k: v for k, v in pick.items() if k not in STANDARD and isinstance(v, (int, float))}
+        rows.append((name, real, counters, program))
+    results[program] = rows
+everything = [r for rows in results.values() for r in rows]
+
+
+def find(pattern):
+    return [r for r in everything if re.search(pattern, r[0])]
+
+
+def figure(goal, row):
+    """The measured figure of `row` for `goal`, as text, and whether it meets the goal."""
+    name, real, counters, _ = row
+    if "counter" in goal:
+        value = counters.get(goal["counter"])
+        if value is None:
+            return "—", None
+        text = f"{goal['counter']} {shown_number(value)}"
+        if "max" in goal:
+            return text, value <= goal["max"]
+        if "limit_counter" in goal:
+            return text, value <= goal["limit_counter"]
+        return text, None
+    text = shown_us(real)
+    if "limit_us" in goal:
+        return text, real <= goal["limit_us"]
+    return text, None
+
+
+def peer_of(goal, row):
+    if "peer" in goal:
+        peers = find(goal["peer"])
+        arg = row[0].split("/")[1] if "/" in row[0] else None
+        same = [p for p in peers if arg and p[0].split("/")[1:2] == [arg]]
+        p = (same or peers or [None])[0]
+        return f"{p[0]}: {shown_us(p[1])}" if p else "—"
+    if "peer_same_arg" in goal:
+        arg = row[0].split("/")[1]
+        for p in find(goal["peer_same_arg"]):
+            if p[0].split("/")[1] == arg:
+                return f"{p[0].split('/iterations')[0]}: {shown_us(p[1])}"
+    return "—"
+
+
+# ---- the desktop timings ----
+desktop_text = open(os.path.join(work, "desktop.txt")).read()
+
+
+def median_of(label):
+    m = re.search(re.escape(label) + r".*?median ([0-9.]+)", desktop_text)
+    return float(m.group(1)) if m else None
+
+
+first = median_of("start-up to first frame")
+load = median_of("exec to start-up")
+whole = median_of("whole one-frame run")
+empty = re.search(r"empty SDL loop:\s+([0-9.]+); ([0-9.]+)", desktop_text)
+levels = re.findall(r"fruitcup on level (\d+):\s+([0-9.]+); ([0-9.]+)\s+\(([^)]*)\)\n\s+ratio: ([0-9.]+) \(process\), ([0-9.]+)",
+                    desktop_text)
+
+out = []
+w = out.append
+w("# Performance")
+w("")
+w(f"Written by `scripts/perf` on {datetime.date.today().isoformat()} ({machine}): every benchmark in `bench/` "
+  "(Google Benchmark, `default` preset, RelWithDebInfo, headless) and the desktop timings of "
+  "`scripts/desktop-timing` (offscreen: `SDL_VIDEODRIVER=offscreen`, `SDL_AUDIODRIVER=dummy`, so SDL draws "
+  "in software and the loop holds 60 frames a second by sleeping). Each figure stands beside its goal and "
+  "beside its peer, measured in the same run. On a machine shared with other work single runs vary by "
+  "about a tenth; run `scripts/perf` again to measure anew (`--quick` for a shorter run).")
+w("")
+w("## Goals")
+w("")
+w("| What | Goal | Measured | Peer in the same run | Met? |")
+w("|---|---|---|---|---|")
+yes = {True: "yes", False: "**no**", None: "—"}
+for g in goals["desktop"]:
+    if g["key"] == "first_frame" and first is not None and load is not None:
+        total = first + load
+        w(f"| {g['what']} | {g['goal']} | {total:.0f} ms ({load:.0f} ms exec to start-up + {first:.0f} ms start-up "
+          f"to first frame) | the whole one-frame run, exec to exit: {whole:.0f} ms | {yes[total < g['limit']]} |")
+    if g["key"] == "loop_ratio" and empty:
+        for level, proc, loop, rate, proc_ratio, loop_ratio in levels:
+            r = float(loop_ratio)
+            w(f"| {g['what']}, level {level} | {g['goal']} | {r:.2f} × ({loop} CPU s; {rate}; the whole process "
+              f"{proc_ratio} ×) | empty SDL loop: {empty.group(2)} CPU s in its loop, {empty.group(1)} for the process "
+              f"| {yes[r <= g['limit']]} |")
+for g in goals["benchmarks"]:
+    for row in find(g["match"]):
+        text, met = figure(g, row)
+        w(f"| {g['what']} (`{row[0]}`) | {g['goal']} | {text} | {peer_of(g, row)} | {yes[met]} |")
+w("")
+w("## Every benchmark")
+w("")
+for program, rows in results.items():
+    w(f"`build/default/bench/{program}`:")
+    w("")
+    w("| Benchmark | Time | Counters |")
+    w("|---|---|---|")
+    for name, real, counters, _ in rows:
+        c = ", ".join(f"{k} {shown_number(v)}" for k, v in counters.items())
+        w(f"| `{name}` | {shown_us(real)} | {c} |")
+    w("")
+w("## The desktop timings as measured")
+w("")
+w("```")
+w(desktop_text.strip())
+w("```")
+w("")
+w(open(notes_file).read().strip())
+print("\n".join(out))
