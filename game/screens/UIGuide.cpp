@@ -40,7 +40,9 @@ void PlaceOver(engine::Object& node, const engine::RectTransform& target) {
     const engine::Vec3 scale = parent ? parent->LossyScale() : engine::Vec3{1, 1, 1};
     const float width = (corners[3] - corners[0]).Length();
     const float height = (corners[1] - corners[0]).Length();
-    if (scale.x != 0 && scale.y != 0) rect->sizeDelta = {width / scale.x, height / scale.y};
+    // An even whole size about a whole centre keeps the hole's edges on whole pixels too.
+    auto even = [](float v) { return 2.0f * std::round(v / 2.0f); };
+    if (scale.x != 0 && scale.y != 0) rect->sizeDelta = {even(width / scale.x), even(height / scale.y)};
 }
 
 }  // namespace
