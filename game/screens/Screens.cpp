@@ -7,6 +7,7 @@
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIPopupExtra.h"
 #include "game/screens/UIPopupWarning.h"
+#include "game/services/NativeBanner.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
 
@@ -24,6 +25,7 @@ void InstallScreens(GameManager& session) {
     RegisterOnce<UIGamePlay>();
     RegisterOnce<UIPopupWarning>();
     RegisterOnce<UIPopupExtra>();
+    NativeBanner::Install();
 
     LevelFlowSeams& seams = session.levelSeams;
     seams.showGamePlay = [] {
