@@ -101,7 +101,12 @@ ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::strin
     Label(*title, consent ? "Your privacy" : "Privacy options", 50, kInk, true, true)->wrap = false;
 
     engine::Object* body = Child(*panel, "Body", {556, 330}, {0, 40});
-    Label(*body, consent ? kConsentText : kPrivacyText, 27, kInk, false, false)->lineSpacing = 1.1f;
+    std::string text = consent ? kConsentText : kPrivacyText;
+    if (!consent)
+        text += sdk.Choice() == ConsentChoice::Accepted   ? "\n\nYour choice now: you consented."
+                : sdk.Choice() == ConsentChoice::Declined ? "\n\nYour choice now: you did not consent."
+                                                          : "";
+    Label(*body, text.c_str(), 27, kInk, false, false)->lineSpacing = 1.1f;
 
     engine::Object* link = Child(*panel, "PrivacyLink", {480, 60}, {0, -165});
     Label(*link, "Read the privacy policy", 28, kLink, false, true)->raycastTarget = true;
@@ -116,7 +121,7 @@ ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::strin
     accept->AddComponent<engine::Button>()->onClick.Subscribe([self] {
         if (ConsentForm* f = self.Get()) f->Accept();
     });
-    engine::Object* acceptLabel = Child(*accept, "Label", {480, 90}, {0, 4});
+    engine::Object* acceptLabel = Child(*accept, "Label", {480, 90}, {0, 0});
     Label(*acceptLabel, "Consent", 40, {1, 1, 1, 1}, true, true)->wrap = false;
 
     engine::Object* decline = Child(*panel, "ButtonDecline", {520, 92}, {0, -392});
