@@ -76,8 +76,8 @@ TEST_F(Admob, WithTheMediationsAppOpenAdsTheNetworkStartsWithoutAnAppOpenLoad) {
     StartAdmob();
     w.Frames(3);
     EXPECT_FALSE(am().IsInitialized()) << "waits for the ad network's start (0.25 s)";
-    ASSERT_TRUE(Initialised());
-    EXPECT_TRUE(network.IsInitialized());
+    ASSERT_TRUE(RunUntil([&] { return network.IsInitialized(); }, 2));
+    EXPECT_TRUE(am().IsInitialized()) << "in the same frame as the ad network's start";
     EXPECT_EQ(network.Loads(Unit()), 0);
     EXPECT_FALSE(am().FollowsAppState());
     EXPECT_FALSE(am().AppOpenAdsEnabled());
