@@ -173,6 +173,20 @@ void AdNetworkSdk::ShowAppOpen(AppOpenAd& ad) {
             });
         },
         AdFormat::AppOpen, settings.appOpenSeconds);
+    // A tap on the ad's picture is a click on the ad.
+    if (engine::Object* picture = screen_.Get()->FieldObject("imageAd")) {
+        if (auto* image = picture->GetComponent<engine::Graphic>()) image->raycastTarget = true;
+        auto* button = picture->AddComponent<engine::Button>();
+        button->transition = engine::Transition::None;
+        button->onClick.Subscribe([self, weak = std::weak_ptr<AppOpenAd>(held)] {
+            AdNetworkSdk* sdk = self.Get();
+            if (!sdk) return;
+            sdk->Later(0, [weak](AdNetworkSdk&) {
+                std::shared_ptr<AppOpenAd> a = weak.lock();
+                if (a && !a->destroyed_) a->OnAdClicked.Invoke();
+            });
+        });
+    }
     const AdValue value{static_cast<std::int64_t>(std::llround(settings.appOpenRevenue * 1e6)), "USD"};
     Later(0, [weak = std::weak_ptr<AppOpenAd>(held), value](AdNetworkSdk&) {
         std::shared_ptr<AppOpenAd> a = weak.lock();

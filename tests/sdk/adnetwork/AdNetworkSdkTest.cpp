@@ -108,6 +108,11 @@ TEST_F(AdNetwork, AnAppOpenAdGoesUpOnTheHouseAdScreenWithItsEventsInOrder) {
     w.Frames(1);
     EXPECT_EQ(events, (std::vector<std::string>{"opened", "impression", "paid"}));
     EXPECT_EQ(micros, 6000);
+    subs.emplace_back(ad->OnAdClicked.Subscribe([&] { events.push_back("clicked"); }));
+    network.Screen()->FieldObject("imageAd")->GetComponent<engine::Button>()->onClick.Invoke();
+    w.Frames(1);
+    EXPECT_EQ(events.back(), "clicked") << "a tap on the ad's picture";
+    events.pop_back();
     network.Screen()->Close();
     EXPECT_EQ(network.Screen(), nullptr);
     w.Frames(2);
