@@ -45,41 +45,54 @@ engine::Routine AdmobManager::Initialise() {
     });
 }
 
+// The flags the routines wait on are members, reached through a Ref: the condition of a
+// co_await holds only trivially destructible captures.
 engine::Routine AdmobManager::ConsentRequest() {
-    auto finished = std::make_shared<bool>(false);
-    sdk::ConsentSdk::Instance().RequestConsentInfoUpdate([finished](const sdk::FormError* error) {
+    engine::Ref<AdmobManager> self = this;
+    consentDone_ = false;
+    sdk::ConsentSdk::Instance().RequestConsentInfoUpdate([self](const sdk::FormError* error) {
+        auto finish = [self] {
+            if (AdmobManager* m = self.Get()) m->consentDone_ = true;
+        };
         if (error) {
             engine::LogWarning("consent information update failed (" + std::to_string(error->errorCode) +
                                "): " + error->message);
-            *finished = true;
+            finish();
             return;
         }
         sdk::ConsentSdk* consent = sdk::ConsentSdk::TryInstance();
         if (consent && consent->Status() == sdk::ConsentStatus::Required) {
-            consent->LoadAndShowConsentFormIfRequired([finished](const sdk::FormError* formError) {
+            consent->LoadAndShowConsentFormIfRequired([finish](const sdk::FormError* formError) {
                 if (formError)
                     engine::LogWarning("consent form failed (" + std::to_string(formError->errorCode) +
                                        "): " + formError->message);
-                *finished = true;
+                finish();
             });
             return;
         }
-        *finished = true;
+        finish();
     });
-    co_await engine::WaitUntil([finished] { return *finished; });
+    co_await engine::WaitUntil([self] {
+        const AdmobManager* m = self.Get();
+        return !m || m->consentDone_;
+    });
 }
 
 engine::Routine AdmobManager::PrivacyOptions() {
     sdk::ConsentSdk& consent = sdk::ConsentSdk::Instance();
     if (consent.PrivacyOptionsRequirement() != sdk::PrivacyOptionsRequirementStatus::Required) co_return;
-    auto finished = std::make_shared<bool>(false);
-    consent.ShowPrivacyOptionsForm([finished](const sdk::FormError* error) {
+    engine::Ref<AdmobManager> self = this;
+    privacyDone_ = false;
+    consent.ShowPrivacyOptionsForm([self](const sdk::FormError* error) {
         if (error)
             engine::LogWarning("privacy options form failed (" + std::to_string(error->errorCode) +
                                "): " + error->message);
-        *finished = true;
+        if (AdmobManager* m = self.Get()) m->privacyDone_ = true;
     });
-    co_await engine::WaitUntil([finished] { return *finished; });
+    co_await engine::WaitUntil([self] {
+        const AdmobManager* m = self.Get();
+        return !m || m->privacyDone_;
+    });
 }
 
 void AdmobManager::TryRequestAds() {

@@ -92,6 +92,8 @@ class AdmobManager final : public Singleton<AdmobManager> {
     bool initialiseStarted_ = false;
     bool appOpenEnabled_ = false;
     bool followsAppState_ = false;
+    bool consentDone_ = false;
+    bool privacyDone_ = false;
     engine::ScopedSubscription appState_;
     std::vector<engine::ScopedSubscription> adEvents_;
 };
