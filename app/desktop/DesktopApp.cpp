@@ -106,6 +106,7 @@ int RunDesktop(const DesktopOptions& options) {
     backend.SetFonts(&fonts);
     SceneOptions scene;
     scene.eventsFile = eventsFile;
+    scene.consentAnswer = options.consent;
     BuildMainScene(engine, scene);
     if (DataReport fits = CheckLevelsFit(); !fits.Ok()) {
         Fail("the designer data in " + options.dataDir + " has " + std::to_string(fits.Count()) +

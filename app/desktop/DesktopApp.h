@@ -17,6 +17,8 @@ struct DesktopOptions {
     /// What the operating system is taken to answer when asked for the internet: true (online),
     /// false (offline); none asks the system, as the game does.
     std::optional<bool> network;
+    /// The consent service's answer in place of the services settings' (empty: the settings').
+    std::string consent;
 };
 
 /// Exit codes of the desktop game.

@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
                    "it), on or off")
         ->check(CLI::IsMember({"on", "off", "system"}))
         ->capture_default_str();
+    app.add_option("--consent", options.consent,
+                   "what the consent service answers at start-up: required (the form is shown unless the "
+                   "saved game holds an answer), not-required, or error (default: the services settings')")
+        ->check(CLI::IsMember({"required", "not-required", "error"}));
     CLI11_PARSE(app, argc, argv);
     if (*seedOpt) options.seed = seed;
     if (network != "system") options.network = network == "on";

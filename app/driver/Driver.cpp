@@ -162,6 +162,7 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     }
     SceneOptions scene;
     scene.bare = options_.bare;
+    scene.consentAnswer = options_.consent;
     // The folder of the store stands for the per-user data folder: the event file goes beside it.
     if (!options_.prefsPath.empty())
         scene.eventsFile = (std::filesystem::path(options_.prefsPath).parent_path() / EVENTS_FILE).string();

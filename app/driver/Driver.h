@@ -65,6 +65,8 @@ struct DriverOptions {
     /// What the operating system is taken to answer when asked whether the internet can be
     /// reached: true (online) or false (offline); none asks the machine itself.
     std::optional<bool> network = true;
+    /// The consent service's answer in place of the services settings' (empty: the settings').
+    std::string consent;
 };
 
 class Driver {

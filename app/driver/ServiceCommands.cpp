@@ -25,6 +25,8 @@
 #include "sdk/ads/AdSdk.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "sdk/analytics/EventLog.h"
+#include "sdk/consent/ConsentForm.h"
+#include "sdk/consent/ConsentSdk.h"
 #include "sdk/remoteconfig/HttpGet.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 
@@ -32,6 +34,10 @@ namespace fruitcup {
 namespace {
 
 constexpr std::string_view kAdScreen = "AdScreen";
+
+bool IsConsentFormName(std::string_view name) {
+    return name == "ConsentForm" || name == "PrivacyOptionsForm";
+}
 
 bool FormatOf(std::string_view name, sdk::AdFormat& out) {
     if (name == "rewarded") {
@@ -113,36 +119,34 @@ engine::Json AdsState() {
     return ads;
 }
 
-// The ad screen's button `field` and the pixel at its centre, or an error.
+// The button `field` of a service's own screen and the pixel at its centre, or an error.
 struct AdTarget {
     engine::Button* button = nullptr;
     engine::Vec2 centre{};
     std::string error;
 };
 
-AdTarget FindAdButton(std::string_view field) {
+using FieldList = std::vector<std::pair<std::string, engine::Ref<engine::Object>>>;
+
+AdTarget FindOverlayButton(std::string_view screenName, const FieldList& fields, std::string_view field) {
     AdTarget t;
-    sdk::AdSdk* service = sdk::AdSdk::TryInstance();
-    sdk::AdScreen* screen = service ? service->Screen() : nullptr;
-    if (!screen) {
-        t.error = "no shown screen AdScreen (no ad is on screen)";
-        return t;
-    }
-    engine::Object* node = screen->FieldObject(field);
+    engine::Object* node = nullptr;
+    for (const auto& [name, ref] : fields)
+        if (name == field) node = ref.Get();
     if (!node || !node->GetComponent<engine::Button>()) {
-        std::string fields;
-        for (const auto& [name, ref] : screen->FieldObjects())
+        std::string names;
+        for (const auto& [name, ref] : fields)
             if (ref.Get() && ref.Get()->GetComponent<engine::Button>())
-                fields += (fields.empty() ? "" : ", ") + name;
-        t.error =
-            "AdScreen has no button field " + std::string(field) + " (its button fields: " + fields + ")";
+                names += (names.empty() ? "" : ", ") + name;
+        t.error = std::string(screenName) + " has no button field " + std::string(field) +
+                  " (its button fields: " + names + ")";
         return t;
     }
     engine::Canvas::ForceUpdateCanvases();
     const auto* rect = node->GetComponent<engine::RectTransform>();
     const auto* canvas = node->GetComponentInParent<engine::Canvas>();
     if (!rect || !canvas) {
-        t.error = "AdScreen." + std::string(field) + " is not on a canvas";
+        t.error = std::string(screenName) + "." + std::string(field) + " is not on a canvas";
         return t;
     }
     t.button = node->GetComponent<engine::Button>();
@@ -150,7 +154,35 @@ AdTarget FindAdButton(std::string_view field) {
     return t;
 }
 
+AdTarget FindConsentButton(std::string_view screenName, std::string_view field) {
+    const sdk::ConsentSdk* consent = sdk::ConsentSdk::TryInstance();
+    const sdk::ConsentForm* form = consent ? consent->Form() : nullptr;
+    if (!form || form->ScreenName() != screenName) {
+        AdTarget t;
+        t.error = "no shown screen " + std::string(screenName) + " (" +
+                  (form ? "the form up is " + std::string(form->ScreenName())
+                        : std::string("no consent form is up")) +
+                  ")";
+        return t;
+    }
+    return FindOverlayButton(screenName, form->FieldObjects(), field);
+}
+
+AdTarget FindAdButton(std::string_view field) {
+    // Either service's ad: the mediation's rewarded or app-open ad, or the ad network's app-open ad.
+    sdk::AdScreen* screen = sdk::AdScreen::Shown();
+    if (!screen) {
+        AdTarget t;
+        t.error = "no shown screen AdScreen (no ad is on screen)";
+        return t;
+    }
+    return FindOverlayButton(kAdScreen, screen->FieldObjects(), field);
+}
+
 }  // namespace
+
+// The consent service's and the ad network's commands and state fields (ConsentCommands.cpp).
+void RegisterConsentCommands(Driver& driver);
 
 void RegisterServiceCommands(Driver& driver) {
     driver.Register("events", []() {
@@ -249,11 +281,12 @@ void RegisterServiceCommands(Driver& driver) {
         CommandArgs a(args);
         const std::string_view screen = a.Word().value_or("");
         const std::string_view field = a.Word().value_or("");
-        if (screen != kAdScreen || field.empty() || !a.AtEnd()) {
+        const bool consentForm = IsConsentFormName(screen);
+        if ((screen != kAdScreen && !consentForm) || field.empty() || !a.AtEnd()) {
             if (uiClick) return uiClick(args);
             return Driver::Answer::Fail("click takes a screen type and a field");
         }
-        AdTarget t = FindAdButton(field);
+        AdTarget t = consentForm ? FindConsentButton(screen, field) : FindAdButton(field);
         if (!t.button) return Driver::Answer::Fail(t.error);
         std::string hit;
         if (engine::EventSystem* events = engine::EventSystem::Current()) {
@@ -275,11 +308,13 @@ void RegisterServiceCommands(Driver& driver) {
     std::function<engine::Json()> uiScreens = driver.StateField("screens");
     driver.RegisterStateField("screens", [uiScreens] {
         engine::Json list = uiScreens ? uiScreens() : engine::Json::array();
-        const sdk::AdSdk* service = sdk::AdSdk::TryInstance();
-        if (service && service->Screen()) list.push_back(std::string(kAdScreen));
+        if (sdk::AdScreen::Shown()) list.push_back(std::string(kAdScreen));
+        if (const sdk::ConsentSdk* consent = sdk::ConsentSdk::TryInstance(); consent && consent->Form())
+            list.push_back(std::string(consent->Form()->ScreenName()));
         return list;
     });
 
+    RegisterConsentCommands(driver);
     driver.RegisterStateField("ads", [] { return AdsState(); });
     driver.RegisterStateField("remoteConfig",
                               [] { return engine::ToJsonValue(FirebaseSDK::Instance().RemoteConfig()); });

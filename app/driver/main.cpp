@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
                    "system (ask this machine)")
         ->check(CLI::IsMember({"on", "off", "system"}))
         ->capture_default_str();
+    app.add_option("--consent", options.consent,
+                   "what the consent service answers at start-up: required (the form is shown unless this "
+                   "store holds an answer), not-required, or error (default: the services settings')")
+        ->check(CLI::IsMember({"required", "not-required", "error"}));
     CLI11_PARSE(app, argc, argv);
     options.network = network == "system" ? std::nullopt : std::optional<bool>(network == "on");
     if (*nowOpt) options.now = now;

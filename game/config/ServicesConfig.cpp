@@ -4,7 +4,9 @@
 #include <type_traits>
 
 #include "game/config/DataValidation.h"
+#include "sdk/adnetwork/AdNetworkSdk.h"
 #include "sdk/ads/AdSdk.h"
+#include "sdk/consent/ConsentSdk.h"
 #include "sdk/remoteconfig/HttpGet.h"
 
 namespace fruitcup {
@@ -26,6 +28,11 @@ void ReportMissingKeys(const engine::Json& json, const std::string& path, const 
             }
             ReportMissingKeys<std::remove_cvref_t<decltype(field)>>(*it, at, file, report);
         });
+    } else if constexpr (detail::IsVector<T>::value) {
+        if (!json.is_array()) return;
+        for (std::size_t i = 0; i < json.size(); ++i)
+            ReportMissingKeys<typename T::value_type>(json[i], path + "[" + std::to_string(i) + "]", file,
+                                                      report);
     }
 }
 
@@ -57,6 +64,36 @@ void CheckUnit(const AdUnitSettings& unit, const std::string& file, const std::s
                    "must be 0 or more US dollars, found " + std::to_string(unit.revenue));
 }
 
+// An ad network unit id: 1 to 100 letters, digits and the marks - _ / . : (no spaces).
+bool IsUnitId(const std::string& id) {
+    if (id.empty() || id.size() > 100) return false;
+    for (char ch : id)
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_' && ch != '/' &&
+            ch != '.' && ch != ':')
+            return false;
+    return true;
+}
+
+std::string UnitIdRule() {
+    return "must be 1 to 100 letters, digits or the marks - _ / . :";
+}
+
+void CheckNetworkUnit(const std::string& load, double latency, const std::string& file, const std::string& at,
+                      DataReport& report) {
+    sdk::LoadScript script;
+    if (!sdk::ParseLoadScript(load, script))
+        report.Add(file, at + ".load", "must be \"fill\", \"fail\" or \"hold\", found \"" + load + "\"");
+    Seconds(latency, file, at + ".latency", report);
+}
+
+sdk::NetworkUnitScript NetworkScript(const std::string& load, double latency, bool showFails) {
+    sdk::NetworkUnitScript s;
+    if (!sdk::ParseLoadScript(load, s.load)) s.load = sdk::LoadScript::Fill;  // refused at load already
+    s.latency = latency;
+    s.showFails = showFails;
+    return s;
+}
+
 sdk::AdUnitScript Script(const AdUnitSettings& unit) {
     sdk::AdUnitScript s;
     if (!sdk::ParseLoadScript(unit.load, s.load)) s.load = sdk::LoadScript::Fill;  // refused at load already
@@ -75,6 +112,13 @@ ServicesConfig ServicesConfig::Immediate() const {
     c.social.initDelay = 0;
     c.ads.initDelay = 0;
     c.ads.rewarded.latency = c.ads.banner.latency = c.ads.appOpen.latency = 0;
+    // No consent form in a bare start: the update answers at once that none is needed.
+    c.consent.answer = "not-required";
+    c.consent.updateDelay = 0;
+    c.consent.privacyOptionsRequired = false;
+    c.adNetwork.initDelay = 0;
+    c.adNetwork.defaultUnit.latency = 0;
+    for (NamedNetworkUnit& unit : c.adNetwork.units) unit.latency = 0;
     return c;
 }
 
@@ -128,6 +172,38 @@ void ValidateServices(const ServicesConfig& c, const std::string& file, DataRepo
     CheckUnit(a.rewarded, file, "ads.rewarded", report);
     CheckUnit(a.banner, file, "ads.banner", report);
     CheckUnit(a.appOpen, file, "ads.appOpen", report);
+
+    sdk::ConsentAnswer answer;
+    if (!sdk::ParseConsentAnswer(c.consent.answer, answer))
+        report.Add(file, "consent.answer",
+                   "must be \"required\", \"not-required\" or \"error\", found \"" + c.consent.answer + "\"");
+    Seconds(c.consent.updateDelay, file, "consent.updateDelay", report);
+
+    const AdNetworkServiceSettings& n = c.adNetwork;
+    if (!IsUnitId(n.appOpenAdId))
+        report.Add(file, "adNetwork.appOpenAdId", UnitIdRule() + ", found \"" + n.appOpenAdId + "\"");
+    Seconds(n.initDelay, file, "adNetwork.initDelay", report);
+    Seconds(n.appOpenSeconds, file, "adNetwork.appOpenSeconds", report);
+    if (!std::isfinite(n.appOpenRevenue) || n.appOpenRevenue < 0)
+        report.Add(file, "adNetwork.appOpenRevenue",
+                   "must be 0 or more US dollars, found " + std::to_string(n.appOpenRevenue));
+    CheckNetworkUnit(n.defaultUnit.load, n.defaultUnit.latency, file, "adNetwork.defaultUnit", report);
+    for (std::size_t i = 0; i < n.units.size(); ++i) {
+        const std::string at = "adNetwork.units[" + std::to_string(i) + "]";
+        const NamedNetworkUnit& unit = n.units[i];
+        if (!IsUnitId(unit.id)) report.Add(file, at + ".id", UnitIdRule() + ", found \"" + unit.id + "\"");
+        for (std::size_t j = 0; j < i; ++j)
+            if (n.units[j].id == unit.id)
+                report.Add(file, at + ".id",
+                           "\"" + unit.id + "\" is scripted twice (also units[" + std::to_string(j) + "])");
+        CheckNetworkUnit(unit.load, unit.latency, file, at, report);
+    }
+    if (n.native.icon.empty()) report.Add(file, "adNetwork.native.icon", "must name a sprite");
+    if (n.native.headline.empty()) report.Add(file, "adNetwork.native.headline", "must not be empty");
+    if (n.native.headline.size() > 90)
+        report.Add(file, "adNetwork.native.headline", "must be at most 90 bytes long");
+    if (n.native.body.size() > 400)
+        report.Add(file, "adNetwork.native.body", "must be at most 400 bytes long");
 }
 
 void ApplyAdSettings(const AdsSettings& ads, sdk::AdSettings& out) {
@@ -138,6 +214,27 @@ void ApplyAdSettings(const AdsSettings& ads, sdk::AdSettings& out) {
     out.rewarded = Script(ads.rewarded);
     out.banner = Script(ads.banner);
     out.appOpen = Script(ads.appOpen);
+}
+
+void ApplyConsentSettings(const ConsentServiceSettings& consent, sdk::ConsentSettings& out) {
+    if (!sdk::ParseConsentAnswer(consent.answer, out.answer)) out.answer = sdk::ConsentAnswer::NotRequired;
+    out.updateDelay = consent.updateDelay;
+    out.privacyOptionsRequired = consent.privacyOptionsRequired;
+    out.formError = consent.formError;
+}
+
+void ApplyAdNetworkSettings(const AdNetworkServiceSettings& network, sdk::AdNetworkSettings& out) {
+    out.initDelay = network.initDelay;
+    out.appOpenSeconds = network.appOpenSeconds;
+    out.appOpenRevenue = network.appOpenRevenue;
+    out.defaults =
+        NetworkScript(network.defaultUnit.load, network.defaultUnit.latency, network.defaultUnit.showFails);
+    out.units.clear();
+    for (const NamedNetworkUnit& unit : network.units)
+        out.units[unit.id] = NetworkScript(unit.load, unit.latency, unit.showFails);
+    out.native.icon = network.native.icon;
+    out.native.headline = network.native.headline;
+    out.native.body = network.native.body;
 }
 
 }  // namespace fruitcup

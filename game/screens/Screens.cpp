@@ -17,6 +17,7 @@
 #include "game/screens/UIPopupExtra.h"
 #include "game/screens/UIPopupWarning.h"
 #include "game/screens/UISkinClaimed.h"
+#include "game/services/NativeBanner.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
 
@@ -34,6 +35,7 @@ void InstallScreens(GameManager& session) {
     RegisterOnce<UIGamePlay>();
     RegisterOnce<UIPopupWarning>();
     RegisterOnce<UIPopupExtra>();
+    NativeBanner::Install();
 
     LevelFlowSeams& seams = session.levelSeams;
     seams.showGamePlay = [] {

@@ -1,18 +1,195 @@
 #include "game/services/AdmobManager.h"
 
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/config/ServicesConfig.h"
+#include "game/foundation/GameExtensions.h"
+#include "game/services/FirebaseSDK.h"
+#include "game/services/MaxMediation.h"
+#include "sdk/adnetwork/AdNetworkSdk.h"
+#include "sdk/consent/ConsentSdk.h"
+
 namespace fruitcup {
 
-// The consent and ad network start-up comes with the consent service; until then this launch
-// has no app-open ads of the ad network.
+void AdmobManager::Awake() {
+    Singleton::Awake();
+    if (TryInstance() != this) return;
+    appOpenAdId = ServicesConfig::Current().adNetwork.appOpenAdId;
+}
+
+float AdmobManager::Now() {
+    return static_cast<float>(engine::Engine::Current().time.unscaledTime);
+}
+
+int AdmobManager::PlayerLevel() const {
+    if (playerLevel) return playerLevel();
+    const MaxMediation* mediation = MaxMediation::TryInstance();
+    return mediation && mediation->playerLevel ? mediation->playerLevel() : 0;
+}
+
 engine::Routine AdmobManager::Initialise() {
-    isInitialized_ = true;
-    co_return;
+    engine::Ref<AdmobManager> self = this;
+    if (!initialiseStarted_) {
+        initialiseStarted_ = true;
+        co_await ConsentRequest();
+        if (!self) co_return;
+        co_await self->PrivacyOptions();
+        if (!self) co_return;
+        self->TryRequestAds();
+    }
+    co_await engine::WaitUntil([self] {
+        const AdmobManager* m = self.Get();
+        return !m || m->IsInitialized();
+    });
+}
+
+// The flags the routines wait on are members, reached through a Ref: the condition of a
+// co_await holds only trivially destructible captures.
+engine::Routine AdmobManager::ConsentRequest() {
+    engine::Ref<AdmobManager> self = this;
+    consentDone_ = false;
+    sdk::ConsentSdk::Instance().RequestConsentInfoUpdate([self](const sdk::FormError* error) {
+        auto finish = [self] {
+            if (AdmobManager* m = self.Get()) m->consentDone_ = true;
+        };
+        if (error) {
+            engine::LogWarning("consent information update failed (" + std::to_string(error->errorCode) +
+                               "): " + error->message);
+            finish();
+            return;
+        }
+        sdk::ConsentSdk* consent = sdk::ConsentSdk::TryInstance();
+        if (consent && consent->Status() == sdk::ConsentStatus::Required) {
+            consent->LoadAndShowConsentFormIfRequired([finish](const sdk::FormError* formError) {
+                if (formError)
+                    engine::LogWarning("consent form failed (" + std::to_string(formError->errorCode) +
+                                       "): " + formError->message);
+                finish();
+            });
+            return;
+        }
+        finish();
+    });
+    co_await engine::WaitUntil([self] {
+        const AdmobManager* m = self.Get();
+        return !m || m->consentDone_;
+    });
+}
+
+engine::Routine AdmobManager::PrivacyOptions() {
+    sdk::ConsentSdk& consent = sdk::ConsentSdk::Instance();
+    if (consent.PrivacyOptionsRequirement() != sdk::PrivacyOptionsRequirementStatus::Required) co_return;
+    engine::Ref<AdmobManager> self = this;
+    privacyDone_ = false;
+    consent.ShowPrivacyOptionsForm([self](const sdk::FormError* error) {
+        if (error)
+            engine::LogWarning("privacy options form failed (" + std::to_string(error->errorCode) +
+                               "): " + error->message);
+        if (AdmobManager* m = self.Get()) m->privacyDone_ = true;
+    });
+    co_await engine::WaitUntil([self] {
+        const AdmobManager* m = self.Get();
+        return !m || m->privacyDone_;
+    });
+}
+
+void AdmobManager::TryRequestAds() {
+    if (!sdk::ConsentSdk::Instance().CanRequestAds()) {
+        // No consent to ask for ads: the ad network serves nothing in this launch.
+        isInitialized_ = true;
+        return;
+    }
+    sdk::AdNetworkSdk& network = sdk::AdNetworkSdk::Instance();
+    engine::Ref<AdmobManager> self = this;
+    if (!FirebaseSDK::Instance().RemoteConfig().AOA_MAX_on_off) {
+        appState_ = network.appStateChanged.Subscribe([self](sdk::AppState state) {
+            if (AdmobManager* m = self.Get()) m->OnAppStateChanged(state);
+        });
+        followsAppState_ = true;
+        appOpenEnabled_ = true;
+    }
+    network.Initialize([self] {
+        AdmobManager* m = self.Get();
+        if (!m) return;
+        if (m->appOpenEnabled_) {
+            m->LoadAppOpenAd();
+        } else {
+            m->isInitialized_ = true;
+        }
+    });
+}
+
+void AdmobManager::LoadAppOpenAd() {
+    if (appOpenAd) {
+        appOpenAd->Destroy();
+        appOpenAd.reset();
+    }
+    adEvents_.clear();
+    engine::Ref<AdmobManager> self = this;
+    sdk::AdNetworkSdk::Instance().LoadAppOpenAd(
+        appOpenAdId, [self](std::shared_ptr<sdk::AppOpenAd> ad, const sdk::NetworkAdError* error) {
+            AdmobManager* m = self.Get();
+            if (!m) return;
+            m->isInitialized_ = true;
+            // A freshly loaded ad may be shown at once.
+            m->lastTimeOpenAdDisplay =
+                Now() - static_cast<float>(FirebaseSDK::Instance().RemoteConfig().AOA_capping_time);
+            if (error || !ad) {
+                engine::LogInfo("app-open ad of the ad network not loaded" +
+                                (error ? " (" + error->message + ")" : std::string()) +
+                                "; no other is asked for in this launch");
+                return;
+            }
+            m->appOpenAd = std::move(ad);
+            m->RegisterAppOpenAdEvents(m->appOpenAd);
+        });
+}
+
+void AdmobManager::RegisterAppOpenAdEvents(const std::shared_ptr<sdk::AppOpenAd>& ad) {
+    if (!ad) return;
+    engine::Ref<AdmobManager> self = this;
+    // Clicked, impression recorded, paid and opened do nothing.
+    adEvents_.emplace_back(ad->OnAdClicked.Subscribe([] {}));
+    adEvents_.emplace_back(ad->OnAdImpressionRecorded.Subscribe([] {}));
+    adEvents_.emplace_back(ad->OnAdPaid.Subscribe([](const sdk::AdValue&) {}));
+    adEvents_.emplace_back(ad->OnAdFullScreenContentOpened.Subscribe([] {}));
+    adEvents_.emplace_back(ad->OnAdFullScreenContentClosed.Subscribe([self] {
+        AdmobManager* m = self.Get();
+        if (!m) return;
+        m->LoadAppOpenAd();
+        GameExtensions::Schedule(*m, 0.5f, [self] {
+            if (AdmobManager* later = self.Get()) later->onAppOpenAdClose.Invoke();
+        });
+    }));
+    adEvents_.emplace_back(
+        ad->OnAdFullScreenContentFailed.Subscribe([self](const sdk::NetworkAdError& error) {
+            AdmobManager* m = self.Get();
+            if (!m) return;
+            engine::LogInfo("app-open ad of the ad network could not be shown: " + error.message);
+            m->LoadAppOpenAd();
+            if ((m = self.Get()) != nullptr) m->onAppOpenAdShowFailed.Invoke();
+        }));
+}
+
+void AdmobManager::OnAppStateChanged(sdk::AppState state) {
+    if (state == sdk::AppState::Foreground) ShowAppOpenAd();
 }
 
 bool AdmobManager::CanShowAppOpenAd() const {
-    return false;
+    if (!isInitialized_ || !appOpenAd || !appOpenAd->CanShowAd()) return false;
+    const RemoteConfigData& remote = FirebaseSDK::Instance().RemoteConfig();
+    if (PlayerLevel() < remote.AOA_level_start) return false;
+    if (!(Now() - lastTimeOpenAdDisplay > static_cast<float>(remote.AOA_capping_time))) return false;
+    return !AnotherAdOverlap;
 }
 
-void AdmobManager::ShowAppOpenAd() {}
+void AdmobManager::ShowAppOpenAd() {
+    if (!IsInitialized() || !CanShowAppOpenAd()) return;
+    std::shared_ptr<sdk::AppOpenAd> ad = appOpenAd;  // a handler may reload
+    onAppOpenAdOpen.Invoke();
+    ad->Show();
+}
 
 }  // namespace fruitcup

@@ -1,15 +1,18 @@
 #include "game/services/ServicesSetup.h"
 
 #include "engine/core/Engine.h"
+#include "game/config/Constant.h"
 #include "game/config/ServicesConfig.h"
 #include "game/services/AdmobManager.h"
 #include "game/services/FacebookSDK.h"
 #include "game/services/FirebaseSDK.h"
 #include "game/services/MaxMediation.h"
+#include "sdk/adnetwork/AdNetworkSdk.h"
 #include "sdk/ads/AdSdk.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AttributionSdk.h"
+#include "sdk/consent/ConsentSdk.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 #include "sdk/social/SocialSdk.h"
 
@@ -28,6 +31,10 @@ void StartServices(const ServicesConfig& config, const std::string& eventsFile) 
     sdk::SocialSdk::Instance().settings.initDelay = config.social.initDelay;
     sdk::RemoteConfigSdk::Instance().settings.url = config.remoteConfig.url;
     ApplyAdSettings(config.ads, sdk::AdSdk::Instance().settings);
+    sdk::ConsentSdk& consent = sdk::ConsentSdk::Instance();
+    ApplyConsentSettings(config.consent, consent.settings);
+    consent.settings.privacyUrl = Constant::PRIVACY_POLICY_URL;
+    ApplyAdNetworkSettings(config.adNetwork, sdk::AdNetworkSdk::Instance().settings);
 
     engine::Scene& scene = engine::Engine::Current().scene;
     if (!FirebaseSDK::TryInstance()) scene.CreateObject("FirebaseSDK")->AddComponent<FirebaseSDK>();

@@ -249,7 +249,9 @@ engine::Object* BuildMainScene(engine::Engine& engine, const SceneOptions& optio
             engine.scene.Instantiate(*main);
     }
     const ServicesConfig& services = ServicesConfig::Current();
-    StartServices(options.bare ? services.Immediate() : services, options.eventsFile);
+    ServicesConfig used = options.bare ? services.Immediate() : services;
+    if (!options.consentAnswer.empty()) used.consent.answer = options.consentAnswer;
+    StartServices(used, options.eventsFile);
     engine::Object* root = engine.scene.CreateObject("GameManager");
     // A bare start has no start-up screens (its first frame runs the services' routines alone).
     root->AddComponent<GameManager>()->bareStart = options.bare;

@@ -27,6 +27,9 @@ struct SceneOptions {
     /// The services answer at once (no delays, no load latencies): a bare start for tools and
     /// tests that need only the session and the services.
     bool bare = false;
+    /// What the consent service's information update answers ("required", "not-required" or
+    /// "error") in place of the services settings' answer; empty keeps the settings'.
+    std::string consentAnswer;
 };
 
 /// Makes the scene's controllers on `engine` (which must be current, with its clock and

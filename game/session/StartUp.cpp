@@ -36,6 +36,12 @@ void GameManager::StartUp() {
     };
     withScreens_ = !bareStart && startUpScreens.runLoading;
     std::vector<engine::Routine> tasks = StartUpTasks(withScreens_);
+    if (withScreens_ && gameStarted_) {
+        // A level was started before the first frame (SkipStartScreens): the same tasks run, the
+        // connectivity wait among them, with no bar over the level.
+        StartRoutine(RunStartUpTasks(std::move(tasks)));
+        return;
+    }
     if (withScreens_) {
         if (startUpScreens.runLoading(tasks, loaded)) return;
         // The same tasks, with no bar to show them; the start transition still follows.

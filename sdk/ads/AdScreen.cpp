@@ -69,9 +69,20 @@ engine::Text* Label(engine::Object& o, const char* text, int size, engine::Color
 }  // namespace
 
 AdScreen* AdScreen::Open(AdSdk& sdk, AdFormat format, double seconds) {
+    AdScreen* screen = Open(std::function<void(AdScreen&)>(), format, seconds);
+    screen->sdk_ = &sdk;
+    return screen;
+}
+
+AdScreen* AdScreen::Shown() {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    return engine ? engine->scene.FindComponent<AdScreen>() : nullptr;
+}
+
+AdScreen* AdScreen::Open(std::function<void(AdScreen&)> closed, AdFormat format, double seconds) {
     engine::Object* root = OverlayRoot("AdScreen", kSortingOrder);
     auto* screen = root->AddComponent<AdScreen>();
-    screen->sdk_ = &sdk;
+    screen->onClosed_ = std::move(closed);
     screen->format_ = format;
     screen->remaining_ = seconds > 0 ? seconds : 0;
     const bool rewarded = format == AdFormat::Rewarded;
@@ -124,6 +135,11 @@ engine::Object* AdScreen::FieldObject(std::string_view field) const {
 void AdScreen::Close() {
     if (closed_) return;
     closed_ = true;
+    if (onClosed_) {
+        auto closed = onClosed_;  // the handler destroys this screen
+        closed(*this);
+        return;
+    }
     if (AdSdk* sdk = sdk_.Get()) sdk->OnScreenClosed(*this);
 }
 

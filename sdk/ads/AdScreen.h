@@ -8,6 +8,7 @@
 // fields (buttonClose, textCountdown, imageAd, textNotice), so tools can press and read them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,11 @@ class AdScreen final : public engine::Component {
 
     /// Makes the screen in the current scene for an ad of `format` that counts down `seconds`.
     static AdScreen* Open(AdSdk& sdk, AdFormat format, double seconds);
+    /// The same screen for another service (the ad network's app-open ads): `closed` hears the
+    /// player closing it, in place of the mediation service.
+    static AdScreen* Open(std::function<void(AdScreen&)> closed, AdFormat format, double seconds);
+    /// The ad screen that is up in the current scene, whichever service put it there; or none.
+    [[nodiscard]] static AdScreen* Shown();
 
     [[nodiscard]] AdFormat Format() const { return format_; }
     /// Seconds left on the countdown (0 once it has run out).
@@ -61,6 +67,7 @@ class AdScreen final : public engine::Component {
     void ShowCountdown();
 
     engine::Ref<AdSdk> sdk_;
+    std::function<void(AdScreen&)> onClosed_;
     AdFormat format_ = AdFormat::Rewarded;
     double remaining_ = 0;
     int shownSeconds_ = -1;

@@ -44,7 +44,13 @@ TEST(Launch, AFirstLaunchPlaysLevelOneToAWinAndTheSecondComesBackToTheHomeScreen
     const std::string store = dir.File("prefs.sqlite");
     {
         Game first(Args(store));
-        // INTEGRATOR: the consent form of the first launch is answered here.
+        // The first launch asks for consent: the form waits over the loading bar for the player.
+        first.Ok("consent required");
+        first.Ok("run 3");
+        Json asked = first.State();
+        EXPECT_EQ(asked["screens"], (Json{"UILoading", "ConsentForm"}));
+        EXPECT_EQ(asked["startUp"]["started"], false);
+        EXPECT_EQ(first.Ok("click ConsentForm buttonAccept")["clicked"], true);
         EXPECT_EQ(first.Ok("start-wait ended")["reached"], true);
         Json s = first.State();
         EXPECT_EQ(s["screens"], (Json{"UIGamePlay", "UIGuide"}))
@@ -68,6 +74,7 @@ TEST(Launch, AFirstLaunchPlaysLevelOneToAWinAndTheSecondComesBackToTheHomeScreen
         EXPECT_EQ(first.p.Wait(), 0);
     }
     Game second(Args(store));
+    second.Ok("consent required");  // the service would ask, but the store holds the answer
     second.Ok("run 4");  // the loading bar is full: a returning player at level 2 gets an app-open ad
     Json s = second.State();
     EXPECT_EQ(s["gameData"]["level"], 2);
@@ -97,7 +104,8 @@ TEST(Launch, AFirstLaunchPlaysLevelOneToAWinAndTheSecondComesBackToTheHomeScreen
 }
 
 TEST(Launch, StartingOfflineHoldsTheBarThenComingOnlineStartsTheGame) {
-    Game game({"--seed", "7", "--now", "1700000000", "--tz-offset", "0", "--network", "off"});
+    Game game({"--seed", "7", "--now", "1700000000", "--tz-offset", "0", "--network", "off", "--consent",
+               "not-required"});
     game.Ok("run 5");
     Json s = game.State();
     EXPECT_EQ(s["screens"], (Json{"UILoading", "UINoInternet"}));
@@ -111,7 +119,7 @@ TEST(Launch, StartingOfflineHoldsTheBarThenComingOnlineStartsTheGame) {
 }
 
 TEST(Launch, GoingOfflineMidLevelCoversTheBoardWhichKeepsItsState) {
-    Game game({"--seed", "7", "--now", "1700000000", "--tz-offset", "0"});
+    Game game({"--seed", "7", "--now", "1700000000", "--tz-offset", "0", "--consent", "not-required"});
     EXPECT_EQ(game.Ok("start-wait ended")["reached"], true);
     EXPECT_EQ(game.Ok("click UIGuide buttonMatch")["clicked"], true);
     game.Ok("tap-fruit 0");
@@ -144,4 +152,28 @@ TEST(Launch, GoingOfflineMidLevelCoversTheBoardWhichKeepsItsState) {
     game.Ok("tap-fruit 0");
     game.Ok("run 2");
     EXPECT_EQ(game.State()["board"]["fruits"].size(), before["fruits"].size() - 1) << "play goes on";
+}
+
+TEST(Launch, TheConsentOptionSetsWhatTheConsentServiceAnswers) {
+    struct Case {
+        const char* answer;
+        bool form;
+    } cases[] = {{"required", true}, {"not-required", false}, {"error", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Game game({"--seed", "7", "--now", "1700000000", "--tz-offset", "0", "--consent", c.answer});
+        game.Ok("run 3");
+        const Json s = game.State();
+        EXPECT_EQ(Has(s["screens"], "ConsentForm"), c.form) << s["screens"].dump();
+        // Without a form to answer (an error is logged and the launch goes on) the game starts.
+        if (!c.form) {
+            EXPECT_EQ(game.Ok("start-wait ended")["reached"], true);
+        }
+        game.p.CloseInput();
+        EXPECT_EQ(game.p.Wait(), 0);
+    }
+    DriverProcess bad({"--consent", "maybe"}, "");
+    ASSERT_TRUE(bad.Started());
+    bad.CloseInput();
+    EXPECT_NE(bad.Wait(), 0);
 }

@@ -24,6 +24,7 @@ DriverOptions Options(std::optional<bool> network) {
     o.seed = 7;
     o.dataDir = FRUITCUP_TEST_DATA_DIR;
     o.network = network;
+    o.consent = "not-required";  // no consent form waits at the start
     return o;
 }
 
@@ -168,7 +169,7 @@ TEST(NetworkCommandsProgram, TheNetworkOptionSetsTheAnswer) {
         {{"--network", "system"}, "system", false},  // the popup only comes at a report of offline
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args{"--now", "1700000000", "--tz-offset", "0"};
+        std::vector<std::string> args{"--now", "1700000000", "--tz-offset", "0", "--consent", "not-required"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         DriverProcess p(args, "");
         ASSERT_TRUE(p.Started());

@@ -115,7 +115,7 @@ TEST_F(DesktopAppTest, HelpNamesEveryOption) {
     Finished f = Run({"--help"});
     EXPECT_EQ(f.exitCode, 0);
     for (const char* option :
-         {"--screenshot", "--frames", "--data", "--prefs", "--width", "--height", "--network"})
+         {"--screenshot", "--frames", "--data", "--prefs", "--width", "--height", "--network", "--consent"})
         EXPECT_NE(f.out.find(option), std::string::npos) << option;
 }
 
@@ -238,8 +238,8 @@ TEST_F(DesktopAppTest, TheFirstLevelLooksLikeItsGoldenPicture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", network " << c.network);
         fs::path png = dir / "level.png";
-        Finished f =
-            Run({"--screenshot", png.string(), "--frames", "405", "--seed", c.seed, "--network", c.network});
+        Finished f = Run({"--screenshot", png.string(), "--frames", "405", "--seed", c.seed, "--network",
+                          c.network, "--consent", "not-required"});
         ASSERT_EQ(f.exitCode, 0) << f.err;
         if (c.matches && std::getenv("FRUITCUP_UPDATE_GOLDEN")) {
             fs::create_directories(golden.parent_path());

@@ -27,7 +27,9 @@ TEST(DesktopPlay, AClickOnAnUncoveredFruitSendsItOffTheBoard) {
         options.fixedStep = 1.0f / 60.0f;
         SdlBackend backend(engine, options);
         ASSERT_TRUE(backend.Ok()) << backend.Error();
-        fruitcup::BuildMainScene(engine);
+        fruitcup::SceneOptions scene;
+        scene.consentAnswer = "not-required";  // no consent form over the board
+        fruitcup::BuildMainScene(engine, scene);
         ASSERT_TRUE(fruitcup::GameManager::Instance().LoadLevel());
         for (int i = 0; i < 120; ++i) ASSERT_TRUE(backend.Step());  // the deal settles
 

@@ -31,6 +31,12 @@ TEST(ServicesSettings, TheRealFileLoadsAndIsPutInUse) {
     EXPECT_EQ(bare.ads.rewarded.latency, 0);
     EXPECT_EQ(bare.analytics.dependencyCheckDelay, 0);
     EXPECT_EQ(bare.ads.rewardedSeconds, c.ads.rewardedSeconds) << "a video still runs its time";
+    EXPECT_EQ(c.consent.answer, "required") << "a first launch asks for consent";
+    EXPECT_EQ(bare.consent.answer, "not-required") << "a bare start shows no consent form";
+    EXPECT_EQ(bare.consent.updateDelay, 0);
+    EXPECT_EQ(bare.adNetwork.initDelay, 0);
+    EXPECT_EQ(bare.adNetwork.defaultUnit.latency, 0);
+    EXPECT_FALSE(c.adNetwork.appOpenAdId.empty());
 }
 
 TEST(ServicesSettings, BadValuesAreRefusedWithTheFileAndTheField) {
@@ -72,6 +78,39 @@ TEST(ServicesSettings, BadValuesAreRefusedWithTheFileAndTheField) {
          "ads.rewardedSeconds", "above 0"},
         {"misspelt key", [](engine::Json& j) { j["ads"]["netwrokName"] = "x"; }, "ads.netwrokName",
          "unknown key"},
+        {"consent answer", [](engine::Json& j) { j["consent"]["answer"] = "maybe"; }, "consent.answer",
+         "\"required\", \"not-required\" or \"error\""},
+        {"consent delay", [](engine::Json& j) { j["consent"]["updateDelay"] = 4000; }, "consent.updateDelay",
+         "at most 3600"},
+        {"missing consent key", [](engine::Json& j) { j["consent"].erase("formError"); }, "consent.formError",
+         "missing"},
+        {"missing ad network section", [](engine::Json& j) { j.erase("adNetwork"); }, "adNetwork", "missing"},
+        {"app-open unit with a space", [](engine::Json& j) { j["adNetwork"]["appOpenAdId"] = "house 1"; },
+         "adNetwork.appOpenAdId", "letters, digits"},
+        {"unknown key in a named unit",
+         [](engine::Json& j) {
+             j["adNetwork"]["units"] = engine::Json::array(
+                 {{{"id", "n1"}, {"load", "fail"}, {"latency", 0}, {"showFails", false}, {"lag", 1}}});
+         },
+         "adNetwork.units[0].lag", "unknown key"},
+        {"missing key in a named unit",
+         [](engine::Json& j) {
+             j["adNetwork"]["units"] =
+                 engine::Json::array({{{"id", "n1"}, {"load", "fail"}, {"latency", 0}}});
+         },
+         "adNetwork.units[0].showFails", "missing"},
+        {"a unit scripted twice",
+         [](engine::Json& j) {
+             const engine::Json unit = {{"id", "n1"}, {"load", "fail"}, {"latency", 0}, {"showFails", false}};
+             j["adNetwork"]["units"] = engine::Json::array({unit, unit});
+         },
+         "adNetwork.units[1].id", "scripted twice"},
+        {"named unit script", [](engine::Json& j) { j["adNetwork"]["defaultUnit"]["load"] = "often"; },
+         "adNetwork.defaultUnit.load", "\"fill\", \"fail\" or \"hold\""},
+        {"negative ad network delay", [](engine::Json& j) { j["adNetwork"]["initDelay"] = -0.5; },
+         "adNetwork.initDelay", "0 or more"},
+        {"native ad without a headline", [](engine::Json& j) { j["adNetwork"]["native"]["headline"] = ""; },
+         "adNetwork.native.headline", "not be empty"},
     };
     TestWorld world;
     ASSERT_TRUE(LoadDesignerData(kData).Ok());

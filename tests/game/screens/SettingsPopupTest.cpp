@@ -8,6 +8,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/config/Constant.h"
 #include "game/screens/UIPopupSettings.h"
+#include "game/services/NativeBanner.h"
 #include "tests/game/screens/HomeFixture.h"
 
 using namespace fruitcup;
@@ -109,13 +110,12 @@ TEST_F(SettingsPopup, TheBackKeyClosesItAndTheNextRequestMakesItAnew) {
     EXPECT_NE(GameUI::Get<UIPopupSettings>(), nullptr);
 }
 
-TEST_F(SettingsPopup, ThePanelHoldsAnEmptySlotForANativeAdvertisement) {
+TEST_F(SettingsPopup, ThePanelCarriesANativeAdBelowThePrivacyButton) {
     Open(false, true, true);
     const UIPopupSettings* popup = GameUI::Get<UIPopupSettings>();
     engine::Object* slot = popup->NativeBannerSlot();
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->Name(), "NativeBannerSlot");
-    EXPECT_EQ(slot->ChildCount(), 0u);
     const auto* rect = slot->GetComponent<engine::RectTransform>();
     ASSERT_NE(rect, nullptr);
     EXPECT_NEAR(rect->sizeDelta.x, 600, 10);
@@ -126,6 +126,16 @@ TEST_F(SettingsPopup, ThePanelHoldsAnEmptySlotForANativeAdvertisement) {
     EXPECT_EQ(panel->Name(), "Panel");
     const auto* privacy = popup->buttonPrivacy.Get();
     EXPECT_LT(slot->GetTransform().Position().y, privacy->GetTransform().Position().y);
+    // The slot holds the native ad view; with the ad network up (the bare start answers at once)
+    // it shows the ad's headline in place of the logo.
+    ASSERT_EQ(slot->ChildCount(), 1u);
+    const NativeBanner* banner = slot->Children()[0]->GetComponent<NativeBanner>();
+    ASSERT_NE(banner, nullptr);
+    Ok("run 1");
+    ASSERT_TRUE(banner->content && banner->logo && banner->textTitle);
+    EXPECT_TRUE(banner->content->ActiveSelf());
+    EXPECT_FALSE(banner->logo->ActiveSelf());
+    EXPECT_EQ(banner->textTitle->text, "Test ad: house native ad");
 }
 
 }  // namespace

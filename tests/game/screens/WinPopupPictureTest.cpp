@@ -52,7 +52,8 @@ TEST(WinPopupPicture, AtTheEndOfItsRevealItLooksLikeItsGoldenPicture) {
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);
-        DriverProcess driver({"--seed", "7", "--now", "1700000000", "--tz-offset", "0"}, "");
+        DriverProcess driver(
+            {"--seed", "7", "--now", "1700000000", "--tz-offset", "0", "--consent", "not-required"}, "");
         for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
             auto answer = driver.Send(lines[i]);
             ASSERT_TRUE(answer && answer->rfind("{\"ok\":true", 0) == 0)

@@ -27,6 +27,7 @@ DriverOptions Options(const std::string& prefs = {}) {
     o.seed = 7;
     o.dataDir = FRUITCUP_TEST_DATA_DIR;
     o.prefsPath = prefs;
+    o.consent = "not-required";  // the consent form has tests of its own
     return o;
 }
 
@@ -197,8 +198,8 @@ TEST(StartUp, ALoadDuringTheStartTakesThePlaceOfItsScreens) {
         const char* what;
         const char* before;  // what runs before the load
     };
-    for (const Case c :
-         {Case{"during the loading", "step 10"}, Case{"during the transition", "start-wait started"}}) {
+    for (const Case c : {Case{"before the first frame", "state"}, Case{"during the loading", "step 10"},
+                         Case{"during the transition", "start-wait started"}}) {
         SCOPED_TRACE(c.what);
         Launch game(Options());
         game.Ok(c.before);

@@ -1,0 +1,74 @@
+#include "game/services/NativeBanner.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/data/Template.h"
+#include "game/services/AdmobManager.h"
+#include "sdk/adnetwork/AdNetworkSdk.h"
+
+namespace fruitcup {
+
+void NativeBanner::Install() {
+    if (!engine::ComponentRegistry::Has(kTypeName)) engine::ComponentRegistry::Register<NativeBanner>();
+}
+
+void NativeBanner::OnEnable() {
+    TryRequestAd();
+}
+
+void NativeBanner::ActiveNativeAdContent(bool show) {
+    if (engine::Object* c = content.Get()) c->SetActive(show);
+    if (engine::Object* l = logo.Get()) l->SetActive(!show);
+}
+
+void NativeBanner::TryRequestAd() {
+    const AdmobManager* ads = AdmobManager::TryInstance();
+    if (!ads || !ads->IsInitialized() || adIds.empty()) {
+        ActiveNativeAdContent(false);
+        return;
+    }
+    if (indexAdID >= adIds.size()) indexAdID = 0;
+    loader_ = std::make_shared<sdk::NativeAdLoader>(adIds[indexAdID]);
+    engine::Ref<NativeBanner> self = this;
+    loaded_ = loader_->OnNativeAdLoaded.Subscribe([self](const std::shared_ptr<sdk::NativeAd>& ad) {
+        if (NativeBanner* b = self.Get()) b->HandleNativeAdLoaded(ad);
+    });
+    failed_ = loader_->OnAdFailedToLoad.Subscribe([self](const sdk::NetworkAdError& error) {
+        if (NativeBanner* b = self.Get()) b->HandleAdFailedToLoad(error);
+    });
+    loader_->LoadAd();
+}
+
+void NativeBanner::HandleNativeAdLoaded(const std::shared_ptr<sdk::NativeAd>& ad) {
+    if (!ad) return;
+    if (nativeAd) nativeAd->Destroy();
+    nativeAd = ad;
+    if (engine::RawImage* i = icon.Get()) {
+        i->texture = ad->GetIconTexture();
+        nativeAd->RegisterIconImageGameObject(&i->Owner());
+    }
+    if (engine::Text* t = textTitle.Get()) {
+        t->text = ad->GetHeadlineText();
+        nativeAd->RegisterHeadlineTextGameObject(&t->Owner());
+    }
+    if (engine::Text* t = textDescription.Get()) {
+        t->text = ad->GetBodyText();
+        nativeAd->RegisterBodyTextGameObject(&t->Owner());
+    }
+    ActiveNativeAdContent(true);
+}
+
+void NativeBanner::HandleAdFailedToLoad(const sdk::NetworkAdError& error) {
+    engine::LogInfo("native ad " + (indexAdID < adIds.size() ? adIds[indexAdID] : std::string()) +
+                    " not loaded: " + error.message);
+    if (!nativeAd) ActiveNativeAdContent(false);
+    indexAdID += 1;
+    if (indexAdID < adIds.size()) {
+        TryRequestAd();
+    } else {
+        indexAdID = 0;
+    }
+}
+
+}  // namespace fruitcup

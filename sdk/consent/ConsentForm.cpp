@@ -1,0 +1,180 @@
+#include "sdk/consent/ConsentForm.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace sdk {
+namespace {
+
+// The service's own pictures, by sprite name.
+constexpr const char* kPanelPicture = "Consent_Panel";
+constexpr const char* kShieldPicture = "Consent_Shield";
+constexpr const char* kAcceptPicture = "Consent_ButtonAccept";
+constexpr const char* kDeclinePicture = "Consent_ButtonDecline";
+
+constexpr engine::Color kInk{0.118f, 0.102f, 0.180f, 1};
+constexpr engine::Color kLink{0.149f, 0.388f, 0.831f, 1};
+
+engine::Object* Child(engine::Object& parent, const char* name, engine::Vec2 size, engine::Vec2 position) {
+    engine::Object* o = parent.GetScene().CreateObject(name, &parent);
+    o->SetLayer(engine::kUILayer);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+    rect->sizeDelta = size;
+    rect->SetAnchoredPosition(position);
+    return o;
+}
+
+engine::Text* Label(engine::Object& o, const char* text, int size, engine::Color color, bool display,
+                    bool bold) {
+    auto* t = o.AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    t->fontFamily = display ? engine::FontFamily::Display : engine::FontFamily::Sans;
+    t->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Regular;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::Image* Picture(engine::Object& o, const char* sprite, bool takesTouches = false) {
+    auto* image = o.AddComponent<engine::Image>();
+    image->SetSprite(sprite);
+    image->raycastTarget = takesTouches;
+    return image;
+}
+
+const char* kConsentText =
+    "This game and its advertising partners would like to use data from this device, such as its "
+    "advertising identifier, to show you ads that suit you and to measure how they do.\n\n"
+    "You can change your choice later in the game's settings.";
+const char* kPrivacyText =
+    "Choose whether this game and its advertising partners may use data from this device, such as its "
+    "advertising identifier, to show you ads that suit you and to measure how they do.";
+
+}  // namespace
+
+ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::string privacyUrl) {
+    engine::Object* root = engine::Engine::Current().scene.CreateObject(
+        kind == ConsentFormKind::Consent ? "ConsentForm" : "PrivacyOptionsForm");
+    root->SetLayer(engine::kUILayer);
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = kSortingOrder;
+    canvas->vertexColorAlwaysGammaSpace = true;
+    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {720, 1280};
+    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
+    root->AddComponent<engine::GraphicRaycaster>();
+
+    auto* form = root->AddComponent<ConsentForm>();
+    form->sdk_ = &sdk;
+    form->kind_ = kind;
+    form->privacyUrl_ = std::move(privacyUrl);
+    engine::Ref<ConsentForm> self = form;
+
+    // The backdrop takes every touch, so nothing under the form can be pressed.
+    engine::Object* back = root->GetScene().CreateObject("Backdrop", root);
+    back->SetLayer(engine::kUILayer);
+    auto* backRect = back->AddComponent<engine::RectTransform>();
+    backRect->anchorMin = {0, 0};
+    backRect->anchorMax = {1, 1};
+    backRect->sizeDelta = {0, 0};
+    back->AddComponent<engine::Image>()->color = {0.08f, 0.07f, 0.12f, 0.82f};
+
+    engine::Object* panel = Child(*root, "Panel", {640, 980}, {0, 0});
+    Picture(*panel, kPanelPicture, true);
+
+    engine::Object* shield = Child(*panel, "Icon", {150, 150}, {0, 375});
+    Picture(*shield, kShieldPicture)->preserveAspect = true;
+
+    const bool consent = kind == ConsentFormKind::Consent;
+    engine::Object* title = Child(*panel, "Title", {560, 76}, {0, 250});
+    Label(*title, consent ? "Your privacy" : "Privacy options", 50, kInk, true, true)->wrap = false;
+
+    engine::Object* body = Child(*panel, "Body", {556, 330}, {0, 40});
+    std::string text = consent ? kConsentText : kPrivacyText;
+    if (!consent)
+        text += sdk.Choice() == ConsentChoice::Accepted   ? "\n\nYour choice now: you consented."
+                : sdk.Choice() == ConsentChoice::Declined ? "\n\nYour choice now: you did not consent."
+                                                          : "";
+    Label(*body, text.c_str(), 27, kInk, false, false)->lineSpacing = 1.1f;
+
+    engine::Object* link = Child(*panel, "PrivacyLink", {480, 60}, {0, -165});
+    Label(*link, "Read the privacy policy", 28, kLink, false, true)->raycastTarget = true;
+    auto* linkButton = link->AddComponent<engine::Button>();
+    linkButton->transition = engine::Transition::None;
+    linkButton->onClick.Subscribe([self] {
+        if (ConsentForm* f = self.Get()) f->OpenPrivacyPolicy();
+    });
+
+    engine::Object* accept = Child(*panel, "ButtonAccept", {520, 104}, {0, -272});
+    Picture(*accept, kAcceptPicture, true);
+    accept->AddComponent<engine::Button>()->onClick.Subscribe([self] {
+        if (ConsentForm* f = self.Get()) f->Accept();
+    });
+    engine::Object* acceptLabel = Child(*accept, "Label", {480, 90}, {0, 0});
+    Label(*acceptLabel, "Consent", 40, {1, 1, 1, 1}, true, true)->wrap = false;
+
+    engine::Object* decline = Child(*panel, "ButtonDecline", {520, 92}, {0, -392});
+    Picture(*decline, kDeclinePicture, true);
+    decline->AddComponent<engine::Button>()->onClick.Subscribe([self] {
+        if (ConsentForm* f = self.Get()) f->Decline();
+    });
+    engine::Object* declineLabel = Child(*decline, "Label", {480, 80}, {0, 2});
+    Label(*declineLabel, "Do not consent", 34, kInk, true, true)->wrap = false;
+
+    form->fields_ = {{"textTitle", title},
+                     {"textBody", body},
+                     {"buttonPrivacy", link},
+                     {"buttonAccept", accept},
+                     {"buttonDecline", decline}};
+    return form;
+}
+
+std::string_view ConsentForm::ScreenName() const {
+    return kind_ == ConsentFormKind::Consent ? "ConsentForm" : "PrivacyOptionsForm";
+}
+
+engine::Object* ConsentForm::FieldObject(std::string_view field) const {
+    for (const auto& [name, ref] : fields_)
+        if (name == field) return ref.Get();
+    return nullptr;
+}
+
+void ConsentForm::Accept() {
+    Answer(true);
+}
+
+void ConsentForm::Decline() {
+    Answer(false);
+}
+
+void ConsentForm::Answer(bool accepted) {
+    if (answered_) return;
+    answered_ = true;
+    if (ConsentSdk* sdk = sdk_.Get()) sdk->OnFormAnswered(*this, accepted);
+}
+
+bool ConsentForm::OpenPrivacyPolicy() {
+    ++linksOpened_;
+    if (privacyUrl_.empty()) {
+        engine::LogWarning("consent: the form's privacy link has no address");
+        return false;
+    }
+    if (!engine::Engine::Current().platform.OpenUrl(privacyUrl_)) {
+        engine::LogWarning("consent: the privacy address could not be opened: " + privacyUrl_);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sdk
