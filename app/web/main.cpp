@@ -1,0 +1,92 @@
+// fruitcup in the browser: the game on the page's canvas (engine/backends/web), with the driver's
+// line protocol reachable from the page as fruitcup.command(line) (web/fruitcup.js).
+//
+// The game is the driver's own: the same scene and screens, the same commands and answers, so a
+// test or a bot in the page plays the real game. The page's frames run it on the real clock;
+// commands that run frames (tap, wait, ...) run them at once, between two animation frames.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "app/driver/Driver.h"
+#include "engine/backends/web/WebBackend.h"
+#include "engine/backends/web/WebPrefStore.h"
+#include "engine/core/AppName.h"
+#include "engine/core/Log.h"
+#include "engine/time/WallClock.h"
+#include "game/config/Constant.h"
+#include "game/session/GameManager.h"
+#include "game/session/LevelFlow.h"
+
+extern "C" void fruitcup_web_failed(const char* message);
+
+namespace {
+
+struct Game {
+    engine::SystemClock clock;
+    std::unique_ptr<fruitcup::Driver> driver;
+    std::unique_ptr<engine::WebBackend> backend;
+    std::string answer;
+};
+
+Game* g_game = nullptr;
+
+// As on the desktop, until the start-up screens come the page opens straight on the player's
+// level, and a level's end goes through the win and lose popups to the next level (or the same
+// one again) wherever a seam is still empty.
+void StartPlaying() {
+    fruitcup::GameManager& session = fruitcup::GameManager::Instance();
+    fruitcup::LevelFlowSeams& seams = session.levelSeams;
+    auto again = [] {
+        if (!fruitcup::GameManager::Instance().LoadLevel())
+            engine::LogError("the next level could not be loaded");
+    };
+    if (!seams.showWin) seams.showWin = again;
+    if (!seams.showLose)
+        seams.showLose = [again](int, const std::function<void()>&, const std::function<void()>& hide) {
+            if (hide) hide();
+            again();
+        };
+    if (!session.LoadLevel())
+        engine::LogError("level " + std::to_string(session.gameData().level) + " could not be loaded");
+}
+
+}  // namespace
+
+extern "C" {
+
+/// One driver command line; its one-line JSON answer (valid until the next command).
+EMSCRIPTEN_KEEPALIVE const char* fruitcup_command(const char* line) {
+    if (!g_game || !g_game->driver) return "{\"ok\":false,\"error\":\"the game has not started\"}";
+    g_game->answer = g_game->driver->Execute(line ? line : "");
+    // A command may have changed the picture without a frame of the page's own.
+    if (g_game->backend) g_game->backend->Draw();
+    return g_game->answer.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    engine::SetAppName(fruitcup::Constant::APP_NAME);
+    auto* game = new Game();  // lives as long as the page
+    fruitcup::DriverOptions options;
+    options.dataDir = "/data";
+    options.network = std::nullopt;  // the browser's own answer (navigator.onLine)
+    if (!engine::WebPrefStore::Available())
+        engine::LogError("the page's storage cannot be used: progress is kept for this visit only");
+    else
+        options.makeStore = [] { return std::make_unique<engine::WebPrefStore>(); };
+    game->driver = std::make_unique<fruitcup::Driver>(options);
+    if (!game->driver->Ok()) {
+        fruitcup_web_failed(game->driver->Error().c_str());
+        return 1;
+    }
+    engine::Engine& engine = game->driver->GetEngine();
+    engine.SetClock(&game->clock);  // the page plays on the real clock
+    game->backend = std::make_unique<engine::WebBackend>(engine);
+    g_game = game;
+    StartPlaying();
+    game->backend->Start();
+    return 0;
+}
