@@ -18,5 +18,6 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 
 # The library's missing floating-point text conversions, before every source file; WebAssembly
 # tail calls, which coroutines' symmetric transfer needs (every current browser has them).
-add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/engine/backends/web/LibcxxCharConv.h" -mtail-call)
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/engine/backends/web/LibcxxCharConv.h" -mtail-call
+                    -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)

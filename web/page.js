@@ -32,6 +32,7 @@
     },
     // Script milliseconds of the last frame, and pictures drawn so far.
     frameMs: function () { return Module._engine_web_frame_ms(); },
+    imagesPending: function () { return Module.imagesPending ? Module.imagesPending() : 0; },
     framesDrawn: function () { return Module._engine_web_frames_drawn(); },
     timings: { start: started },
   };
@@ -51,8 +52,15 @@
     if (text) loadingText.textContent = text;
   }
 
+  // What the address may tell the game: ?seed=N (repeatable deals), ?manual=1 (frames only by command).
+  var query = new URLSearchParams(location.search);
+  var args = [];
+  if (/^\d+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
+  if (query.get('manual') === '1') args.push('--manual');
+
   var dependencies = 0;
   window.Module = {
+    arguments: args,
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },

@@ -67,6 +67,9 @@ struct DriverOptions {
     /// What the operating system is taken to answer when asked whether the internet can be
     /// reached: true (online) or false (offline); none asks the machine itself.
     std::optional<bool> network = true;
+    /// How "system" asks whether the internet can be reached; none: the engine asks the machine
+    /// (the browser build asks the page).
+    std::function<bool()> systemReachability;
 };
 
 class Driver {

@@ -6,8 +6,10 @@
 // commands that run frames (tap, wait, ...) run them at once, between two animation frames.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/driver/Driver.h"
 #include "engine/backends/web/WebBackend.h"
@@ -67,12 +69,29 @@ EMSCRIPTEN_KEEPALIVE const char* fruitcup_command(const char* line) {
 
 }  // extern "C"
 
-int main() {
+int main(int argc, char** argv) {
     engine::SetAppName(fruitcup::Constant::APP_NAME);
     auto* game = new Game();  // lives as long as the page
     fruitcup::DriverOptions options;
+    // The page's address may say (page.js hands them over): seed=N seeds every random generator,
+    // for repeatable deals; manual=1 runs no frames of the page's own (only commands run them).
+    bool manual = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--seed" && i + 1 < argc) {
+            char* end = nullptr;
+            const unsigned long seed = std::strtoul(argv[++i], &end, 10);
+            if (end && *end == '\0')
+                options.seed = static_cast<std::uint32_t>(seed);
+            else
+                engine::LogError(std::string("the seed is not a number: ") + argv[i]);
+        } else if (arg == "--manual") {
+            manual = true;
+        }
+    }
     options.dataDir = "/data";
     options.network = std::nullopt;  // the browser's own answer (navigator.onLine)
+    options.systemReachability = engine::WebBackend::PageOnline;
     if (!engine::WebPrefStore::Available())
         engine::LogError("the page's storage cannot be used: progress is kept for this visit only");
     else
@@ -84,7 +103,9 @@ int main() {
     }
     engine::Engine& engine = game->driver->GetEngine();
     engine.SetClock(&game->clock);  // the page plays on the real clock
-    game->backend = std::make_unique<engine::WebBackend>(engine);
+    engine::WebOptions web;
+    web.manualFrames = manual;
+    game->backend = std::make_unique<engine::WebBackend>(engine, web);
     g_game = game;
     StartPlaying();
     game->backend->Start();

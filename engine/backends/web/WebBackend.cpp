@@ -27,6 +27,10 @@ void LoopTurn(void* backend) {
 
 }  // namespace
 
+bool WebBackend::PageOnline() {
+    return engine_web_online() != 0;
+}
+
 WebBackend* WebBackend::Current() {
     return g_current;
 }
@@ -34,7 +38,7 @@ WebBackend* WebBackend::Current() {
 WebBackend::WebBackend(Engine& engine, WebOptions options) : engine_(engine), options_(options) {
     g_current = this;
     engine_.platform.screen.Set(options_.logicalWidth, options_.logicalHeight);
-    engine_.platform.reachability = [] { return engine_web_online() != 0; };
+    if (!engine_.platform.reachability) engine_.platform.reachability = PageOnline;
     engine_.platform.urlOpener = [](const std::string& url) { return engine_web_open_url(url.c_str()) != 0; };
     engine_.onDraw = [this] { DrawIfChanged(false); };
 }
@@ -42,7 +46,6 @@ WebBackend::WebBackend(Engine& engine, WebOptions options) : engine_(engine), op
 WebBackend::~WebBackend() {
     emscripten_cancel_main_loop();
     engine_.onDraw = nullptr;
-    engine_.platform.reachability = nullptr;
     engine_.platform.urlOpener = nullptr;
     if (g_current == this) g_current = nullptr;
 }
@@ -58,6 +61,10 @@ void WebBackend::Frame(double nowMs) {
     if (engine_.QuitRequested()) {
         quit_ = true;
         emscripten_cancel_main_loop();
+        return;
+    }
+    if (options_.manualFrames) {
+        DrawIfChanged(false);
         return;
     }
     if (engine_.Paused()) {

@@ -27,6 +27,9 @@ namespace engine {
 
 struct WebOptions {
     int logicalWidth = 720, logicalHeight = 1280;  ///< the engine's screen
+    /// The animation frames only draw; no engine frame runs but those run by the program itself
+    /// (tests that step the game frame by frame).
+    bool manualFrames = false;
 };
 
 class WebBackend {
@@ -61,6 +64,8 @@ class WebBackend {
     void PageHide();
     void ImagesArrived() { imagesArrived_ = true; }
 
+    /// Whether the page says the internet can be reached (navigator.onLine).
+    [[nodiscard]] static bool PageOnline();
     /// The backend running in this page, if any.
     [[nodiscard]] static WebBackend* Current();
 

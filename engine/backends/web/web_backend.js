@@ -251,6 +251,12 @@ mergeInto(LibraryManager.library, {
     });
     window.addEventListener('pagehide', function () { W.call('engine_web_on_pagehide'); });
     W.layout();
+    // For tests and the page: images named but not decoded yet.
+    Module['imagesPending'] = function () {
+      var n = 0;
+      for (var k = 0; k < W.images.length; ++k) if (W.images[k] && !W.images[k].ready && !W.images[k].failed) ++n;
+      return n;
+    };
   },
 
   engine_web_image__deps: ['$EngineWeb'],
@@ -263,6 +269,7 @@ mergeInto(LibraryManager.library, {
     try {
       bytes = FS.readFile(path);
     } catch (err) {
+      entry.failed = true;
       console.error('image ' + path + ' cannot be read');
       return;
     }
@@ -274,7 +281,10 @@ mergeInto(LibraryManager.library, {
       entry.height = entry.img.naturalHeight || 1;
       W.call('engine_web_on_images');
     };
-    entry.img.onerror = function () { console.error('image ' + path + ' cannot be decoded'); };
+    entry.img.onerror = function () {
+      entry.failed = true;
+      console.error('image ' + path + ' cannot be decoded');
+    };
     entry.img.decoding = 'async';
     entry.img.src = url;
   },
