@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/driver/Driver.h"
+#include "engine/backends/web/WebAudioBackend.h"
 #include "engine/backends/web/WebBackend.h"
 #include "engine/backends/web/WebPrefStore.h"
 #include "engine/core/AppName.h"
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
         engine::LogError("the page's storage cannot be used: progress is kept for this visit only");
     else
         options.makeStore = [] { return std::make_unique<engine::WebPrefStore>(); };
+    // Sound comes before the scene: the clips are handed to the backend when the scene loads them.
+    static engine::WebAudioBackend audio;
+    engine::AudioBackend::Install(&audio);
     game->driver = std::make_unique<fruitcup::Driver>(options);
     if (!game->driver->Ok()) {
         fruitcup_web_failed(game->driver->Error().c_str());

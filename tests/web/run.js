@@ -157,6 +157,28 @@ const cases = [
     assert(q === 0, 'the fruit went to a dish, not its cup');
   }],
 
+  ['WebAudio.ClipsDecodeSoundRunsAfterATouchAndHidingThePageSilencesIt', async ({ browser, url }) => {
+    const { page } = await openPage(browser, url);
+    await waitReady(page);
+    await waitFor(page, 'level 1 on the board', playing);
+    const audio = () => page.evaluate(() => Module.audioState());
+    await page.waitForFunction(() => Module.audioState().clips > 0, { timeout: 10000, polling: 100 });
+    // (Headless chromium lets sound start without a touch, whatever the autoplay policy says, so
+    // the wait for the first touch is not seen here; the touch must leave it running.)
+    await page.mouse.click(225, 600);
+    await page.waitForFunction(() => Module.audioState().state === 'running', { timeout: 5000, polling: 50 });
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction(() => Module.audioState().state === 'suspended', { timeout: 5000, polling: 50 });
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction(() => Module.audioState().state === 'running', { timeout: 5000, polling: 50 });
+  }],
+
   ['WebPicture.TheFirstLevelLooksLikeTheDesktopGoldenPicture', async ({ browser, url }) => {
     // The desktop's picture: a fresh record, seed 7, 120 frames of 1/60 s, 450 x 800.
     const share = async (seed) => {
