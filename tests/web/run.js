@@ -117,6 +117,23 @@ const cases = [
     assert(errors.length === 0, 'the console has errors: ' + errors.join(' | '));
   }],
 
+  ['WebPage.SaysClearlyWhenTheBrowserCannotRunTheGame', async ({ browser, url }) => {
+    const cases = [
+      ['no WebAssembly', () => { delete window.WebAssembly; }, /WebAssembly/],
+      ['no canvas', () => { HTMLCanvasElement.prototype.getContext = () => null; }, /canvas/],
+    ];
+    for (const [what, breakIt, says] of cases) {
+      const { page } = await openPage(browser, url, { storage: breakIt });
+      const shown = await page.evaluate(() => ({
+        problem: !document.getElementById('problem').hidden,
+        text: document.getElementById('problem-text').textContent,
+        loading: !document.getElementById('loading').hidden,
+      }));
+      assert(shown.problem && !shown.loading && says.test(shown.text), what + ': the page shows ' + JSON.stringify(shown));
+      await page.close();
+    }
+  }],
+
   ['WebPage.StartsOnLevelOneSharpAtThePixelRatio', async ({ browser, url }) => {
     const { page } = await openPage(browser, url, { width: 600, height: 800, dpr: 2 });
     await waitReady(page);

@@ -250,6 +250,8 @@ mergeInto(LibraryManager.library, {
       if (W.onVisibility) W.onVisibility(document.hidden);
     });
     window.addEventListener('pagehide', function () { W.call('engine_web_on_pagehide'); });
+    // A page kept by the browser after pagehide (the back-forward cache) has quit: start it anew.
+    window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
     W.layout();
     // For tests and the page: images named but not decoded yet.
     Module['imagesPending'] = function () {
