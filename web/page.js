@@ -57,6 +57,7 @@
   var args = [];
   if (/^\d+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
   if (query.get('manual') === '1') args.push('--manual');
+  if (query.get('remote')) args.push('--remote', query.get('remote'));
 
   var dependencies = 0;
   window.Module = {

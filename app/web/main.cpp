@@ -21,8 +21,13 @@
 #include "game/config/Constant.h"
 #include "game/session/GameManager.h"
 #include "game/session/LevelFlow.h"
+#include "sdk/remoteconfig/RemoteConfigSdk.h"
 
 extern "C" void fruitcup_web_failed(const char* message);
+
+namespace sdk {
+void InstallPageFetch();  // WebHttpGet.cpp
+}
 
 namespace {
 
@@ -75,8 +80,10 @@ int main(int argc, char** argv) {
     auto* game = new Game();  // lives as long as the page
     fruitcup::DriverOptions options;
     // The page's address may say (page.js hands them over): seed=N seeds every random generator,
-    // for repeatable deals; manual=1 runs no frames of the page's own (only commands run them).
+    // for repeatable deals; manual=1 runs no frames of the page's own (only commands run them);
+    // remote=URL fetches the remote configuration from URL at the start.
     bool manual = false;
+    std::string remote;  // remote=URL: the remote configuration's server
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--seed" && i + 1 < argc) {
@@ -88,6 +95,8 @@ int main(int argc, char** argv) {
                 engine::LogError(std::string("the seed is not a number: ") + argv[i]);
         } else if (arg == "--manual") {
             manual = true;
+        } else if (arg == "--remote" && i + 1 < argc) {
+            remote = argv[++i];
         }
     }
     options.dataDir = "/data";
@@ -97,6 +106,7 @@ int main(int argc, char** argv) {
         engine::LogError("the page's storage cannot be used: progress is kept for this visit only");
     else
         options.makeStore = [] { return std::make_unique<engine::WebPrefStore>(); };
+    sdk::InstallPageFetch();
     // Sound comes before the scene: the clips are handed to the backend when the scene loads them.
     static engine::WebAudioBackend audio;
     engine::AudioBackend::Install(&audio);
@@ -110,6 +120,13 @@ int main(int argc, char** argv) {
     engine::WebOptions web;
     web.manualFrames = manual;
     game->backend = std::make_unique<engine::WebBackend>(engine, web);
+    if (!remote.empty()) {
+        std::string why;
+        if (sdk::CheckUrl(remote, why))
+            sdk::RemoteConfigSdk::Instance().settings.url = remote;
+        else
+            engine::LogError("the remote configuration's address " + remote + " is refused: " + why);
+    }
     g_game = game;
     StartPlaying();
     game->backend->Start();

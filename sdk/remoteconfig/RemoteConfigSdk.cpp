@@ -95,68 +95,83 @@ void RemoteConfigSdk::Fetch(double cacheExpirationSeconds, std::function<void(Ta
     info_.lastFetchStatus = LastFetchStatus::Pending;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     engine::MainThreadQueue* queue = &engine.mainThread;
-    worker_ = std::thread([queue, url = settings.url, defaults = defaults_, cancel = cancel_,
+    HttpLimits limits;
+    limits.maxBody = kMaxBody;
+    limits.connectTimeoutMs = kConnectTimeoutMs;
+    limits.totalTimeoutMs = kTotalTimeoutMs;
+    if (asyncGet) {
+        asyncGet(settings.url, limits, cancel_,
+                 [self = engine::Ref<RemoteConfigSdk>(this), defaults = defaults_, cancel = cancel_,
+                  done = std::move(done)](HttpResponse http) mutable {
+                     if (cancel->load()) http.canceled = true;
+                     std::shared_ptr<Outcome> outcome = Judge(http, defaults);
+                     if (RemoteConfigSdk* sdk = self.Get()) sdk->Finish(*outcome, done);
+                 });
+        return;
+    }
+    worker_ = std::thread([queue, url = settings.url, limits, defaults = defaults_, cancel = cancel_,
                            self = engine::Ref<RemoteConfigSdk>(this), done = std::move(done)]() mutable {
-        HttpLimits limits;
-        limits.maxBody = kMaxBody;
-        limits.connectTimeoutMs = kConnectTimeoutMs;
-        limits.totalTimeoutMs = kTotalTimeoutMs;
         HttpResponse http = HttpGet(url, limits, *cancel);
-        auto outcome = std::make_shared<Outcome>();
-        if (http.canceled) {
-            outcome->kind = Outcome::Kind::Canceled;
-        } else if (!http.answered) {
-            outcome->error = http.error;
-        } else if (http.status == 429 && http.retryAfter) {
-            outcome->kind = Outcome::Kind::Throttled;
-            outcome->retryAfter = *http.retryAfter;
-        } else if (http.status < 200 || http.status >= 300) {
-            outcome->error = "HTTP " + std::to_string(http.status);
-        } else {
-            // Measured before parsing: a deeply nested answer must never reach the recursive code.
-            const bool tooDeep = engine::JsonTextDepth(http.body) > engine::kMaxJsonDepth;
-            Json body = tooDeep ? Json() : Json::parse(http.body, nullptr, false);
-            if (tooDeep) {
-                outcome->error =
-                    "the answer is nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
-            } else if (body.is_discarded()) {
-                outcome->error = "the answer is not JSON";
-            } else if (!body.is_object()) {
-                outcome->error = "the answer is not a JSON object";
-            } else {
-                outcome->kind = Outcome::Kind::Success;
-                for (auto it = body.begin(); it != body.end(); ++it) {
-                    const Json& v = it.value();
-                    auto known = defaults.find(it.key());
-                    ConfigValue value;
-                    value.source = ValueSource::Remote;
-                    if (v.is_number()) {
-                        value.kind = ConfigValue::Kind::Number;
-                        value.number = v.get<double>();
-                    } else if (v.is_boolean()) {
-                        value.kind = ConfigValue::Kind::Boolean;
-                        value.boolean = v.get<bool>();
-                    }
-                    const bool wantsBool =
-                        known != defaults.end() && std::holds_alternative<bool>(known->second);
-                    const bool wrong =
-                        known != defaults.end() && (value.kind == ConfigValue::Kind::None ||
-                                                    (value.kind == ConfigValue::Kind::Boolean) != wantsBool);
-                    if (wrong) {
-                        outcome->kind = Outcome::Kind::Error;
-                        outcome->error = "\"" + it.key() + "\" should be " +
-                                         (wantsBool ? "true or false" : "a number") + ", found " + Shown(v);
-                        outcome->values.clear();
-                        break;
-                    }
-                    if (value.kind != ConfigValue::Kind::None) outcome->values.emplace(it.key(), value);
-                }
-            }
-        }
+        std::shared_ptr<Outcome> outcome = Judge(http, defaults);
         queue->Post([self, outcome, done = std::move(done)] {
             if (RemoteConfigSdk* sdk = self.Get()) sdk->Finish(*outcome, done);
         });
     });
+}
+
+std::shared_ptr<RemoteConfigSdk::Outcome> RemoteConfigSdk::Judge(
+    const HttpResponse& http, const std::map<std::string, DefaultValue, std::less<>>& defaults) {
+    auto outcome = std::make_shared<Outcome>();
+    if (http.canceled) {
+        outcome->kind = Outcome::Kind::Canceled;
+    } else if (!http.answered) {
+        outcome->error = http.error;
+    } else if (http.status == 429 && http.retryAfter) {
+        outcome->kind = Outcome::Kind::Throttled;
+        outcome->retryAfter = *http.retryAfter;
+    } else if (http.status < 200 || http.status >= 300) {
+        outcome->error = "HTTP " + std::to_string(http.status);
+    } else {
+        // Measured before parsing: a deeply nested answer must never reach the recursive code.
+        const bool tooDeep = engine::JsonTextDepth(http.body) > engine::kMaxJsonDepth;
+        Json body = tooDeep ? Json() : Json::parse(http.body, nullptr, false);
+        if (tooDeep) {
+            outcome->error =
+                "the answer is nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+        } else if (body.is_discarded()) {
+            outcome->error = "the answer is not JSON";
+        } else if (!body.is_object()) {
+            outcome->error = "the answer is not a JSON object";
+        } else {
+            outcome->kind = Outcome::Kind::Success;
+            for (auto it = body.begin(); it != body.end(); ++it) {
+                const Json& v = it.value();
+                auto known = defaults.find(it.key());
+                ConfigValue value;
+                value.source = ValueSource::Remote;
+                if (v.is_number()) {
+                    value.kind = ConfigValue::Kind::Number;
+                    value.number = v.get<double>();
+                } else if (v.is_boolean()) {
+                    value.kind = ConfigValue::Kind::Boolean;
+                    value.boolean = v.get<bool>();
+                }
+                const bool wantsBool = known != defaults.end() && std::holds_alternative<bool>(known->second);
+                const bool wrong =
+                    known != defaults.end() && (value.kind == ConfigValue::Kind::None ||
+                                                (value.kind == ConfigValue::Kind::Boolean) != wantsBool);
+                if (wrong) {
+                    outcome->kind = Outcome::Kind::Error;
+                    outcome->error = "\"" + it.key() + "\" should be " +
+                                     (wantsBool ? "true or false" : "a number") + ", found " + Shown(v);
+                    outcome->values.clear();
+                    break;
+                }
+                if (value.kind != ConfigValue::Kind::None) outcome->values.emplace(it.key(), value);
+            }
+        }
+    }
+    return outcome;
 }
 
 void RemoteConfigSdk::Finish(const Outcome& outcome, const std::function<void(TaskStatus)>& done) {

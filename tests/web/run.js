@@ -196,6 +196,33 @@ const cases = [
     await page.waitForFunction(() => Module.audioState().state === 'running', { timeout: 5000, polling: 50 });
   }],
 
+  ['WebServices.TheRemoteConfigurationComesThroughThePagesFetchWithTheDesktopsLimits', async ({ browser, url }) => {
+    const cases = [
+      ['an answer', 200, '{"level_show_rate": 9}', (s) => s.remoteFetch.status === 'success' && s.remoteConfig.level_show_rate === 9],
+      ['a body over 64 KiB', 200, '{"level_show_rate": 7, "pad": "' + 'x'.repeat(70000) + '"}',
+        (s) => s.remoteFetch.status === 'failure' && /larger than 65536/.test(s.remoteFetch.error) && s.remoteConfig.level_show_rate !== 7],
+      ['a server error', 500, '{"level_show_rate": 7}', (s) => s.remoteFetch.status === 'failure' && /HTTP 500/.test(s.remoteFetch.error) && s.remoteConfig.level_show_rate !== 7],
+    ];
+    for (const [what, status, body, holds] of cases) {
+      const remote = url + 'remote-config.json';
+      const page = await browser.newPage();
+      await page.setViewport({ width: 450, height: 800 });
+      await page.setRequestInterception(true);
+      let asked = 0;
+      page.on('request', (r) => {
+        if (r.url() === remote) {
+          ++asked;
+          r.respond({ status, contentType: 'application/json', body });
+        } else r.continue();
+      });
+      await page.goto(url + '?remote=' + encodeURIComponent(remote), { waitUntil: 'load' });
+      await waitReady(page);
+      const s = await waitFor(page, what + ': the fetch over', (st) => st.remoteFetch && st.remoteFetch.status !== 'pending' && asked > 0 && playing(st), 20000);
+      assert(holds(s), what + ': ' + JSON.stringify({ fetch: s.remoteFetch, rate: s.remoteConfig.level_show_rate }));
+      await page.close();
+    }
+  }],
+
   ['WebPicture.TheFirstLevelLooksLikeTheDesktopGoldenPicture', async ({ browser, url }) => {
     // The desktop's picture: a fresh record, seed 7, 120 frames of 1/60 s, 450 x 800.
     const share = async (seed) => {
