@@ -6,6 +6,7 @@
 // commands that run frames (tap, wait, ...) run them at once, between two animation frames.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "game/config/Constant.h"
 #include "game/session/GameManager.h"
 #include "game/session/LevelFlow.h"
+#include "sdk/analytics/EventLog.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 
 extern "C" void fruitcup_web_failed(const char* message);
@@ -107,6 +109,14 @@ int main(int argc, char** argv) {
     else
         options.makeStore = [] { return std::make_unique<engine::WebPrefStore>(); };
     sdk::InstallPageFetch();
+    // Analytics: the in-memory sink (the driver's) and the page's console, one line per event.
+    sdk::EventLog::echo = [](const sdk::Event& event) {
+        static std::string line;  // kept: an event of the usual size writes into its storage
+        line.assign("analytics: ");
+        sdk::AppendEventLine(event, line);
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        std::puts(line.c_str());
+    };
     // Sound comes before the scene: the clips are handed to the backend when the scene loads them.
     static engine::WebAudioBackend audio;
     engine::AudioBackend::Install(&audio);

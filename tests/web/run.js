@@ -113,6 +113,8 @@ const cases = [
     assert(page1.loadingHidden && page1.problemHidden, 'the loading bar or a problem still shows');
     assert(!page1.emscriptenBits, 'parts of the emscripten default page are there');
     assert(page1.canvas[0] === 450 && page1.canvas[1] === 800, 'the canvas is ' + page1.canvas + ', not 450x800 in a 450x800 page');
+    await sleep(300);
+    assert(consoleLines.some((l) => /^log: analytics: .*level_start|^log: analytics: /.test(l)), 'no analytics event on the console: ' + consoleLines.slice(0, 5).join(' | '));
     const errors = consoleLines.filter((l) => /^(error|pageerror)/.test(l));
     assert(errors.length === 0, 'the console has errors: ' + errors.join(' | '));
   }],
