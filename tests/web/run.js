@@ -258,8 +258,10 @@ const cases = [
     });
     const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('GameData')));
     assert(stored && stored.currencies.coin === 37, 'going hidden did not save the record: ' + JSON.stringify(stored).slice(0, 300) + ' (before: ' + String(storedBefore).slice(0, 100) + ')');
-    const paused = await command(page, 'state');
-    assert(paused.paused === true || paused.paused === undefined, 'the game did not go to the background');
+    // In the background no frame runs.
+    const still = (await command(page, 'state')).frame;
+    await sleep(300);
+    assert((await command(page, 'state')).frame === still, 'frames still run while the page is hidden');
     await page.reload({ waitUntil: 'load' });
     await waitReady(page);
     const s = await command(page, 'state');
