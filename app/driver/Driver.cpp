@@ -137,7 +137,13 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     clock_ = std::make_unique<engine::ManualClock>(start, offset);
     if (options_.seed) GameExtensions::Seed(*options_.seed);
 
-    if (options_.prefsPath.empty()) {
+    if (options_.makeStore) {
+        prefs_ = options_.makeStore();
+        if (!prefs_) {
+            error_ = "no preference store could be made";
+            return;
+        }
+    } else if (options_.prefsPath.empty()) {
         prefs_ = std::make_unique<engine::MemoryPrefStore>();
     } else {
         auto store = std::make_unique<engine::SqlitePrefStore>(options_.prefsPath);

@@ -54,7 +54,9 @@ class CommandArgs {
 };
 
 struct DriverOptions {
-    std::string prefsPath;              ///< SQLite store file; empty = in-memory store
+    std::string prefsPath;  ///< SQLite store file; empty = in-memory store
+    /// When set, makes the store to use instead of the above (the browser's page storage).
+    std::function<std::unique_ptr<engine::PrefStore>()> makeStore;
     std::optional<double> now;          ///< wall clock UTC seconds at start; none = the real time
     std::optional<int> tzOffset;        ///< standard offset in seconds; none = the machine's
     std::optional<std::uint32_t> seed;  ///< seeds every random generator
@@ -67,6 +69,9 @@ struct DriverOptions {
     std::optional<bool> network = true;
     /// The consent service's answer in place of the services settings' (empty: the settings').
     std::string consent;
+    /// How "system" asks whether the internet can be reached; none: the engine asks the machine
+    /// (the browser build asks the page).
+    std::function<bool()> systemReachability;
 };
 
 class Driver {

@@ -5,6 +5,7 @@
 // The driver never asks the machine unless told to (`--network system`, `network system`), so a
 // run does not depend on the routes of the machine it runs on.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,18 +39,20 @@ const char* AnswerName(const std::optional<bool>& answer) {
 // What the platform is told to answer, kept for `state`.
 struct NetworkSetting {
     std::optional<bool> answer;
+    std::function<bool()> system;  // how the system is asked; none: the engine's own call
     void Apply(engine::Engine& engine) const {
         if (answer)
             engine.platform.reachability = [online = *answer] { return online; };
         else
-            engine.platform.reachability = nullptr;
+            engine.platform.reachability = system;
     }
 };
 
 }  // namespace
 
 void RegisterNetworkCommands(Driver& driver) {
-    auto setting = std::make_shared<NetworkSetting>(NetworkSetting{driver.Options().network});
+    auto setting = std::make_shared<NetworkSetting>(
+        NetworkSetting{driver.Options().network, driver.Options().systemReachability});
     setting->Apply(driver.GetEngine());
 
     // A normal start watches the network from the loading screen's last task on. A bare one has

@@ -55,7 +55,7 @@ const Time& RoutinePromise::GetTime() const {
     return scheduler->GetTime();
 }
 
-std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(RoutineCoro h) noexcept {
+coro::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(RoutineCoro h) noexcept {
     auto& p = h.promise();
     p.done = true;
     if (p.scheduler) p.scheduler->needsSweep_ = true;
@@ -67,7 +67,7 @@ std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(RoutineCoro 
         parent->lastFrame = p.scheduler->GetTime().frameCount;
         return RoutineCoro::from_promise(*parent);
     }
-    return std::noop_coroutine();
+    return coro::noop_coroutine();
 }
 
 }  // namespace detail

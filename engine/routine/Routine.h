@@ -12,13 +12,13 @@
 // deactivated or destroyed, or when stopped through its handle; stopping a routine stops its child.
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "engine/core/SlotTable.h"
+#include "engine/routine/Coroutine.h"
 
 namespace engine {
 
@@ -31,7 +31,7 @@ namespace detail {
 enum class WaitKind : std::uint8_t { None, Frame, Scaled, Realtime, Until, Routine };
 
 struct RoutinePromise;
-using RoutineCoro = std::coroutine_handle<RoutinePromise>;
+using RoutineCoro = coro::coroutine_handle<RoutinePromise>;
 
 /// Fixed-size free lists for coroutine frames, so routines started every frame allocate only
 /// until the lists have warmed up.
@@ -113,10 +113,10 @@ struct RoutinePromise {
     static void operator delete(void* p, std::size_t size) noexcept { FreeFrame(p, size); }
 
     Routine get_return_object() { return Routine(RoutineCoro::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(RoutineCoro h) noexcept;
+        coro::coroutine_handle<> await_suspend(RoutineCoro h) noexcept;
         void await_resume() const noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }

@@ -271,7 +271,7 @@ void Board::Redeal(const std::vector<FruitState>& places, WantedKind wanted, int
     // bounded however the board looks.
     std::size_t open = 0;
     for (const FruitState& s : places) open += s.isEnable ? 1 : 0;
-    std::size_t pick = std::uniform_int_distribution<std::size_t>(0, open - 1)(GameExtensions::Random());
+    std::size_t pick = GameExtensions::Below(static_cast<std::uint32_t>(open));
     std::size_t place = 0;
     for (; place < places.size(); ++place)
         if (places[place].isEnable && pick-- == 0) break;

@@ -67,7 +67,23 @@ void GameExtensions::Seed(std::uint32_t seed) {
 
 int GameExtensions::Next(int n) {
     if (n <= 1) return 0;
-    return std::uniform_int_distribution<int>(0, n - 1)(Random());
+    return static_cast<int>(Below(static_cast<std::uint32_t>(n)));
+}
+
+std::uint32_t GameExtensions::Below(std::uint32_t n) {
+    // The 32-bit generator's draw scaled by a 64-bit product, the draws that would favour some
+    // results thrown away (Lemire's method, as GCC's library does it, so the desktop's deals stay).
+    std::mt19937& g = Random();
+    std::uint64_t product = static_cast<std::uint64_t>(static_cast<std::uint32_t>(g())) * n;
+    auto low = static_cast<std::uint32_t>(product);
+    if (low < n) {
+        const std::uint32_t threshold = (0u - n) % n;
+        while (low < threshold) {
+            product = static_cast<std::uint64_t>(static_cast<std::uint32_t>(g())) * n;
+            low = static_cast<std::uint32_t>(product);
+        }
+    }
+    return static_cast<std::uint32_t>(product >> 32);
 }
 
 }  // namespace fruitcup

@@ -72,6 +72,10 @@ class GameExtensions {
     static void Seed(std::uint32_t seed);
     /// A uniform int in 0 … n − 1 (0 when n ≤ 1) from the shared generator.
     static int Next(int n);
+    /// A uniform whole number in 0 … n − 1 (n ≥ 1) from the shared generator, drawn the same way
+    /// whatever the standard library (whose distributions may each draw differently), so that a
+    /// seed deals the same board on the desktop and in the browser. One draw or more, also for n 1.
+    static std::uint32_t Below(std::uint32_t n);
 
     /// Fisher–Yates from the back with the shared generator: every order equally likely.
     template <class T>

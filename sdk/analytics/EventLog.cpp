@@ -18,6 +18,7 @@ void EventLog::Report(Event event) {
         engine::LogWarning("the event " + event.name + " was sent with " + std::to_string(refused) +
                            " parameter(s) more than an event holds (" +
                            std::to_string(ParameterList::kCapacity) + "); they were left out");
+    if (echo) echo(event);
     if (file_) {
         if (memoryOn_ && memory_.push_back(event)) ++dropped_;
         file_->Append(std::move(event));

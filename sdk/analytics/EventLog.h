@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ class EventLog final : public SdkComponent<EventLog> {
     /// (and resident) from the start rather than growing over the first kMemoryLimit events.
     EventLog();
     ~EventLog() override;
+
+    /// When set, sees every event as it is reported, before the sinks (the browser build shows
+    /// them on the page's console).
+    static inline std::function<void(const Event&)> echo;
 
     /// Sends `event` to every sink, in the order reported. An event of the game's usual size (short
     /// names and texts, its parameters held inline) allocates nothing here: the memory sink copies

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +44,12 @@ std::optional<double> RetryAfterEnd(std::string_view value, double nowUtc);
 
 /// Makes libcurl ready; call once on the main thread before the first worker starts.
 void HttpGlobalInit();
+
+/// A GET that answers later on the main thread instead of blocking a worker (the browser's fetch).
+/// `answer` is called once, with the same limits kept and the same kinds of failure, unless the
+/// request is dropped first (then `cancel` was set).
+using AsyncHttpGet =
+    std::function<void(const std::string& url, const HttpLimits& limits,
+                       std::shared_ptr<std::atomic<bool>> cancel, std::function<void(HttpResponse)> answer)>;
 
 }  // namespace sdk

@@ -88,12 +88,22 @@ void RemoteConfigSdk::Fetch(double cacheExpirationSeconds, std::function<void(Ta
     info_.lastFetchStatus = LastFetchStatus::Pending;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     engine::MainThreadQueue* queue = &engine.mainThread;
-    worker_ = std::thread([queue, url = settings.url, defaults = defaults_, cancel = cancel_,
+    HttpLimits limits;
+    limits.maxBody = kMaxBody;
+    limits.connectTimeoutMs = kConnectTimeoutMs;
+    limits.totalTimeoutMs = kTotalTimeoutMs;
+    if (asyncGet) {
+        asyncGet(settings.url, limits, cancel_,
+                 [self = engine::Ref<RemoteConfigSdk>(this), defaults = defaults_, cancel = cancel_,
+                  done = std::move(done)](HttpResponse http) mutable {
+                     if (cancel->load()) http.canceled = true;
+                     const Outcome outcome = ReadAnswer(http, defaults);
+                     if (RemoteConfigSdk* sdk = self.Get()) sdk->Finish(outcome, done);
+                 });
+        return;
+    }
+    worker_ = std::thread([queue, url = settings.url, limits, defaults = defaults_, cancel = cancel_,
                            self = engine::Ref<RemoteConfigSdk>(this), done = std::move(done)]() mutable {
-        HttpLimits limits;
-        limits.maxBody = kMaxBody;
-        limits.connectTimeoutMs = kConnectTimeoutMs;
-        limits.totalTimeoutMs = kTotalTimeoutMs;
         HttpResponse http = HttpGet(url, limits, *cancel);
         auto outcome = std::make_shared<Outcome>(ReadAnswer(http, defaults));
         queue->Post([self, outcome, done = std::move(done)] {

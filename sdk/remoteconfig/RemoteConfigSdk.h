@@ -88,6 +88,9 @@ class RemoteConfigSdk final : public SdkComponent<RemoteConfigSdk> {
     void Fetch(double cacheExpirationSeconds, std::function<void(TaskStatus)> done);
     /// True while a fetch runs on its worker thread.
     [[nodiscard]] bool Fetching() const { return fetching_; }
+    /// When set, fetches go through it on the main thread instead of a worker thread with
+    /// libcurl (the browser build, which has no threads, sets the page's fetch).
+    static inline AsyncHttpGet asyncGet;
     /// Stops a running fetch (its completion says Canceled).
     void CancelFetch();
     [[nodiscard]] const FetchInfo& Info() const { return info_; }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -826,6 +827,25 @@ TEST(GameExtensions, SeededShufflesRepeat) {
     std::vector<int> ids(20);
     std::iota(ids.begin(), ids.end(), 0);
     EXPECT_EQ(sorted, ids) << "a shuffle only reorders";
+}
+
+// A seed must deal the same board wherever the game runs: Below draws the same numbers with any
+// standard library (the browser build's included), and the same as GCC's uniform distribution, so
+// the desktop's deals (and their golden pictures) are the ones they were.
+TEST(GameExtensions, BelowDrawsTheSameNumbersWithEveryLibrary) {
+    const std::uint32_t ranges[] = {1, 2, 3, 7, 40, 1000, 4294967295u};
+    const std::uint32_t expected[] = {0, 0, 2, 2, 17, 978, 3107259286u};
+    GameExtensions::Seed(7);
+    for (std::size_t i = 0; i < std::size(ranges); ++i)
+        EXPECT_EQ(GameExtensions::Below(ranges[i]), expected[i]) << "range " << ranges[i];
+#if defined(__GLIBCXX__)
+    std::mt19937 reference(11);
+    GameExtensions::Seed(11);
+    for (std::uint32_t n = 1; n < 5000; n += 7) {
+        std::uniform_int_distribution<std::uint32_t> d(0, n - 1);
+        ASSERT_EQ(GameExtensions::Below(n), d(reference)) << "range " << n;
+    }
+#endif
 }
 
 TEST(GameExtensions, ShuffleLeavesEmptyAndOneItemListsAlone) {

@@ -1,0 +1,89 @@
+// The browser backend: the game's picture on a page's canvas, the frame loop on the browser's
+// animation frames, input, the page's life cycle and the platform services a browser offers.
+// The page's side lives in web_backend.js (a library linked into the program); this is the only
+// code of the engine that speaks to the browser.
+//
+// Implements:
+// - a canvas that fills the page and shows the logical screen (720 × 1280 unless set) at the
+//   largest 9:16 size that fits, centred on black, at the device's pixel ratio; laid out anew on
+//   resize and rotation;
+// - the frame loop on requestAnimationFrame: one engine frame (Engine::RunFrame) standing for the
+//   real time since the last (at most kMaxFrameStep), none while in the background; frames come
+//   no faster than Platform::targetFrameRate; the drawing is recorded (WebDrawer.h) and, when it
+//   is the same as the last frame's and no image arrived since, not drawn again;
+// - input: the first touch, or the left mouse button, as the pointer; Escape and the browser's
+//   back (a history entry kept for it) as the back key; no scrolling or zooming of the page;
+// - life cycle: the page hidden → Engine::SetPaused(true) (the game saves and goes to the
+//   background), shown → SetPaused(false); pagehide → Engine::Quit;
+// - Platform: the URL opener opens a new tab; reachability answers navigator.onLine.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/backends/web/WebDrawer.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+struct WebOptions {
+    int logicalWidth = 720, logicalHeight = 1280;  ///< the engine's screen
+    /// The animation frames only draw; no engine frame runs but those run by the program itself
+    /// (tests that step the game frame by frame).
+    bool manualFrames = false;
+};
+
+class WebBackend {
+  public:
+    /// The longest time one frame stands for (a tab that stalled is not played out as one step).
+    static constexpr float kMaxFrameStep = 0.1f;
+
+    WebBackend(Engine& engine, WebOptions options = {});
+    ~WebBackend();
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    /// Hands the loop to the browser: from now on each animation frame runs Frame. Returns at once.
+    void Start();
+    /// One turn of the loop at page time `nowMs` (milliseconds).
+    void Frame(double nowMs);
+    /// Draws the scene as it stands, whether or not it changed.
+    void Draw();
+
+    [[nodiscard]] Engine& GetEngine() const { return engine_; }
+    [[nodiscard]] std::uint64_t FramesRun() const { return frames_; }
+    [[nodiscard]] std::uint64_t FramesDrawn() const { return drawn_; }
+    [[nodiscard]] const WebDrawer& Drawer() const { return drawer_; }
+    /// Milliseconds of script the last frame took (the engine's frame and its drawing).
+    [[nodiscard]] double LastFrameMs() const { return lastFrameMs_; }
+
+    // The page's events (web_backend.js calls these through the exported functions).
+    void Resize(int canvasWidth, int canvasHeight);
+    void Pointer(int kind, float x, float y);  ///< 0 down, 1 move, 2 up; logical pixels, y up
+    void Back();
+    void Visibility(bool hidden);
+    void PageHide();
+    void ImagesArrived() { imagesArrived_ = true; }
+
+    /// Whether the page says the internet can be reached (navigator.onLine).
+    [[nodiscard]] static bool PageOnline();
+    /// The backend running in this page, if any.
+    [[nodiscard]] static WebBackend* Current();
+
+  private:
+    void DrawIfChanged(bool always);
+
+    Engine& engine_;
+    WebOptions options_;
+    WebDrawer drawer_;
+    std::vector<float> lastCalls_;
+    std::string lastTexts_;
+    int canvasWidth_ = 0, canvasHeight_ = 0;
+    double lastMs_ = -1;
+    double lastFrameMs_ = 0;
+    std::uint64_t frames_ = 0, drawn_ = 0;
+    bool imagesArrived_ = false;
+    bool sized_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// Starts the installed chromium headless through puppeteer-core (never a browser of its own)
+// and the page's server, for the browser tests and the timing script.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('./serve.js');
+
+const ROOT = path.resolve(__dirname, '..', '..', 'build', 'web');
+
+function chromiumPath() {
+  for (const p of [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']) {
+    if (p && fs.existsSync(p)) return p;
+  }
+  throw new Error('chromium is missing: scripts/setup --web installs it');
+}
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fruitcup-chromium-'));
+  const args = [
+    '--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile,
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(), headless: true, args, defaultViewport: null, userDataDir: profile,
+  });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+function startServer() {
+  if (!fs.existsSync(path.join(ROOT, 'fruitcup.wasm'))) throw new Error('build/web has no build: run scripts/web first');
+  return new Promise((resolve) => {
+    const server = serve(ROOT, 0, (port) => resolve({ server, url: 'http://127.0.0.1:' + port + '/' }));
+  });
+}
+
+// A page at 450 × 800 CSS pixels (DPR as given), its console kept.
+async function openPage(browser, url, { width = 450, height = 800, dpr = 1, storage } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: dpr });
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push(m.type() + ': ' + m.text()));
+  page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
+  if (storage) await page.evaluateOnNewDocument(storage);
+  // No consent form over the game: these tests look at the game itself.
+  await page.goto(url + (url.includes('?') ? '&' : '?') + 'consent=not-required', { waitUntil: 'load' });
+  return { page, consoleLines };
+}
+
+async function waitReady(page, timeout = 20000) {
+  await page.waitForFunction(() => window.fruitcup && (window.fruitcup.ready || window.fruitcup.failed) &&
+    (window.fruitcup.failed || window.fruitcup.timings.firstFrame), { timeout, polling: 50 });
+  const failed = await page.evaluate(() => window.fruitcup.failed);
+  if (failed) throw new Error('the game did not start: ' + failed);
+}
+
+module.exports = { launch, startServer, openPage, waitReady, ROOT };

@@ -1,0 +1,191 @@
+#!/usr/bin/env node
+// The browser build's figures, measured in the installed headless chromium on this machine and
+// printed: page load on 127.0.0.1 to the first drawn frame; the gzip size of what the page
+// transfers; script time per frame during play beside an empty requestAnimationFrame page in
+// the same run; the JavaScript heap and the WebAssembly memory over levels played by a bot in
+// the page (through fruitcup.command, the way the driver's tests play).
+// Usage: node tests/web/perf.js [--levels N]   (default 200)
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { launch, startServer, openPage, waitReady, ROOT } = require('./browser.js');
+
+const levelsArg = process.argv.indexOf('--levels');
+const LEVELS = levelsArg > 0 ? Number(process.argv[levelsArg + 1]) : 200;
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : NaN; };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const mb = (n) => (n / 1048576).toFixed(2) + ' MB';
+
+function sizes() {
+  const files = ['fruitcup.wasm', 'fruitcup.js', 'fruitcup.data', 'index.html', 'page.js', 'page.css',
+    'fonts/DejaVuSans.ttf', 'fonts/DejaVuSans-Bold.ttf', 'fonts/Quicksand-Bold.ttf'];
+  let raw = 0, gz = 0, core = 0;
+  const lines = [];
+  for (const f of files) {
+    const b = fs.readFileSync(path.join(ROOT, f));
+    const z = zlib.gzipSync(b, { level: 6 }).length;
+    raw += b.length;
+    gz += z;
+    if (/^fruitcup\./.test(f)) core += z;
+    lines.push('    ' + f.padEnd(28) + String(b.length).padStart(9) + ' B  gzip ' + String(z).padStart(9) + ' B');
+  }
+  return { lines, raw, gz, core };
+}
+
+// Script milliseconds of each animation frame, for `ms`: the game's own measure around its frame
+// (the engine's frame and its drawing), and the page's rAF callbacks on an empty page.
+async function frameTimes(page, ms) {
+  return page.evaluate((duration) => new Promise((resolve) => {
+    const out = [];
+    const until = performance.now() + duration;
+    const tick = () => {
+      if (window.fruitcup) out.push(window.fruitcup.frameMs());
+      if (performance.now() < until) requestAnimationFrame(tick);
+      else resolve(out);
+    };
+    requestAnimationFrame(tick);
+  }), ms);
+}
+
+async function emptyPageTimes(page, ms) {
+  await page.setContent('<!doctype html><canvas id=c width=450 height=800></canvas>');
+  return page.evaluate((duration) => new Promise((resolve) => {
+    const out = [];
+    const until = performance.now() + duration;
+    const tick = () => {
+      const t0 = performance.now();
+      // an empty frame: nothing to do but ask for the next
+      out.push(performance.now() - t0);
+      if (t0 < until) requestAnimationFrame(tick);
+      else resolve(out);
+    };
+    requestAnimationFrame(tick);
+  }), ms);
+}
+
+async function cdpScript(page) {
+  const client = await page.target().createCDPSession();
+  await client.send('Performance.enable');
+  return async () => {
+    const m = await client.send('Performance.getMetrics');
+    const get = (n) => (m.metrics.find((x) => x.name === n) || {}).value || 0;
+    return get('ScriptDuration') * 1000;
+  };
+}
+
+// A greedy bot: a fruit that an order wants, else one whose kind waits in a dish, else any; the
+// level-end popups closed through their buttons; every level played to its end.
+async function playLevels(page, count, onLevel) {
+  let won = 0;
+  for (let n = 1; n <= count; ++n) {
+    // One level inside the page: no round trip per command.
+    const result = await page.evaluate((level) => {
+      const cmd = (l) => window.fruitcup.command(l);
+      cmd('lives 5');
+      cmd('patch {"level":' + level + '}');
+      const r = cmd('load');
+      if (!r.ok) return { error: r.error };
+      for (let taps = 0; taps < 200; ++taps) {
+        const s = cmd('state');
+        if (!s.board || s.board.ended) break;
+        const wanted = new Set(s.board.orders.filter((o) => o.ready).map((o) => o.kind));
+        const waiting = new Set(s.board.queue.filter((q) => q.kind !== null).map((q) => q.kind));
+        const open = s.board.fruits.map((f, i) => [f, i]).filter(([f]) => f.enabled);
+        const pick = open.find(([f]) => wanted.has(f.kind)) || open.find(([f]) => waiting.has(f.kind)) || open[0];
+        if (pick) cmd('tap-fruit ' + pick[1]);
+        cmd('step 12');
+      }
+      const end = cmd('state').lastEnd;
+      cmd('run 5');
+      for (const c of ['click UIPopupWin buttonContinue', 'click UIPopupLose buttonClose', 'click UIPopupConfirm buttonRestart'])
+        if (cmd(c).ok) cmd('run 5');
+      return { end };
+    }, 1 + ((n - 1) % 40));
+    if (result.error) throw new Error('level ' + n + ': ' + result.error);
+    if (result.end === true) ++won;
+    if (onLevel) await onLevel(n);
+  }
+  return won;
+}
+
+(async () => {
+  const { server, url } = await startServer();
+  const { browser, close } = await launch();
+  try {
+    console.log('Fruit Cup in headless chromium (' + (await browser.version()) + ')');
+    const s = sizes();
+    console.log('Transferred files (gzip as served):');
+    s.lines.forEach((l) => console.log(l));
+    console.log('  .wasm + .js + .data: gzip ' + mb(s.core) + '; the whole page: ' + mb(s.gz) + ' (' + mb(s.raw) + ' unpacked)');
+
+    const loads = [];
+    for (let i = 0; i < 5; ++i) {
+      const { page } = await openPage(browser, url);
+      await waitReady(page);
+      loads.push(await page.evaluate(() => window.fruitcup.timings.firstFrame));
+      await page.close();
+    }
+    console.log('Page load on 127.0.0.1 to the first drawn frame: median ' + median(loads).toFixed(0) + ' ms (' +
+      loads.map((x) => x.toFixed(0)).join(', ') + ')');
+
+    const { page } = await openPage(browser, url);
+    await waitReady(page);
+    await page.waitForFunction(() => { const st = window.fruitcup.command('state'); return st.board && st.board.fruits.length > 0; }, { timeout: 15000 });
+    // Frames while playing: a tap every 400 ms on a fruit an order wants.
+    const script = await cdpScript(page);
+    const scriptBefore = await script();
+    const framesBefore = await page.evaluate(() => window.fruitcup.command('state').frame);
+    let playing = true;
+    const tapper = (async () => {
+      while (playing) {
+        await page.evaluate(() => {
+          const st = window.fruitcup.command('state');
+          if (!st.board || st.board.ended) return;
+          const wanted = new Set(st.board.orders.filter((o) => o.ready).map((o) => o.kind));
+          const f = st.board.fruits.find((x) => x.enabled && wanted.has(x.kind)) || st.board.fruits.find((x) => x.enabled);
+          if (f) window.fruitcup.command('tap-world ' + f.x + ' ' + f.y);
+        });
+        await sleep(400);
+      }
+    })();
+    const game = await frameTimes(page, 5000);
+    playing = false;
+    await tapper;
+    const scriptTotal = (await script()) - scriptBefore;
+    const framesRun = (await page.evaluate(() => window.fruitcup.command('state').frame)) - framesBefore;
+    const sorted = [...game].sort((a, b) => a - b);
+    console.log('Script time per frame during play (' + game.length + ' frames): median ' + median(game).toFixed(3) +
+      ' ms, 95th percentile ' + sorted[Math.floor(sorted.length * 0.95)].toFixed(3) + ' ms; all script of the page ' +
+      (scriptTotal / Math.max(1, framesRun)).toFixed(3) + ' ms per frame (taps and state queries included)');
+    const emptyPage = await browser.newPage();
+    const empty = await emptyPageTimes(emptyPage, 3000);
+    console.log('Empty requestAnimationFrame page, same run (' + empty.length + ' frames): median ' + median(empty).toFixed(3) + ' ms');
+    await emptyPage.close();
+
+    // Memory over levels played by the bot.
+    const client = await page.target().createCDPSession();
+    const memory = async () => {
+      await client.send('HeapProfiler.collectGarbage');
+      const h = await client.send('Runtime.getHeapUsage');
+      const wasm = await page.evaluate(() => Module.HEAPU8.length);
+      return { js: h.usedSize, wasm };
+    };
+    const marks = [];
+    const t0 = Date.now();
+    const won = await playLevels(page, LEVELS, async (n) => {
+      if (n === 10 || n === Math.floor(LEVELS / 2) || n === LEVELS) marks.push([n, await memory()]);
+    });
+    const end = await page.evaluate(() => window.fruitcup.command('state'));
+    console.log('Memory after levels played by the bot (' + LEVELS + ' levels in ' + ((Date.now() - t0) / 1000).toFixed(0) + ' s, ' + won + ' won; ' + end.gameData.currencies.coin + ' coins at the end):');
+    marks.forEach(([n, m]) => console.log('    after level ' + String(n).padStart(3) + ': JavaScript heap ' + mb(m.js) + ', WebAssembly memory ' + mb(m.wasm)));
+    if (marks.length >= 2) {
+      const a = marks[0][1], b = marks[marks.length - 1][1];
+      console.log('  growth from level ' + marks[0][0] + ' to ' + marks[marks.length - 1][0] + ': JavaScript heap ' +
+        ((b.js - a.js) / 1024).toFixed(0) + ' kB, WebAssembly memory ' + ((b.wasm - a.wasm) / 1024).toFixed(0) + ' kB');
+    }
+  } finally {
+    await close();
+    server.close();
+  }
+})().catch((e) => { console.error(e); process.exit(1); });

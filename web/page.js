@@ -1,0 +1,113 @@
+// The page around the game: checks that this browser can run it, shows its own loading bar while
+// fruitcup.js, fruitcup.wasm and fruitcup.data arrive, a clear message when it cannot start, and
+// offers the driver's line protocol as fruitcup.command(line) (docs/driver.md), answering the
+// same JSON as fruitcup-driver.
+(function () {
+  'use strict';
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('loading-fill');
+  var loadingText = document.getElementById('loading-text');
+
+  function problem(text) {
+    loading.hidden = true;
+    document.getElementById('problem').hidden = false;
+    document.getElementById('problem-text').textContent = text;
+    window.fruitcup.failed = text;
+  }
+
+  var started = performance.now();
+  window.fruitcup = {
+    ready: false,
+    failed: null,
+    // One command line of the driver's protocol; its answer as an object.
+    command: function (line) {
+      if (!window.fruitcup.ready) throw new Error('fruitcup has not started yet');
+      var text = Module.ccall('fruitcup_command', 'string', ['string'], [String(line)]);
+      return JSON.parse(text);
+    },
+    // The same, the answer as the driver's one line of text.
+    commandText: function (line) {
+      if (!window.fruitcup.ready) throw new Error('fruitcup has not started yet');
+      return Module.ccall('fruitcup_command', 'string', ['string'], [String(line)]);
+    },
+    // Script milliseconds of the last frame, and pictures drawn so far.
+    frameMs: function () { return Module._engine_web_frame_ms(); },
+    imagesPending: function () { return Module.imagesPending ? Module.imagesPending() : 0; },
+    framesDrawn: function () { return Module._engine_web_frames_drawn(); },
+    timings: { start: started },
+  };
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    problem('This browser cannot run WebAssembly, which the game needs. A current Chrome, Firefox, Safari or Edge can.');
+    return;
+  }
+  var canvas = document.getElementById('canvas');
+  if (!canvas.getContext || !canvas.getContext('2d')) {
+    problem('This browser cannot draw on a canvas, which the game needs.');
+    return;
+  }
+
+  function progress(share, text) {
+    fill.style.width = Math.round(Math.max(0, Math.min(1, share)) * 100) + '%';
+    if (text) loadingText.textContent = text;
+  }
+
+  // What the address may tell the game: ?seed=N (repeatable deals), ?manual=1 (frames only by command),
+  // ?consent=required|not-required|error (what the consent service answers; default: the settings').
+  var query = new URLSearchParams(location.search);
+  var args = [];
+  if (/^\d+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
+  if (query.get('manual') === '1') args.push('--manual');
+  if (query.get('remote')) args.push('--remote', query.get('remote'));
+  if (/^(required|not-required|error)$/.test(query.get('consent') || '')) args.push('--consent', query.get('consent'));
+
+  var dependencies = 0;
+  window.Module = {
+    arguments: args,
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    // Emscripten reports the packed data's download as "… (done/total)".
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) progress(0.2 + 0.7 * (parseFloat(m[1]) / parseFloat(m[2])), 'Loading…');
+    },
+    monitorRunDependencies: function (left) {
+      dependencies = Math.max(dependencies, left);
+      if (dependencies > 0) progress(0.9 + 0.1 * (1 - left / dependencies));
+    },
+    onRuntimeInitialized: function () {
+      progress(1, 'Starting…');
+    },
+    postRun: [function () {
+      if (window.fruitcup.failed) return;
+      window.fruitcup.ready = true;
+      window.fruitcup.timings.running = performance.now();
+      // The first picture is on the canvas once the first animation frame has run.
+      requestAnimationFrame(function () {
+        requestAnimationFrame(function () {
+          window.fruitcup.timings.firstFrame = performance.now();
+          loading.hidden = true;
+        });
+      });
+    }],
+    onGameFailed: function (message) { problem('The game could not start:\n' + message); },
+    onAbort: function (what) { problem('The game stopped on an error: ' + what); },
+    locateFile: function (path) { return path; },
+  };
+
+  progress(0.05, 'Loading…');
+  // The fonts are wanted before the first text is drawn.
+  var fontsReady = document.fonts && document.fonts.load
+    ? Promise.all([
+      document.fonts.load('16px "DejaVu Sans"'), document.fonts.load('bold 16px "DejaVu Sans"'),
+      document.fonts.load('bold 16px "Quicksand"')]).catch(function () { /* drawn with fallbacks */ })
+    : Promise.resolve();
+  fontsReady.then(function () {
+    var script = document.createElement('script');
+    script.src = 'fruitcup.js';
+    script.async = true;
+    script.onerror = function () { problem('The game\'s files could not be loaded. Check the connection and reload the page.'); };
+    document.body.appendChild(script);
+  });
+})();
