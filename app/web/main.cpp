@@ -97,8 +97,10 @@ int main(int argc, char** argv) {
                 engine::LogError(std::string("the seed is not a number: ") + argv[i]);
         } else if (arg == "--consent" && i + 1 < argc) {
             options.consent = argv[++i];
-            if (options.consent != "required" && options.consent != "not-required" && options.consent != "error") {
-                engine::LogError("the consent answer is not one of required, not-required, error: " + options.consent);
+            if (options.consent != "required" && options.consent != "not-required" &&
+                options.consent != "error") {
+                engine::LogError("the consent answer is not one of required, not-required, error: " +
+                                 options.consent);
                 options.consent.clear();
             }
         } else if (arg == "--manual") {
