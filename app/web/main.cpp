@@ -58,6 +58,9 @@ void StartPlaying() {
             if (hide) hide();
             again();
         };
+    // The page opens on the player's level: the start's loading screen and transition are left
+    // out (their tasks, the consent question and the connectivity wait among them, still run).
+    session.SkipStartScreens();
     if (!session.LoadLevel())
         engine::LogError("level " + std::to_string(session.gameData().level) + " could not be loaded");
 }

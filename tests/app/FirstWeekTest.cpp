@@ -1,0 +1,216 @@
+// A new player's first week, played through the driver with clicks and taps only: the loading
+// screen and the consent form, the three tutorials on levels 1 to 3, the first cup won, revealed
+// and chosen through its tutorial (later orders come in it), the daily features appearing on the
+// home screen, quests claimed, and a gift a day for eight days, the game quit and started again on
+// the same store each day.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/driver/Driver.h"
+#include "tests/common/TempDir.h"
+
+namespace fruitcup::test {
+namespace {
+
+using engine::Json;
+
+constexpr double kStart = 1700000000.0;
+constexpr double kDay = 86400.0;
+
+class Player {
+  public:
+    Player(const std::string& store, double now)
+        : d_(DriverOptions{
+              .prefsPath = store, .now = now, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR}) {
+        EXPECT_TRUE(d_.Ok()) << d_.Error();
+    }
+    Json Ok(const std::string& line) {
+        Json j = Json::parse(d_.Execute(line));
+        EXPECT_EQ(j["ok"], true) << line << " -> " << j.dump();
+        return j;
+    }
+    Json State() { return Ok("state"); }
+    bool Shown(const std::string& screen) {
+        const Json state = State();
+        for (const Json& s : state["screens"])
+            if (s == screen) return true;
+        return false;
+    }
+    bool Active(const std::string& screen, const std::string& field) {
+        Json j = Json::parse(d_.Execute("ui " + screen));
+        return j["ok"] == true && j["fields"][field]["active"] == true;
+    }
+    /// Runs frames until `field` of `screen` is shown (at most `seconds`).
+    bool WaitActive(const std::string& screen, const std::string& field, double seconds = 10) {
+        for (int i = 0; i < static_cast<int>(seconds * 6); ++i) {
+            if (Active(screen, field)) return true;
+            Ok("step 10");
+        }
+        return Active(screen, field);
+    }
+    /// Runs frames until `screen` is shown (at most `seconds`).
+    bool WaitShown(const std::string& screen, double seconds = 10) {
+        for (int i = 0; i < static_cast<int>(seconds * 6); ++i) {
+            if (Shown(screen)) return true;
+            Ok("step 10");
+        }
+        return Shown(screen);
+    }
+    void Click(const std::string& screen, const std::string& field) {
+        ASSERT_TRUE(WaitActive(screen, field)) << screen << " " << field;
+        EXPECT_EQ(Ok("click " + screen + " " + field)["clicked"], true) << screen << " " << field;
+    }
+    /// Plays the level on the board to its end as a careful player would: a fruit that a ready
+    /// order wants, else one of the kind most waiting in the dishes, else any uncovered one.
+    void PlayToTheEnd() {
+        for (int tap = 0; tap < 400; ++tap) {
+            const Json s = State();
+            if (!s["lastEnd"].is_null() && s["board"]["fruits"].empty()) return;
+            const Json& board = s["board"];
+            if (board["ended"] == true) return;
+            int pick = -1, fallback = -1;
+            for (std::size_t i = 0; i < board["fruits"].size(); ++i) {
+                const Json& f = board["fruits"][i];
+                if (f["enabled"] != true) continue;
+                if (fallback < 0) fallback = static_cast<int>(i);
+                for (const Json& o : board["orders"])
+                    if (o["ready"] == true && o["kind"] == f["kind"]) pick = static_cast<int>(i);
+                if (pick >= 0) break;
+            }
+            if (pick < 0) {
+                for (std::size_t i = 0; i < board["fruits"].size() && pick < 0; ++i) {
+                    const Json& f = board["fruits"][i];
+                    if (f["enabled"] != true) continue;
+                    for (const Json& q : board["queue"])
+                        if (q["kind"] == f["kind"]) pick = static_cast<int>(i);
+                }
+            }
+            if (pick < 0) pick = fallback;
+            if (pick < 0) {
+                Ok("step 10");  // nothing uncovered yet: the deal or a flight is on its way
+                continue;
+            }
+            Ok("tap-fruit " + std::to_string(pick));
+            Ok("step 20");
+        }
+        FAIL() << "the level did not end";
+    }
+    /// Plays the level to a win and presses the win popup's Continue.
+    void WinAndContinue(int level) {
+        EXPECT_EQ(State()["gameData"]["level"], level);
+        PlayToTheEnd();
+        Ok("run 1.5");
+        const Json s = State();
+        ASSERT_EQ(s["lastEnd"], true) << "level " << level << " was lost";
+        EXPECT_EQ(s["gameData"]["level"], level + 1);
+        Click("UIPopupWin", "buttonContinue");
+    }
+    Json Record() { return State()["gameData"]; }
+
+  private:
+    Driver d_;
+};
+
+TEST(FirstWeek, ANewPlayersFirstWeekWithClicksOnly) {
+    TempDir dir;
+    const std::string store = dir.File("prefs.sqlite");
+    int coins = 0;
+    {
+        Player p(store, kStart);
+        // The loading bar, and the consent question of a first launch.
+        p.Click("ConsentForm", "buttonAccept");
+        EXPECT_EQ(p.Ok("start-wait ended")["reached"], true);
+
+        // Level 1 and its guided first tap; levels 2 and 3 with the free magnet and shuffle.
+        p.Click("UIGuide", "buttonMatch");
+        p.WinAndContinue(1);
+        p.Click("UIGuide", "buttonMagnet");
+        EXPECT_TRUE(p.Record()["guide"]["magnet"].get<bool>());
+        p.WinAndContinue(2);
+        p.Click("UIGuide", "buttonShuffle");
+        EXPECT_TRUE(p.Record()["guide"]["shuffle"].get<bool>());
+        p.WinAndContinue(3);
+        p.Ok("run 5");
+        p.WinAndContinue(4);
+        p.Ok("run 5");
+
+        // Level 5 wins the second cup: revealed, claimed, then home with the cup tutorial.
+        p.WinAndContinue(5);
+        p.Click("UISkinClaimed", "buttonClaim");
+        p.Click("UISkinClaimed", "buttonContinue");
+        p.Click("UIGuide", "buttonCollection");
+        p.Click("UIGuide", "buttonSelectCup");
+        EXPECT_EQ(p.Record()["collection"], Json::parse(R"({"id":2,"unlocked":[1,2]})"));
+        p.Click("UIPopupCollection", "buttonClose");
+
+        // The daily features have come: today's gift first, then the home screen's buttons.
+        ASSERT_TRUE(p.WaitShown("UIDailyRewards", 2));
+        coins = p.Record()["currencies"]["coin"].get<int>();
+        EXPECT_EQ(p.Ok("click UIDailyRewards dailyGiftBoxes[0]")["clicked"], true);
+        p.Ok("run 3.5");
+        EXPECT_EQ(p.Record()["currencies"]["coin"], coins + 100);
+        EXPECT_EQ(p.Record()["dailyRewards"]["received"], true);
+        p.Ok("back");
+        p.Ok("run 1");
+        EXPECT_TRUE(p.Active("UIHome", "buttonDailyRewards"));
+        EXPECT_TRUE(p.Active("UIHome", "buttonDailyQuest"));
+        EXPECT_TRUE(p.Active("UIHome", "buttonCollection"));
+        EXPECT_TRUE(p.Active("UIHome", "dailyQuestNotice"));
+
+        // The quests: the login and the wins since the tutorials ended are there to claim.
+        p.Click("UIHome", "buttonDailyQuest");
+        ASSERT_TRUE(p.WaitActive("UIPopupDailyQuest", "buttonClose"));
+        coins = p.Record()["currencies"]["coin"].get<int>();
+        const Json claims = p.Ok("ui UIPopupDailyQuest")["fields"]["buttonClaim"]["items"];
+        int claimed = 0;
+        for (std::size_t i = 0; i < claims.size(); ++i) {
+            if (claims[i]["active"] != true) continue;
+            EXPECT_EQ(p.Ok("click UIPopupDailyQuest buttonClaim[" + std::to_string(i) + "]")["clicked"],
+                      true);
+            p.Ok("run 3.5");  // the reward shown over the list, then gone
+            ++claimed;
+        }
+        EXPECT_GE(claimed, 1) << "the login quest at least";
+        EXPECT_GT(p.Record()["currencies"]["coin"].get<int>(), coins);
+        p.Click("UIPopupDailyQuest", "buttonClose");
+        p.Ok("run 1");
+
+        // Level 6 from the home screen: its orders come in the cup chosen.
+        p.Click("UIHome", "buttonPlay");
+        p.Ok("run 4.5");
+        const Json templates = p.State()["orderTemplates"];
+        ASSERT_FALSE(templates.empty());
+        for (const Json& t : templates) EXPECT_EQ(t, "Order_2");
+        coins = p.Record()["currencies"]["coin"].get<int>();
+        p.Ok("quit");
+    }
+
+    // A gift a day: the game started again on the same store each day finds the next box.
+    const int gifts[] = {150, 150, 200, 250, 300, 500, 100};
+    for (int day = 1; day <= 7; ++day) {
+        SCOPED_TRACE(day);
+        Player p(store, kStart + day * kDay);
+        p.Ok("run 4");
+        EXPECT_FALSE(p.Shown("ConsentForm")) << "the answer of the first day is kept";
+        if (p.Shown("AdScreen")) {  // a returning player's app-open ad comes first
+            EXPECT_EQ(p.Ok("click AdScreen buttonClose")["clicked"], true);
+        }
+        EXPECT_EQ(p.Ok("start-wait ended")["reached"], true);
+        const Json record = p.Record();
+        EXPECT_EQ(record["level"], 6) << "the level in progress is not kept; the next one to play is";
+        EXPECT_EQ(record["currencies"]["coin"], coins);
+        ASSERT_TRUE(p.WaitShown("UIDailyRewards"));
+        EXPECT_EQ(p.Ok("click UIDailyRewards dailyGiftBoxes[" + std::to_string(day % 7) + "]")["clicked"],
+                  true);
+        p.Ok("run 3.5");
+        coins += gifts[day - 1];
+        EXPECT_EQ(p.Record()["currencies"]["coin"], coins);
+        EXPECT_EQ(p.Record()["dailyRewards"]["day"], day % 7 + 1);
+        EXPECT_EQ(p.Record()["dailyQuest"]["tasks"][0]["quantity"], 1) << "the day's login counted";
+        p.Ok("quit");
+    }
+}
+
+}  // namespace
+}  // namespace fruitcup::test
