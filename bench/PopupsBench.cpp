@@ -1,12 +1,15 @@
-// What showing a level-end popup costs, headless.
+// What showing a popup costs, headless: the level-end popups, the daily quest popup (eight
+// quests, so eight cards) and the gift calendar (seven boxes).
 //
-//   build/default/bench/fruitcup_bench_screens
+//   build/default/bench/fruitcup_bench_popups
 //
 // BM_FirstShowing/<screen>: the popup's first showing in a run: its template read from the data
-// folder and built, the popup instantiated, shown, laid out by one frame and its first UI draw
-// list collected (each iteration forgets the popup and the template cache first, so every one is
-// a first showing). Goal: at most 2 ms each. BM_LaterShowing/<screen>: a later showing of a popup
-// that is destroyed on hide and so made anew each time (the template kept): at most 1 ms.
+// folder and built, the popup instantiated, filled, shown, laid out by one frame and its first UI
+// draw list collected (each iteration forgets the popup and the template cache first, so every
+// one is a first showing). Goal: at most 2 ms each for the level-end popups, 3 ms for the quest
+// popup and the calendar. BM_LaterShowing/<screen>: a later showing of a popup that is destroyed
+// on hide and so made anew each time (the template kept): at most 1 ms, and 1.5 ms for the quest
+// popup and the calendar.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,8 +19,11 @@
 #include "engine/data/PrefStore.h"
 #include "engine/data/Template.h"
 #include "engine/ui/UiDrawList.h"
+#include "game/screens/DailyScreens.h"
 #include "game/screens/LevelEndPopups.h"
+#include "game/screens/UIDailyRewards.h"
 #include "game/screens/UIPopupConfirm.h"
+#include "game/screens/UIPopupDailyQuest.h"
 #include "game/screens/UIPopupGetLives.h"
 #include "game/screens/UIPopupLose.h"
 #include "game/screens/UIPopupWin.h"
@@ -46,7 +52,17 @@ struct ScreensWorld {
         SceneOptions options;
         options.bare = true;
         BuildMainScene(*engine, options);
-        InstallLevelEndPopups(GameManager::Instance());
+        GameManager& session = GameManager::Instance();
+        InstallLevelEndPopups(session);
+        InstallDailyFeatures(session);
+        // Some progress, so the quest cards show every state: claimed, ready to claim, counting.
+        GameData& data = session.gameData();
+        data.dailyQuest.GetTask(1).quantity = 1;
+        data.dailyQuest.GetTask(1).isClaimed = true;
+        data.dailyQuest.GetTask(2).quantity = 1;
+        data.dailyQuest.GetTask(3).quantity = 2;
+        data.dailyRewards.day = 2;
+        data.dailyRewards.received = true;
         backend->RunFrames(10);
         ok = true;
     }
@@ -138,6 +154,10 @@ SCREEN_BENCH(BM_FirstShowing, UIPopupConfirm);
 SCREEN_BENCH(BM_FirstShowing, UIPopupGetLives);
 SCREEN_BENCH(BM_LaterShowing, UIPopupConfirm);
 SCREEN_BENCH(BM_LaterShowing, UIPopupGetLives);
+SCREEN_BENCH(BM_FirstShowing, UIPopupDailyQuest);
+SCREEN_BENCH(BM_FirstShowing, UIDailyRewards);
+SCREEN_BENCH(BM_LaterShowing, UIPopupDailyQuest);
+SCREEN_BENCH(BM_LaterShowing, UIDailyRewards);
 
 }  // namespace
 
