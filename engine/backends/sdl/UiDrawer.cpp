@@ -251,10 +251,17 @@ bool UiDrawer::DrawImage(const UiDrawItem& item, const Letterbox& box, const UiR
         float v1 = std::clamp((cutOut->YMax() - r.y) / r.height, 0.0f, 1.0f);
         if (u1 > u0 && v1 > v0) {
             const float pieces[4][4] = {{0, 0, 1, v0}, {0, v1, 1, 1}, {0, v0, u0, v1}, {u1, v0, 1, v1}};
+            // The pieces' edges on whole pixels: a copy's rectangle is rounded on its own, so
+            // pieces that meet at a fraction of a pixel would leave a seam of a pixel between them.
+            auto snapX = [&f](float x) { return f.sx > 0 ? std::round(x * f.sx) / f.sx : x; };
+            auto snapY = [&f](float y) {
+                return f.sy > 0 ? f.height - std::round((f.height - y) * f.sy) / f.sy : y;
+            };
             for (const auto& p : pieces) {
                 if (!(p[2] > p[0] && p[3] > p[1])) continue;
-                Quad(texture, f, r.x + p[0] * r.width, r.y + p[1] * r.height, r.x + p[2] * r.width,
-                     r.y + p[3] * r.height, s(p[0]), t(p[1]), s(p[2]), t(p[3]));
+                Quad(texture, f, snapX(r.x + p[0] * r.width), snapY(r.y + p[1] * r.height),
+                     snapX(r.x + p[2] * r.width), snapY(r.y + p[3] * r.height), s(p[0]), t(p[1]), s(p[2]),
+                     t(p[3]));
             }
             return true;
         }
