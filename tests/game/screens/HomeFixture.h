@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "game/screens/UIHome.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
+#include "tests/game/screens/ScreensConfig.h"
 
 namespace fruitcup::test {
 
@@ -30,21 +29,7 @@ class HomeFixture : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(driver.Ok()) << driver.Error();
         original_ = GameConfig::Current();
-        std::ifstream in(std::string(FRUITCUP_TEST_DATA_DIR) + "/config/GameConfig.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        engine::Json config = engine::Json::parse(text.str());
-        engine::Json& cups = config["orderProperties"];
-        engine::Json three = engine::Json::array({cups[0], cups[1], cups[2]});
-        three[0]["reach"] = 0;
-        three[1]["reach"] = 5;
-        three[2]["reach"] = 10;
-        cups = three;
-        engine::Json& levels = config["levelBases"];
-        for (int level : {5, 6, 11}) levels[level - 1] = levels[0];
-        GameConfig patched;
-        ASSERT_TRUE(GameConfig::Read(config.dump(), patched).Clean());
-        GameConfig::SetCurrent(patched);
+        ASSERT_NO_FATAL_FAILURE(UseThreeCupsConfig());
         Ok("step 5");  // the services' start-up
     }
     void TearDown() override {
