@@ -51,21 +51,6 @@ constexpr bool CHECK_RESIDENT = true;
 constexpr long LEVELS_PER_LAUNCH = 40;
 constexpr double kStart = 1700000000.0;
 
-long EnvNumber(const char* name, long fallback) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return fallback;
-    char* end = nullptr;
-    long n = std::strtol(v, &end, 10);
-    return end && *end == 0 ? n : fallback;
-}
-
-std::size_t ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return 0;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // What the remote configuration's server answers at a launch.
 const char* const kRemoteRoutes[] = {"/error",     "/garbage", "/array", "/wrong-type",
                                      "/throttled", "/slow",    "/ok"};

@@ -1,7 +1,12 @@
 // The soak's checks of the board, the pools and the economy, run after every frame.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -13,6 +18,23 @@
 #include "game/session/GameManager.h"
 
 namespace fruitcup::test {
+
+/// The number in environment variable `name`, or `fallback` when it is unset or not a number.
+inline long EnvNumber(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return fallback;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    return end && *end == 0 ? n : fallback;
+}
+
+/// Resident memory in bytes, from /proc; 0 where it cannot be read.
+inline std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
 
 class Checker {
   public:

@@ -51,22 +51,6 @@ constexpr long DEFAULT_LEVELS = 300;
 constexpr bool CHECK_RESIDENT = true;
 #endif
 
-long EnvNumber(const char* name, long fallback) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return fallback;
-    char* end = nullptr;
-    long n = std::strtol(v, &end, 10);
-    return end && *end == 0 ? n : fallback;
-}
-
-// Resident memory in bytes, from /proc; 0 where it cannot be read.
-std::size_t ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return 0;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 std::uint32_t PlaySeed(std::uint32_t seed, long play) {
     std::uint64_t x = (static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint64_t>(play) ^ 0x5EEDull;
     x ^= x >> 33;
