@@ -19,6 +19,10 @@ struct DesktopOptions {
     std::optional<bool> network;
     /// The consent service's answer in place of the services settings' (empty: the settings').
     std::string consent;
+    /// Opens straight on the saved game's level, as the web page does: the loading screen and the
+    /// start transition are left out (their tasks, the consent question and the connectivity wait
+    /// among them, still run), and so are the start's app-open ad and the home screen.
+    bool play = false;
 };
 
 /// Exit codes of the desktop game.

@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
                    "what the consent service answers at start-up: required (the form is shown unless the "
                    "saved game holds an answer), not-required, or error (default: the services settings')")
         ->check(CLI::IsMember({"required", "not-required", "error"}));
+    app.add_flag("--play", options.play,
+                 "open straight on the saved game's level, with no loading screen, start transition, "
+                 "app-open ad or home screen (the start-up's services and consent question still run)");
     CLI11_PARSE(app, argc, argv);
     if (*seedOpt) options.seed = seed;
     if (network != "system") options.network = network == "on";

@@ -8,6 +8,7 @@
 //
 //   FRUITCUP_SOAK_LEVELS  level ends to play (300 unless set, 50 under the sanitizers)
 //   FRUITCUP_SOAK_SEED    the run's seed (1 unless set)
+//   FRUITCUP_SOAK_TRACE   prints progress, the busiest steps, and the last steps before a breach
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -111,8 +113,11 @@ class SoakPlayer {
 
     void Breach(const std::string& what) {
         ++totals_.breaches;
+        std::string recent;
+        for (const std::string& r : recent_) recent += "\n    " + r;
         ADD_FAILURE() << "at level end " << totals_.levels << ", t=" << unscaled_ << " s: " << what
-                      << "\n  screens: " << screens_.dump();
+                      << "\n  screens: " << screens_.dump()
+                      << (recent.empty() ? "" : "\n  the last steps that changed the screens:" + recent);
     }
 
     // Scripts the ad stand-ins for the next level from the run's random generator.
@@ -145,7 +150,14 @@ class SoakPlayer {
                                GameManager::Instance().TimeLeftToNewLife() <= 1;
         const Json answer = Cmd(line);
         lastClicked_ = answer.value("clicked", false);
+        const std::string before = trace_ ? screens_.dump() : std::string();
         Observe(action, livesBefore, refillDue);
+        if (trace_ && screens_.dump() != before) {
+            // The steps that changed the screens, which tell how a stack came about.
+            if (recent_.size() == 40) recent_.pop_front();
+            recent_.push_back("t=" + std::to_string(unscaled_) + " " + line + " [" + action + "]: " + before +
+                              " -> " + screens_.dump());
+        }
     }
 
     void Observe(const std::string& action, int livesBefore, bool refillDue) {
@@ -542,6 +554,7 @@ class SoakPlayer {
     int coin_ = 0, lives_ = 0, magnet_ = 0, shuffle_ = 0;
     long rewardsGiven_ = 0, videosWatched_ = 0, acts_ = 0;
     bool trace_ = std::getenv("FRUITCUP_SOAK_TRACE") != nullptr;
+    std::deque<std::string> recent_;  // the last steps, kept when tracing
 
   public:
     std::map<std::string, long> stepsBy_;
