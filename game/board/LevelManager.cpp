@@ -267,6 +267,15 @@ void LevelManager::OnGameEnd(bool result) {
     callback(result);
 }
 
+void LevelManager::Abandon() {
+    guideCheck_.Stop();
+    if (suggestion && suggestion->displayed) {
+        suggestion->displayed = false;
+        if (hints.hideGuide) hints.hideGuide();
+    }
+    onEndEvent = nullptr;
+}
+
 // ---- hints and alerts ----
 
 float LevelManager::Now() const {

@@ -267,6 +267,10 @@ class LevelManager final : public Singleton<LevelManager, engine::CloneableCompo
     void TrackGameLose();
     /// Reports the end once through the end callback, then drops it.
     void OnGameEnd(bool result);
+    /// The player leaves the level in play (home from the HUD): its end is no longer reported, so
+    /// a fruit still on its way cannot win or lose it behind the way home, and no hint comes up.
+    /// The board stays in sight, as it was, until Clear.
+    void Abandon();
 
     // ---- hints and alerts ----
     /// Called once the level has come on screen: on a hard level the HUD's banner, and 3 s of

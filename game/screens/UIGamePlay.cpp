@@ -273,6 +273,8 @@ void UIGamePlay::OnButtonHomeClick() {
 }
 
 void UIGamePlay::GoBackHome() {
+    // The level is given up now: a fruit still flying does not end it under the cover.
+    LevelManager::Instance().Abandon();
     // The daily features are checked when the cover lifts.
     popup::Transition(
         [this] {

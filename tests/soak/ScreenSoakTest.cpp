@@ -8,7 +8,8 @@
 //
 //   FRUITCUP_SOAK_LEVELS  level ends to play (300 unless set, 50 under the sanitizers)
 //   FRUITCUP_SOAK_SEED    the run's seed (1 unless set)
-//   FRUITCUP_SOAK_TRACE   prints progress, the busiest steps, and the last steps before a breach
+//   FRUITCUP_SOAK_TRACE   prints progress, the busiest steps, and the last steps before a breach;
+//                         a number N > 1 also prints every command from level end N on
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -102,6 +103,8 @@ class SoakPlayer {
     }
 
     Json Cmd(const std::string& line) {
+        if (traceFrom_ > 1 && totals_.levels >= traceFrom_ && line != "state" && line != "events")
+            std::fprintf(stderr, "t=%.3f %s > %s\n", unscaled_, screens_.dump().c_str(), line.c_str());
         Json j = Json::parse(d_->Execute(line));
         if (j["ok"] != true) Breach(line + " -> " + j.dump());
         return j;
@@ -554,7 +557,8 @@ class SoakPlayer {
     int coin_ = 0, lives_ = 0, magnet_ = 0, shuffle_ = 0;
     long rewardsGiven_ = 0, videosWatched_ = 0, acts_ = 0;
     bool trace_ = std::getenv("FRUITCUP_SOAK_TRACE") != nullptr;
-    std::deque<std::string> recent_;  // the last steps, kept when tracing
+    long traceFrom_ = EnvNumber("FRUITCUP_SOAK_TRACE", 0);  // a number: every command from that level end on
+    std::deque<std::string> recent_;                        // the last steps, kept when tracing
 
   public:
     std::map<std::string, long> stepsBy_;

@@ -265,16 +265,18 @@ TEST_F(GuideDriver, AHardLevelShowsTheBannerAndItsDueGuideThreeSecondsLater) {
     EXPECT_EQ(Hints()["guide"]["shown"], "magnet");
     EXPECT_EQ(Hints()["guideCheckPending"], false);
 
-    // Played again and left for home within the 3 s: the way home clears the board under the
-    // transition, and no guide comes over a board that is gone.
+    // Played again and left for home within the 3 s: the level is given up as the player leaves,
+    // which ends the wait for its guide there and then, and no guide comes over the way home or a
+    // board that is gone.
     Ok("click UIGuide buttonMagnet");
     Ok(R"(patch {"guide":{"magnet":false}})");
     Ok("load");
     Ok("level-shown");
     Ok("run 0.5");
     EXPECT_EQ(Ok("click UIGamePlay buttonHome")["clicked"], true);
-    EXPECT_EQ(Ok("click UIPopupWarning buttonAccept")["clicked"], true);
     EXPECT_EQ(Hints()["guideCheckPending"], true);
+    EXPECT_EQ(Ok("click UIPopupWarning buttonAccept")["clicked"], true);
+    EXPECT_EQ(Hints()["guideCheckPending"], false);
     Ok("run 5");
     EXPECT_EQ(Hints()["guideCheckPending"], false);
     EXPECT_TRUE(Hints()["guide"].is_null());

@@ -264,6 +264,35 @@ TEST_F(HudDriver, HomeInFreeLifeTimeLeavesAtOnceAndOtherwiseAsksFirst) {
     EXPECT_EQ(Screens(), Json::array({"UIGamePlay", "UITransition"}));
 }
 
+// A fruit tapped last may still be flying to the last free dish when the player leaves for home,
+// and its landing can lose the level behind the cover: the lose popup would come up under the
+// home screen and take a second life. A level the player has left is over and ends no more.
+TEST_F(HudDriver, ALevelLeftForHomeDoesNotEndBehindTheCover) {
+    struct Case {
+        const char* name;
+        int freeLifeSeconds;
+        int livesAfter;
+    };
+    const Case cases[] = {{"a life paid for leaving", 0, 4}, {"free-life time", 600, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(4, R"({"freeLiveTime":0})");
+        Ok("lives 5");
+        if (c.freeLifeSeconds) Ok("freelives " + std::to_string(c.freeLifeSeconds));
+        Click("UIGamePlay buttonHome");
+        if (!c.freeLifeSeconds) Click("UIPopupWarning buttonAccept");
+        ASSERT_EQ(Screens(), Json::array({"UIGamePlay", "UITransition"}));
+        Ok("step 6");
+        // The landing's verdict, as the board gives it when nothing fits any order.
+        LevelManager::Instance().OnGameEnd(false);
+        Ok("run 4");
+        EXPECT_TRUE(Ok("state")["lastEnd"].is_null()) << "the level left has ended";
+        EXPECT_EQ(Screens(), Json::array({"UIHome"}));
+        EXPECT_EQ(Record()["currencies"]["lives"], c.livesAfter);
+        Ok("freelives 0");
+    }
+}
+
 TEST_F(HudDriver, TheProgressBarEasesToItsValueAndRoundsHalvesToEven) {
     struct Case {
         float progress;
