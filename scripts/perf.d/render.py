@@ -2,8 +2,9 @@
 """Writes docs/performance.md (to standard output) from one run of scripts/perf.
 
 render.py WORK GOALS NOTES MACHINE
-WORK holds NAME.json (Google Benchmark's JSON output) for every benchmark program and
-desktop.txt (scripts/desktop-timing's output); GOALS says which figure has which goal and peer;
+WORK holds NAME.json (Google Benchmark's JSON output) for every benchmark program,
+desktop.txt (scripts/desktop-timing's output) and, when the browser build was measured, web.txt
+(tests/web/perf.js's output); GOALS says which figure has which goal and peer;
 NOTES is the page's lasting text, put after the figures."""
 import datetime
 import glob
@@ -123,7 +124,8 @@ w("")
 w(f"Written by `scripts/perf` on {datetime.date.today().isoformat()} ({machine}): every benchmark in `bench/` "
   "(Google Benchmark, `default` preset, RelWithDebInfo, headless) and the desktop timings of "
   "`scripts/desktop-timing` (offscreen: `SDL_VIDEODRIVER=offscreen`, `SDL_AUDIODRIVER=dummy`, so SDL draws "
-  "in software and the loop holds 60 frames a second by sleeping). Each figure stands beside its goal and "
+  "in software and the loop holds 60 frames a second by sleeping), and, when a browser build exists, the "
+  "browser figures of `tests/web/perf.js` in headless Chromium. Each figure stands beside its goal and "
   "beside its peer, measured in the same run. On a machine shared with other work single runs vary by "
   "about a tenth; run `scripts/perf` again to measure anew (`--quick` for a shorter run).")
 w("")
@@ -143,6 +145,38 @@ for g in goals["desktop"]:
             w(f"| {g['what']}, level {level} | {g['goal']} | {r:.2f} × ({loop} CPU s; {rate}; the whole process "
               f"{proc_ratio} ×) | empty SDL loop: {empty.group(2)} CPU s in its loop, {empty.group(1)} for the process "
               f"| {yes[r <= g['limit']]} |")
+web_path = os.path.join(work, "web.txt")
+web_text = open(web_path).read() if os.path.exists(web_path) else None
+if web_text is not None:
+    def web_search(pattern):
+        m = re.search(pattern, web_text)
+        return m.groups() if m else None
+
+    load_ms = web_search(r"first drawn frame: median ([0-9.]+) ms \(([^)]*)\)")
+    size = web_search(r"\.wasm \+ \.js \+ \.data: gzip ([0-9.]+) MB; the whole page: ([0-9.]+) MB")
+    script = web_search(r"Script time per frame during play \((\d+) frames\): median ([0-9.]+) ms, 95th percentile ([0-9.]+) ms")
+    empty_page = web_search(r"Empty requestAnimationFrame page, same run \((\d+) frames\): median ([0-9.]+) ms")
+    played = web_search(r"Memory after levels played by the bot \((\d+) levels in (\d+) s, (\d+) won")
+    growth = web_search(r"growth from level (\d+) to (\d+): JavaScript heap (-?[0-9]+) kB, WebAssembly memory (-?[0-9]+) kB")
+    for g in goals.get("web", []):
+        if g["key"] == "load" and load_ms:
+            v = float(load_ms[0])
+            w(f"| {g['what']} | {g['goal']} | {v:.0f} ms ({load_ms[1]}) | — | {yes[v <= g['limit_ms']]} |")
+        if g["key"] == "size" and size:
+            v = float(size[0])
+            w(f"| {g['what']} | {g['goal']} | {v:.2f} MB (the whole page with its fonts {size[1]} MB) | — "
+              f"| {yes[v < g['limit_mb']]} |")
+        if g["key"] == "script" and script:
+            v = float(script[1])
+            peer = f"empty requestAnimationFrame page: median {empty_page[1]} ms ({empty_page[0]} frames)" if empty_page else "—"
+            w(f"| {g['what']} | {g['goal']} | {v:.3f} ms over {script[0]} frames, 95th percentile {script[2]} ms "
+              f"| {peer} | {yes[v <= g['limit_ms']]} |")
+        if g["key"] == "memory" and growth:
+            js, wasm = int(growth[2]), int(growth[3])
+            what = f"{js} kB JavaScript heap, {wasm} kB WebAssembly memory from level {growth[0]} to {growth[1]}"
+            if played:
+                what += f" ({played[0]} levels in {played[1]} s, {played[2]} won)"
+            w(f"| {g['what']} | {g['goal']} | {what} | — | {yes[wasm <= g['max_wasm_kb'] and js <= g['max_js_kb']]} |")
 for g in goals["benchmarks"]:
     for row in find(g["match"]):
         text, met = figure(g, row)
@@ -164,6 +198,15 @@ w("")
 w("```")
 w(desktop_text.strip())
 w("```")
+w("")
+w("## The browser timings as measured")
+w("")
+if web_text is not None:
+    w("```")
+    w(web_text.strip())
+    w("```")
+else:
+    w("Not measured in this run: there was no browser build (`scripts/setup --web`, then `scripts/web`).")
 w("")
 w(open(notes_file).read().strip())
 print("\n".join(out))

@@ -74,21 +74,42 @@ async function cdpScript(page) {
   };
 }
 
-// A greedy bot: a fruit that an order wants, else one whose kind waits in a dish, else any; the
-// level-end popups closed through their buttons; every level played to its end.
+// A greedy bot: a fruit that an order wants, else one whose kind waits in a dish, else any; every
+// level played to its end, then the screens after it passed through their buttons as a player
+// would (the win's continue, the loss's give-up and restart, a new cup's reveal). The record is
+// a player's past the tutorials, so that no tutorial holds the taps.
 async function playLevels(page, count, onLevel) {
   let won = 0;
   for (let n = 1; n <= count; ++n) {
     // One level inside the page: no round trip per command.
     const result = await page.evaluate((level) => {
       const cmd = (l) => window.fruitcup.command(l);
+      const top = () => { const sc = cmd('state').screens; return sc[sc.length - 1]; };
+      // The screens over the level passed through their buttons, until the level is on top.
+      const buttons = {
+        UIPopupWin: ['buttonContinue'], UIPopupLose: ['buttonClose'], UIPopupConfirm: ['buttonRestart'],
+        UISkinClaimed: ['buttonClaim', 'buttonContinue'], UIPopupCollection: ['buttonClose'],
+        UIGuide: ['buttonCollection', 'buttonSelectCup'], UIDailyRewards: ['buttonClose'],
+        AdScreen: ['buttonClose'],
+      };
+      const settle = () => {
+        for (let i = 0; i < 60; ++i) {
+          const t = top();
+          if (t === 'UIGamePlay' || t === undefined) return;
+          for (const b of buttons[t] || []) if (cmd('click ' + t + ' ' + b).clicked) break;
+          cmd('run 0.5');
+        }
+      };
+      settle();
       cmd('lives 5');
-      cmd('patch {"level":' + level + '}');
+      cmd('patch {"level":' + level + ',"guide":{"intro":true,"magnet":true,"shuffle":true,"collection":true}}');
       const r = cmd('load');
       if (!r.ok) return { error: r.error };
-      for (let taps = 0; taps < 200; ++taps) {
+      let end = null;
+      for (let taps = 0; taps < 400 && end === null; ++taps) {
         const s = cmd('state');
-        if (!s.board || s.board.ended) break;
+        end = s.lastEnd;
+        if (end !== null || !s.board || s.board.ended) { cmd('step 12'); continue; }
         const wanted = new Set(s.board.orders.filter((o) => o.ready).map((o) => o.kind));
         const waiting = new Set(s.board.queue.filter((q) => q.kind !== null).map((q) => q.kind));
         const open = s.board.fruits.map((f, i) => [f, i]).filter(([f]) => f.enabled);
@@ -96,10 +117,10 @@ async function playLevels(page, count, onLevel) {
         if (pick) cmd('tap-fruit ' + pick[1]);
         cmd('step 12');
       }
-      const end = cmd('state').lastEnd;
-      cmd('run 5');
-      for (const c of ['click UIPopupWin buttonContinue', 'click UIPopupLose buttonClose', 'click UIPopupConfirm buttonRestart'])
-        if (cmd(c).ok) cmd('run 5');
+      if (end === null) return { error: 'level ' + level + ' did not end in 400 taps; screens ' + JSON.stringify(cmd('state').screens) };
+      // The screens after the end, until the next level is on (or the same one again).
+      cmd('run 1.2');
+      settle();
       return { end };
     }, 1 + ((n - 1) % 40));
     if (result.error) throw new Error('level ' + n + ': ' + result.error);
