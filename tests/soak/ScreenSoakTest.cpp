@@ -217,6 +217,12 @@ class SoakPlayer {
         for (const Json& n : screens_)
             if (!seen.insert(n.get<std::string>()).second) Breach("two copies of " + n.get<std::string>());
 
+        // The home screen is between levels: no level, nor a level's end, is left under it (the
+        // start transition's cover aside, under which one screen gives way to the next).
+        if (seen.count("UIHome") && !seen.count("UITransition"))
+            for (const char* level : {"UIGamePlay", "UIPopupWin", "UIPopupLose", "UIPopupConfirm"})
+                if (seen.count(level)) Breach(std::string(level) + " is left under the home screen");
+
         // The board, the pools, the economy.
         if (LevelManager::TryInstance() && GameManager::TryInstance()) {
             Checker checker(LevelManager::Instance(), GameManager::Instance());
@@ -602,7 +608,8 @@ TEST(ScreenSoak, APlayerOfClicksAndTapsWithFailingServicesKeepsTheGameWhole) {
     std::printf(
         "screen soak: %ld steps, %ld level ends (%ld won, %ld lost) in %.1f s, seed %u; %ld launches, %ld "
         "days, %ld "
-        "backgrounds, %ld boosters pressed, %ld gifts pressed, revives %ld by coin and %ld by video, %ld "
+        "backgrounds, %ld boosters pressed, %ld gifts pressed, revive buttons pressed %ld by coin and %ld by "
+        "video, %ld "
         "videos "
         "watched, %ld ads cut short; resident %.1f MiB after 100 level ends, %.1f MiB at the end\n",
         totals.steps, totals.levels, totals.wins, totals.losses, seconds, seed, totals.launches, totals.days,
