@@ -100,8 +100,12 @@ void InstallScreens(GameManager& session) {
             return;
         }
         engine::Ref<UIPopupCollection> shown = popup;
+        popup->ShowSubtitle(false);  // the guide's caption takes its place
         guide->ShowSelectCupGuide(*target, [shown] {
-            if (UIPopupCollection* p = shown.Get()) p->OnCardItemGuideClick();
+            if (UIPopupCollection* p = shown.Get()) {
+                p->ShowSubtitle(true);
+                p->OnCardItemGuideClick();
+            }
         });
     };
 }

@@ -89,6 +89,10 @@ void UIPopupCollection::Show() {
     });
 }
 
+void UIPopupCollection::ShowSubtitle(bool shown) {
+    if (engine::Object* o = subtitle.Get()) o->SetActive(shown);
+}
+
 UICardItem* UIPopupCollection::CardOf(int id) const {
     for (const auto& ref : cardItems)
         if (UICardItem* card = ref.Get(); card && card->Owner().ActiveSelf() && card->ID() == id) return card;

@@ -35,6 +35,9 @@ class UIPopupCollection final : public engine::CloneableComponent<UIPopupCollect
     std::vector<engine::Ref<UICardItem>> cardItems;
     int columns = 3;
     engine::Vec2 cellSize{190, 250};
+    /// The line under the title; it gives way to the tutorial's caption while the new cup is
+    /// pointed at (the two would lie on one another).
+    engine::Ref<engine::Object> subtitle;
 
     template <class V>
     void Fields(V& v) {
@@ -43,6 +46,7 @@ class UIPopupCollection final : public engine::CloneableComponent<UIPopupCollect
         v("columns", columns);
         v.Check("columns", columns >= 1, "should be 1 or more");
         v("cellSize", cellSize);
+        v("subtitle", subtitle);
     }
 
     [[nodiscard]] int layer() const override { return 1; }
@@ -54,6 +58,9 @@ class UIPopupCollection final : public engine::CloneableComponent<UIPopupCollect
     /// Fills one card per cup, shows the popup and, while the cup tutorial is not done, asks for
     /// the select-cup guide 0.4 + 0.5 s later.
     void Show() override;
+
+    /// Shows or hides the line under the title (none in the template: nothing).
+    void ShowSubtitle(bool shown);
 
     /// A press on a card: an owned cup becomes the one in use (SwapItem from the card in use);
     /// a locked cup changes nothing.

@@ -425,8 +425,11 @@ TEST_F(CupCollection, TheCupTutorialLeadsFromTheRevealThroughHomeToTheNewCupChos
     Ok("run 1");  // the choice is pointed at 0.9 s after the popup opened
     ASSERT_TRUE(Shown("UIGuide"));
     EXPECT_TRUE(Active("UIGuide", "buttonSelectCup"));
+    EXPECT_FALSE(Active("UIPopupCollection", "subtitle"))
+        << "the guide's caption lies where the subtitle was";
     EXPECT_EQ(Ok("click UIGuide buttonSelectCup")["clicked"], true);
     EXPECT_FALSE(Shown("UIGuide"));
+    EXPECT_TRUE(Active("UIPopupCollection", "subtitle"));
     EXPECT_TRUE(Ok("state")["gameData"]["guide"]["collection"].get<bool>());
     EXPECT_EQ(Record(), engine::Json::parse(R"({"id":2,"unlocked":[1,2]})"));
     // Closing the collection checks the day's features: today's gift is due, so the calendar.
