@@ -114,8 +114,8 @@ struct DesktopAppTest : ::testing::Test {
 TEST_F(DesktopAppTest, HelpNamesEveryOption) {
     Finished f = Run({"--help"});
     EXPECT_EQ(f.exitCode, 0);
-    for (const char* option :
-         {"--screenshot", "--frames", "--data", "--prefs", "--width", "--height", "--network", "--consent"})
+    for (const char* option : {"--screenshot", "--frames", "--data", "--prefs", "--width", "--height",
+                               "--network", "--consent", "--play"})
         EXPECT_NE(f.out.find(option), std::string::npos) << option;
 }
 
@@ -148,6 +148,37 @@ TEST_F(DesktopAppTest, AScreenshotRunWithAStoreSavesTheRecordOnTheWayOut) {
     engine::SqlitePrefStore store(prefs.string());
     ASSERT_TRUE(store.Ok()) << store.Error();
     EXPECT_TRUE(store.HasKey("GameData"));
+}
+
+// --play opens on the saved game's level at once: a second after the start the level is there
+// with nothing over it, where a start without it still shows its loading screen.
+TEST_F(DesktopAppTest, PlayOpensStraightOnTheSavedLevel) {
+    const fs::path prefs = dir / "prefs.sqlite";
+    {
+        engine::SqlitePrefStore store(prefs.string());
+        ASSERT_TRUE(store.Ok()) << store.Error();
+        ASSERT_TRUE(store.SetString(
+            "GameData",
+            R"({"level":10,"guide":{"intro":true,"magnet":true,"shuffle":true,"collection":true}})"));
+    }
+    auto picture = [&](bool play, const char* name) {
+        const fs::path png = dir / name;
+        std::vector<std::string> args{"--screenshot", png.string(),   "--frames",  "60",
+                                      "--prefs",      prefs.string(), "--seed",    "7",
+                                      "--network",    "on",           "--consent", "not-required"};
+        if (play) args.push_back("--play");
+        Finished f = Run(args);
+        EXPECT_EQ(f.exitCode, 0) << f.err;
+        return png;
+    };
+    const fs::path level = picture(true, "play.png");
+    const fs::path again = picture(true, "play-again.png");
+    const fs::path loading = picture(false, "loading.png");
+    EXPECT_LE(DifferentShare(level, again, 24), 0.005) << "two starts on the level look alike";
+    EXPECT_GT(DifferentShare(level, loading, 24), 0.3) << "the level, not the loading screen";
+    engine::SqlitePrefStore store(prefs.string());
+    ASSERT_TRUE(store.Ok()) << store.Error();
+    EXPECT_NE(store.GetString("GameData").value_or("").find(R"("level":10)"), std::string::npos);
 }
 
 TEST_F(DesktopAppTest, StartUpFailuresSayWhatIsWrongAndExitWithTheirCode) {
