@@ -22,6 +22,7 @@
 #include "engine/core/Object.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
+#include "game/services/MaxMediation.h"
 #include "game/session/GameManager.h"
 #include "tests/common/AllocationCounter.h"
 
@@ -100,11 +101,19 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
         (void)fruitcup::GameExtensions::Schedule(*w.spinners[static_cast<std::size_t>(tasks % kObjects)],
                                                  0.5f, [&tasks] { ++tasks; });
     };
-    // Warm-up: routine frames, slot tables and the wait cache reach their steady size.
-    for (int i = 0; i < 600; ++i) {
+    // Warm-up: routine frames, slot tables and the wait cache reach their steady size, and the
+    // session's one-off start-up reports are behind it: the first rewarded video counts as
+    // available only once the ad spacing (30 s of the default remote values) has passed, and
+    // that report is an event of its own, which allocates like every event.
+    const auto settled = [] {
+        const fruitcup::MaxMediation* ads = fruitcup::MaxMediation::TryInstance();
+        return !ads || ads->isRewardedVideoAvailable;
+    };
+    for (int i = 0; i < 600 || (!settled() && i < 60 * 120); ++i) {
         schedule();
         w.Frame();
     }
+    if (!settled()) state.SkipWithError("the rewarded video never became available in two minutes");
     std::uint64_t frames = 0;
     const std::uint64_t before = fruitcup::test::AllocationCount();
     for (auto _ : state) {

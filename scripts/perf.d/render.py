@@ -58,6 +58,9 @@ for path in sorted(glob.glob(os.path.join(work, "*.json"))):
         seen.add(name)
         real = pick["real_time"] * UNIT.get(pick.get("time_unit", "ns"), 1e-3)
         counters = {k: v for k, v in pick.items() if k not in STANDARD and isinstance(v, (int, float))}
+        if pick.get("error_occurred"):
+            # A benchmark that stopped on its own check (SkipWithError): its failure is the figure.
+            counters["error"] = pick.get("error_message", "failed")
         rows.append((name, real, counters, program))
     results[program] = rows
 everything = [r for rows in results.values() for r in rows]
@@ -70,6 +73,8 @@ def find(pattern):
 def figure(goal, row):
     """The measured figure of `row` for `goal`, as text, and whether it meets the goal."""
     name, real, counters, _ = row
+    if "error" in counters:
+        return f"failed: {counters['error']}", False
     if "counter" in goal:
         value = counters.get(goal["counter"])
         if value is None:
@@ -190,7 +195,7 @@ for program, rows in results.items():
     w("| Benchmark | Time | Counters |")
     w("|---|---|---|")
     for name, real, counters, _ in rows:
-        c = ", ".join(f"{k} {shown_number(v)}" for k, v in counters.items())
+        c = ", ".join(f"{k} {v}" if k == "error" else f"{k} {shown_number(v)}" for k, v in counters.items())
         w(f"| `{name}` | {shown_us(real)} | {c} |")
     w("")
 w("## The desktop timings as measured")
