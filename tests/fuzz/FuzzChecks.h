@@ -16,8 +16,11 @@
 
 #include <unistd.h>
 
+#include "engine/core/Engine.h"
 #include "engine/data/Json.h"
+#include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
+#include "engine/time/WallClock.h"
 #include "game/config/DataValidation.h"
 #include "game/config/GameConfig.h"
 #include "game/session/GameData.h"
@@ -81,6 +84,18 @@ inline std::optional<std::string> ReportFault(const DataReport& report) {
     if (!report.Ok() && text.empty()) return "a report with problems and no text";
     return std::nullopt;
 }
+
+/// A scene of its own for the designer data check, as the programs have at start: a manual
+/// clock at 1700000000 s in UTC and an empty store.
+struct CheckScene {
+    engine::ManualClock clock{1700000000.0, 0};
+    engine::MemoryPrefStore prefs;
+    engine::Engine engine;
+    CheckScene() {
+        engine.SetClock(&clock);
+        engine.SetPrefs(&prefs);
+    }
+};
 
 /// A copy of a designer data folder in the temporary folder (named PREFIX-PID), whose JSON files
 /// can be damaged one at a time and put back; removed with the copy.

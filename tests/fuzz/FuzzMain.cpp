@@ -468,13 +468,8 @@ std::uint64_t FuzzDesignerData(std::uint64_t runs, const std::string& dataDir) {
         copy.Write(file, text);
         {
             // The check at start, as the programs run it: in a scene of its own.
-            engine::ManualClock clock(1700000000.0, 0);
-            engine::MemoryPrefStore prefs;
-            engine::Engine engine;
-            engine.SetClock(&clock);
-            engine.SetPrefs(&prefs);
-            fruitcup::DataReport report = fruitcup::LoadDesignerData(folder);
-            CheckReport(report);
+            const fruitcup::fuzz::CheckScene scene;
+            CheckReport(fruitcup::LoadDesignerData(folder));
         }
         if (i % 8 == 0) {
             // Data the check lets through starts, and every level of its table loads.

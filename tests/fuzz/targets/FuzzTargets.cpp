@@ -222,11 +222,7 @@ int DesignerData(const std::uint8_t* data, std::size_t size) {
     copy.Write(file, text);
     {
         // The check at start, as the programs run it, in a scene of its own.
-        engine::ManualClock clock(1700000000.0, 0);
-        engine::MemoryPrefStore prefs;
-        engine::Engine engine;
-        engine.SetClock(&clock);
-        engine.SetPrefs(&prefs);
+        const CheckScene scene;
         engine::Resources::ClearCache();
         const DataReport report = LoadDesignerData(copy.dir.string());
         CheckReport(report);
