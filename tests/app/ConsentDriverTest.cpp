@@ -8,7 +8,7 @@
 
 #include "app/driver/Driver.h"
 #include "game/services/AdmobManager.h"
-#include "tests/app/DriverSession.h"
+#include "tests/common/DriverSession.h"
 
 namespace fruitcup::test {
 namespace {

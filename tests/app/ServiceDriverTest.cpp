@@ -11,7 +11,7 @@
 #include "engine/data/Template.h"
 #include "game/ui/GameUI.h"
 #include "sdk/analytics/EventFile.h"
-#include "tests/app/DriverSession.h"
+#include "tests/common/DriverSession.h"
 #include "tests/common/TempDir.h"
 #include "tests/game/ui/UiTestScreens.h"
 
