@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/sim/SimBot.h"
+#include "bench/FrameTimes.h"
 #include "game/board/LevelManager.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
@@ -93,34 +94,14 @@ void BM_FrameDuringHardLevel(benchmark::State& state) {
         player.Think();
         player.Frame();
     }
-    std::vector<double> frames;
-    frames.reserve(static_cast<std::size_t>(state.max_iterations));
-    std::uint64_t allocations = 0, allocatingFrames = 0;
+    FrameTimes times(state);
     for (auto _ : state) {
         player.EndedThenBegin();
         player.Think();
-        const std::uint64_t before = fruitcup::test::AllocationCount();
-        const auto t0 = std::chrono::steady_clock::now();
-        player.Frame();
-        const auto t1 = std::chrono::steady_clock::now();
-        const std::uint64_t made = fruitcup::test::AllocationCount() - before;
-        allocations += made;
-        allocatingFrames += made > 0 ? 1 : 0;
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds);
+        times.Time([&] { player.Frame(); });
     }
-    std::sort(frames.begin(), frames.end());
-    auto at = [&](double q) {
-        return frames.empty() ? 0.0
-                              : frames[static_cast<std::size_t>(q * static_cast<double>(frames.size() - 1))];
-    };
-    state.counters["median_us"] = at(0.5) * 1e6;
-    state.counters["p99_us"] = at(0.99) * 1e6;
-    state.counters["max_us"] = at(1.0) * 1e6;
-    state.counters["allocs_per_frame"] =
-        frames.empty() ? 0.0 : static_cast<double>(allocations) / static_cast<double>(frames.size());
-    state.counters["alloc_frames"] = static_cast<double>(allocatingFrames);
+    times.Report();
+    state.counters["max_us"] = times.At(1.0) * 1e6;
     state.counters["levels"] = player.plays;
 }
 BENCHMARK(BM_FrameDuringHardLevel)->UseManualTime()->Iterations(60000)->Unit(benchmark::kMicrosecond);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/sim/SimBot.h"
+#include "bench/FrameTimes.h"
 #include "game/board/LevelManager.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/screens/GuideScreens.h"
@@ -115,36 +116,18 @@ void BM_FrameWithIdleHint(benchmark::State& state) {
         state.SkipWithError("the idle hint's timer was not made");
         return;
     }
-    std::vector<double> frames;
-    frames.reserve(static_cast<std::size_t>(state.max_iterations));
-    std::uint64_t allocations = 0, allocatingFrames = 0, allocatingHintFrames = 0;
+    FrameTimes times(state);
+    std::uint64_t allocatingHintFrames = 0;
     player.shown = 0;
     for (auto _ : state) {
         player.EndedThenBegin();
         player.Think();
-        const std::uint64_t before = fruitcup::test::AllocationCount();
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool hintChanged = player.Frame();
-        const auto t1 = std::chrono::steady_clock::now();
-        const std::uint64_t made = fruitcup::test::AllocationCount() - before;
-        allocations += made;
-        allocatingFrames += made > 0 ? 1 : 0;
+        bool hintChanged = false;
+        const std::uint64_t made = times.Time([&] { hintChanged = player.Frame(); });
         allocatingHintFrames += made > 0 && hintChanged ? 1 : 0;
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds);
     }
-    std::sort(frames.begin(), frames.end());
-    auto at = [&](double q) {
-        return frames.empty() ? 0.0
-                              : frames[static_cast<std::size_t>(q * static_cast<double>(frames.size() - 1))];
-    };
-    state.counters["median_us"] = at(0.5) * 1e6;
-    state.counters["p99_us"] = at(0.99) * 1e6;
-    state.counters["max_us"] = at(1.0) * 1e6;
-    state.counters["allocs_per_frame"] =
-        frames.empty() ? 0.0 : static_cast<double>(allocations) / static_cast<double>(frames.size());
-    state.counters["alloc_frames"] = static_cast<double>(allocatingFrames);
+    times.Report();
+    state.counters["max_us"] = times.At(1.0) * 1e6;
     state.counters["levels"] = player.plays;
     state.counters["shown"] = player.shown;
     state.counters["alloc_hint_frames"] = static_cast<double>(allocatingHintFrames);

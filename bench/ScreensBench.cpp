@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/sim/SimBot.h"
+#include "bench/FrameTimes.h"
 #include "game/board/LevelManager.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/screens/Screens.h"
@@ -141,35 +142,15 @@ void BM_PlayFrameWithHud(benchmark::State& state) {
         prepare();
         world.Backend().RunFrames(1);
     }
-    std::vector<double> frames;
-    frames.reserve(static_cast<std::size_t>(state.max_iterations));
-    std::uint64_t allocations = 0, allocatingFrames = 0;
+    FrameTimes times(state);
     const fruitcup::UIGamePlay* hud = fruitcup::GameUI::Get<fruitcup::UIGamePlay>();
     std::uint64_t filling = 0;
     for (auto _ : state) {
         prepare();
-        const std::uint64_t before = fruitcup::test::AllocationCount();
-        const auto t0 = Clock::now();
-        world.Backend().RunFrames(1);
-        const auto t1 = Clock::now();
-        const std::uint64_t made = fruitcup::test::AllocationCount() - before;
-        allocations += made;
-        allocatingFrames += made > 0 ? 1 : 0;
+        times.Time([&] { world.Backend().RunFrames(1); });
         filling += hud && hud->Filling() ? 1 : 0;
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds);
     }
-    std::sort(frames.begin(), frames.end());
-    auto at = [&](double q) {
-        return frames.empty() ? 0.0
-                              : frames[static_cast<std::size_t>(q * static_cast<double>(frames.size() - 1))];
-    };
-    state.counters["median_us"] = at(0.5) * 1e6;
-    state.counters["p99_us"] = at(0.99) * 1e6;
-    state.counters["allocs_per_frame"] =
-        frames.empty() ? 0.0 : static_cast<double>(allocations) / static_cast<double>(frames.size());
-    state.counters["alloc_frames"] = static_cast<double>(allocatingFrames);
+    times.Report();
     state.counters["filling_frames"] = static_cast<double>(filling);
     state.counters["levels"] = plays;
 }

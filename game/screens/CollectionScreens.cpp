@@ -13,14 +13,10 @@
 #include "game/screens/UISkinClaimed.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/RegisterOnce.h"
 
 namespace fruitcup {
 namespace {
-
-template <class T>
-void RegisterOnce() {
-    if (!engine::ComponentRegistry::Has(T::kTypeName)) engine::ComponentRegistry::Register<T>();
-}
 
 /// The cup the last won level added to the collection, 0 when it added none.
 int wonAtLastWin = 0;
@@ -41,11 +37,7 @@ void NextLevel() {
 
 void InstallCollection(GameManager& session) {
     RegisterUiTypes();
-    RegisterOnce<UICardItem>();
-    RegisterOnce<UIPopupCollection>();
-    RegisterOnce<UISkinClaimed>();
-    RegisterOnce<UISpinGlow>();
-    RegisterOnce<UIBurst>();
+    RegisterOnce<UICardItem, UIPopupCollection, UISkinClaimed, UISpinGlow, UIBurst>();
 
     LevelFlowSeams& seams = session.levelSeams;
     seams.nearestUnlockOrder = [&session] {

@@ -8,25 +8,12 @@
 #include "game/screens/UIRewardReceived.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/RegisterOnce.h"
 
 namespace fruitcup {
-namespace {
-
-template <class T>
-void RegisterOnce() {
-    if (!engine::ComponentRegistry::Has(T::kTypeName)) engine::ComponentRegistry::Register<T>();
-}
-
-}  // namespace
-
 void InstallDailyFeatures(GameManager& session) {
-    RegisterOnce<UICardQuest>();
-    RegisterOnce<UIPopupDailyQuest>();
-    RegisterOnce<UIQuestNotice>();
-    RegisterOnce<UIRewardItem>();
-    RegisterOnce<UIRewardReceived>();
-    RegisterOnce<UIDailyGiftBox>();
-    RegisterOnce<UIDailyRewards>();
+    RegisterOnce<UICardQuest, UIPopupDailyQuest, UIQuestNotice, UIRewardItem, UIRewardReceived,
+                 UIDailyGiftBox, UIDailyRewards>();
 
     session.levelSeams.addDailyQuest = [&session](std::initializer_list<int> ids) {
         session.AddDailyQuest(ids);

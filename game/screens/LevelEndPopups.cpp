@@ -8,23 +8,12 @@
 #include "game/screens/UIPopupWin.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/RegisterOnce.h"
 
 namespace fruitcup {
-namespace {
-
-template <class T>
-void RegisterOnce() {
-    if (!engine::ComponentRegistry::Has(T::kTypeName)) engine::ComponentRegistry::Register<T>();
-}
-
-}  // namespace
-
 void InstallLevelEndPopups(GameManager& session) {
     RegisterUiTypes();
-    RegisterOnce<UIPopupWin>();
-    RegisterOnce<UIPopupLose>();
-    RegisterOnce<UIPopupConfirm>();
-    RegisterOnce<UIPopupGetLives>();
+    RegisterOnce<UIPopupWin, UIPopupLose, UIPopupConfirm, UIPopupGetLives>();
     LevelFlowSeams& seams = session.levelSeams;
     seams.showWin = [] {
         if (UIPopupWin* win = GameUI::Get<UIPopupWin>())

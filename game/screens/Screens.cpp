@@ -20,21 +20,11 @@
 #include "game/services/NativeBanner.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/RegisterOnce.h"
 
 namespace fruitcup {
-namespace {
-
-template <class T>
-void RegisterOnce() {
-    if (!engine::ComponentRegistry::Has(T::kTypeName)) engine::ComponentRegistry::Register<T>();
-}
-
-}  // namespace
-
 void InstallScreens(GameManager& session) {
-    RegisterOnce<UIGamePlay>();
-    RegisterOnce<UIPopupWarning>();
-    RegisterOnce<UIPopupExtra>();
+    RegisterOnce<UIGamePlay, UIPopupWarning, UIPopupExtra>();
     NativeBanner::Install();
 
     LevelFlowSeams& seams = session.levelSeams;

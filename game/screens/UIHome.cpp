@@ -13,14 +13,10 @@
 #include "game/screens/UIPopupSettings.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/RegisterOnce.h"
 
 namespace fruitcup {
 namespace {
-
-template <class T>
-void RegisterOnce() {
-    if (!engine::ComponentRegistry::Has(T::kTypeName)) engine::ComponentRegistry::Register<T>();
-}
 
 GameManager& Session() {
     return GameManager::Instance();
@@ -30,9 +26,7 @@ GameManager& Session() {
 
 void UIHome::Install(GameManager& session) {
     RegisterUiTypes();
-    RegisterOnce<UILevelNode>();
-    RegisterOnce<UIHome>();
-    RegisterOnce<UIPopupSettings>();
+    RegisterOnce<UILevelNode, UIHome, UIPopupSettings>();
     session.levelSeams.showHome = [] { ShowHome(); };
     // A level on screen never lies under the home screen: play hides it before the level loads,
     // and a level started any other way (a tool's load) takes its place the same way.

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "sdk/ads/AdSdk.h"
+#include "sdk/common/OverlayRoot.h"
 
 namespace sdk {
 namespace {
@@ -37,22 +38,6 @@ engine::Object* Child(engine::Object& parent, const char* name) {
     engine::Object* o = parent.GetScene().CreateObject(name, &parent);
     o->SetLayer(engine::kUILayer);
     return o;
-}
-
-// A root canvas of its own, drawn over the screen in pixels of a 720 × 1280 reference.
-engine::Object* OverlayRoot(const char* name, int sortingOrder) {
-    engine::Object* root = engine::Engine::Current().scene.CreateObject(name);
-    root->SetLayer(engine::kUILayer);
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-    canvas->sortingOrder = sortingOrder;
-    canvas->vertexColorAlwaysGammaSpace = true;
-    auto* scaler = root->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {720, 1280};
-    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
-    root->AddComponent<engine::GraphicRaycaster>();
-    return root;
 }
 
 engine::Text* Label(engine::Object& o, const char* text, int size, engine::Color color,

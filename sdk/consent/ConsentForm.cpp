@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "sdk/common/OverlayRoot.h"
 
 namespace sdk {
 namespace {
@@ -62,18 +63,8 @@ const char* kPrivacyText =
 }  // namespace
 
 ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::string privacyUrl) {
-    engine::Object* root = engine::Engine::Current().scene.CreateObject(
-        kind == ConsentFormKind::Consent ? "ConsentForm" : "PrivacyOptionsForm");
-    root->SetLayer(engine::kUILayer);
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-    canvas->sortingOrder = kSortingOrder;
-    canvas->vertexColorAlwaysGammaSpace = true;
-    auto* scaler = root->AddComponent<engine::CanvasScaler>();
-    scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {720, 1280};
-    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
-    root->AddComponent<engine::GraphicRaycaster>();
+    engine::Object* root =
+        OverlayRoot(kind == ConsentFormKind::Consent ? "ConsentForm" : "PrivacyOptionsForm", kSortingOrder);
 
     auto* form = root->AddComponent<ConsentForm>();
     form->sdk_ = &sdk;

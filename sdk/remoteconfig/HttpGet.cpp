@@ -1,6 +1,5 @@
 #include "sdk/remoteconfig/HttpGet.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#include "sdk/remoteconfig/HttpRules.h"
 
 namespace sdk {
 namespace {
@@ -45,17 +46,6 @@ std::optional<Url> Parse(const std::string& text) {
     url.scheme = Lower(url.scheme);
     url.host = Lower(url.host);
     return url;
-}
-
-bool IsLoopback(std::string host) {
-    if (host == "localhost") return true;
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1)
-        return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
-    return false;
 }
 
 struct Transfer {
@@ -104,29 +94,16 @@ void HttpGlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool CheckUrl(const std::string& url, std::string& why) {
+bool ParseSchemeAndHost(const std::string& url, std::string& scheme, std::string& host) {
     std::optional<Url> parsed = Parse(url);
-    if (!parsed || parsed->host.empty()) {
-        why = "not a web address with a host";
-        return false;
-    }
-    if (parsed->scheme == "https") return true;
-    if (parsed->scheme == "http") {
-        if (IsLoopback(parsed->host)) return true;
-        why = "plain http is allowed only to this machine (localhost, 127.x.x.x, [::1]); use https";
-        return false;
-    }
-    why = "the scheme " + parsed->scheme + " is not http or https";
-    return false;
+    if (!parsed) return false;
+    scheme = parsed->scheme;
+    host = parsed->host;
+    return true;
 }
 
-std::optional<double> RetryAfterEnd(std::string_view value, double nowUtc) {
-    if (value.empty()) return std::nullopt;
-    if (std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        if (value.size() > 10) return std::nullopt;  // beyond any sensible delay
-        return nowUtc + std::stod(std::string(value));
-    }
-    const time_t at = curl_getdate(std::string(value).c_str(), nullptr);
+std::optional<double> ParseHttpDate(const std::string& date) {
+    const time_t at = curl_getdate(date.c_str(), nullptr);
     if (at == -1) return std::nullopt;
     return static_cast<double>(at);
 }

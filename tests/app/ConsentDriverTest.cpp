@@ -8,40 +8,15 @@
 
 #include "app/driver/Driver.h"
 #include "game/services/AdmobManager.h"
+#include "tests/common/DriverSession.h"
 
 namespace fruitcup::test {
 namespace {
 
 using engine::Json;
 
-DriverOptions Options(bool bare) {
-    DriverOptions o;
-    o.now = 1700000000.0;
-    o.tzOffset = 0;
-    o.seed = 7;
-    o.dataDir = FRUITCUP_TEST_DATA_DIR;
-    o.bare = bare;
-    return o;
-}
-
-struct ConsentDriver {
-    Driver d;
-    explicit ConsentDriver(bool bare) : d(Options(bare)) { EXPECT_TRUE(d.Ok()) << d.Error(); }
-    Json Run(const std::string& line) {
-        Json j = Json::parse(d.Execute(line), nullptr, false);
-        EXPECT_TRUE(j.is_object()) << line;
-        return j;
-    }
-    Json Ok(const std::string& line) {
-        Json j = Run(line);
-        EXPECT_EQ(j["ok"], true) << line << ": " << j.dump();
-        return j;
-    }
-    void Fails(const std::string& line, const std::string& says) {
-        Json j = Run(line);
-        EXPECT_EQ(j["ok"], false) << line;
-        EXPECT_NE(j.value("error", std::string()).find(says), std::string::npos) << line << ": " << j.dump();
-    }
+struct ConsentDriver : DriverSession {
+    explicit ConsentDriver(bool bare) : DriverSession(bare) { EXPECT_TRUE(d.Ok()) << d.Error(); }
     /// The start-up's consent and ad network task (a second start only waits for the first).
     static void StartAdmob() {
         AdmobManager& am = AdmobManager::Instance();

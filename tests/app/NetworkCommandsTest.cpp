@@ -10,19 +10,17 @@
 #include "app/driver/Driver.h"
 #include "engine/data/Record.h"
 #include "tests/app/DriverProcess.h"
+#include "tests/common/DriverSession.h"
 
 using engine::Json;
 using fruitcup::Driver;
 using fruitcup::DriverOptions;
+using fruitcup::test::DriverTestOptions;
 
 namespace {
 
 DriverOptions Options(std::optional<bool> network) {
-    DriverOptions o;
-    o.now = 1700000000.0;
-    o.tzOffset = 0;
-    o.seed = 7;
-    o.dataDir = FRUITCUP_TEST_DATA_DIR;
+    DriverOptions o = DriverTestOptions(false);
     o.network = network;
     o.consent = "not-required";  // no consent form waits at the start
     return o;

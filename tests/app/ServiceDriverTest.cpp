@@ -11,6 +11,7 @@
 #include "engine/data/Template.h"
 #include "game/ui/GameUI.h"
 #include "sdk/analytics/EventFile.h"
+#include "tests/common/DriverSession.h"
 #include "tests/common/TempDir.h"
 #include "tests/game/ui/UiTestScreens.h"
 
@@ -19,30 +20,11 @@ namespace {
 
 using engine::Json;
 
-DriverOptions Options(bool bare) {
-    DriverOptions o;
-    o.now = 1700000000.0;
-    o.tzOffset = 0;
-    o.seed = 7;
-    o.dataDir = FRUITCUP_TEST_DATA_DIR;
-    o.bare = bare;
-    return o;
-}
-
-struct ServiceDriver : ::testing::Test {
-    Driver d{Options(true)};
+struct ServiceDriver : ::testing::Test, DriverSession {
+    ServiceDriver() : DriverSession(true) {}
+    using DriverSession::Run;  // not ::testing::Test's
     void SetUp() override { ASSERT_TRUE(d.Ok()) << d.Error(); }
 
-    Json Run(const std::string& line) {
-        Json j = Json::parse(d.Execute(line), nullptr, false);
-        EXPECT_TRUE(j.is_object()) << line;
-        return j;
-    }
-    Json Ok(const std::string& line) {
-        Json j = Run(line);
-        EXPECT_EQ(j["ok"], true) << line << ": " << j.dump();
-        return j;
-    }
     std::vector<std::string> EventNames() {
         std::vector<std::string> names;
         const Json answer = Ok("events");  // kept alive while its list is read
@@ -69,7 +51,7 @@ TEST_F(ServiceDriver, ABareStartHasTheServicesUpWithinAFewFramesAndLoadsNoLevel)
 }
 
 TEST(ServiceDriverStart, TheNormalStartTakesTheServicesTimes) {
-    Driver d{Options(false)};
+    Driver d{DriverTestOptions(false)};
     ASSERT_TRUE(d.Ok());
     d.Execute("step 10");
     Json s = Json::parse(d.Execute("state"));
@@ -163,7 +145,7 @@ TEST_F(ServiceDriver, EventsComeOldestFirstWithTheirParametersAndOnlyOnce) {
 }
 
 TEST(ServiceDriverStart, AnUnavailableAnalyticsServiceDropsItsEventsButNotTheAttributionOnes) {
-    Driver d{Options(true)};
+    Driver d{DriverTestOptions(true)};
     auto ok = [&](const std::string& line) {
         Json j = Json::parse(d.Execute(line));
         EXPECT_EQ(j["ok"], true) << line << ": " << j.dump();
@@ -190,7 +172,7 @@ TEST(ServiceDriverStart, AnUnavailableAnalyticsServiceDropsItsEventsButNotTheAtt
 }
 
 TEST(ServiceDriverStart, AdUnitsCanBeScriptedBeforeTheStart) {
-    Driver d{Options(true)};
+    Driver d{DriverTestOptions(true)};
     Json j = Json::parse(d.Execute("ad-script rewarded fail 0.5"));
     EXPECT_EQ(j["script"],
               Json::parse(R"({"load":"fail","latency":0.5,"fillRate":1.0,"displayFails":false})"));
@@ -261,7 +243,7 @@ TEST_F(ServiceDriver, TheRemoteServerCanBeSetBeforeTheStart) {
 
 TEST(ServiceDriverFile, EventsGoToAFileBesideTheStoreAndAreSyncedAtTheBackground) {
     TempDir dir;
-    DriverOptions o = Options(true);
+    DriverOptions o = DriverTestOptions(true);
     o.prefsPath = dir.File("prefs.sqlite");
     Driver d{o};
     ASSERT_TRUE(d.Ok()) << d.Error();

@@ -40,6 +40,7 @@
 #include "game/config/GameConfig.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "tests/fuzz/FuzzChecks.h"
 
 namespace fs = std::filesystem;
 using engine::Json;
@@ -220,42 +221,15 @@ std::string Mutate(std::string text) {
 
 void CheckAnswer(const std::string& line, const std::string& answer) {
     g_input = line;
-    if (answer.find('\n') != std::string::npos) Finding("an answer of more than one line: " + answer);
-    std::optional<Json> j = engine::ParseJson(answer);
-    if (!j || !j->is_object() || j->empty() || j->begin().key() != "ok" || !j->begin()->is_boolean())
-        Finding("not an answer: " + answer.substr(0, 300));
-    if (!(*j)["ok"].get<bool>()) {
-        if (j->size() != 2 || !j->contains("error") || !(*j)["error"].is_string() ||
-            (*j)["error"].get<std::string>().empty())
-            Finding("an error answer that is not {ok, error}: " + answer.substr(0, 300));
-    }
+    if (auto fault = fruitcup::fuzz::AnswerFault(answer)) Finding(*fault + ": " + answer.substr(0, 300));
 }
 
+// What loaded can be played, and saved reads back as the same text.
 void CheckPlayable(const GameData& d, const std::string& text) {
     g_input = text;
-    const std::size_t cups = fruitcup::GameConfig::Current().Orders().size();
     auto fail = [&](const std::string& what) { Finding("loaded record " + what + ": " + engine::ToJson(d)); };
-    if (d.level < 1) fail("has a level below 1");
-    if (d.currencies.coin < 0 || d.currencies.lives < 0 || d.currencies.magnet < 0 ||
-        d.currencies.shuffle < 0)
-        fail("has a negative amount");
-    const auto& owned = d.collection.unlocked;
-    if (std::find(owned.begin(), owned.end(), 1) == owned.end()) fail("does not own the starting cup");
-    if (std::find(owned.begin(), owned.end(), d.collection.id) == owned.end())
-        fail("uses a cup it does not own");
-    for (std::size_t i = 0; i < owned.size(); ++i) {
-        if (owned[i] < 1 || static_cast<std::size_t>(owned[i]) > cups) fail("owns a cup that does not exist");
-        if (std::find(owned.begin() + static_cast<std::ptrdiff_t>(i) + 1, owned.end(), owned[i]) !=
-            owned.end())
-            fail("owns a cup twice");
-    }
-    for (const auto& t : d.dailyQuest.tasks)
-        if (t.id < 1) fail("has a task for no quest");
-    // Saved and read back, it is the same text.
-    const std::string stored = engine::ToJson(d);
-    GameData back;
-    engine::ReadResult r = engine::FromJson(stored, back);
-    if (!r.Clean() || engine::ToJson(back) != stored) fail("does not read back as saved");
+    if (auto fault = fruitcup::fuzz::PlayableFault(d)) fail(*fault);
+    if (!fruitcup::fuzz::ReadsBack(d)) fail("does not read back as saved");
 }
 
 // Sends one line, checks the answer's shape and returns it.
@@ -445,44 +419,13 @@ std::uint64_t FuzzDriverLines(std::uint64_t runs, const std::string& dataDir) {
     return sent;
 }
 
-// Designer data: a copy of the game's data with one file damaged at a time.
-struct DataCopy {
-    fs::path dir;
-    std::vector<std::string> files;  // the JSON files, relative to the folder
-    std::vector<std::string> texts;  // their sound texts
-    explicit DataCopy(const std::string& from) {
-        dir = fs::temp_directory_path() / ("fruitcup-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::copy(from, dir, fs::copy_options::recursive);
-        for (const auto& entry : fs::recursive_directory_iterator(dir))
-            if (entry.is_regular_file() && entry.path().extension() == ".json") {
-                files.push_back(fs::relative(entry.path(), dir).string());
-                std::ifstream in(entry.path(), std::ios::binary);
-                texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
-    }
-    ~DataCopy() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    void Write(std::size_t file, const std::string& text) const {
-        std::ofstream(dir / files[file], std::ios::binary | std::ios::trunc) << text;
-    }
-};
-
 void CheckReport(const fruitcup::DataReport& report) {
-    if (report.Problems().size() > fruitcup::DataReport::kMaxListed)
-        Finding("the report lists too many problems");
-    const std::string text = report.Text();
-    // Each listed problem is at most three cut texts long, plus the count line.
-    const std::size_t longest =
-        (fruitcup::DataReport::kMaxListed + 1) * (3 * fruitcup::DataReport::kMaxText + 8);
-    if (text.size() > longest) Finding("a report of " + std::to_string(text.size()) + " bytes");
-    if (!report.Ok() && text.empty()) Finding("a report with problems and no text");
+    if (auto fault = fruitcup::fuzz::ReportFault(report)) Finding(*fault);
 }
 
 std::uint64_t FuzzDesignerData(std::uint64_t runs, const std::string& dataDir) {
-    DataCopy copy(dataDir);
+    // A copy of the game's data with one file damaged at a time.
+    const fruitcup::fuzz::DataCopy copy(dataDir, "fruitcup-fuzz");
     const std::string folder = copy.dir.string();
     std::uint64_t started = 0;
     for (std::uint64_t i = 0; i < runs; ++i) {
@@ -525,13 +468,8 @@ std::uint64_t FuzzDesignerData(std::uint64_t runs, const std::string& dataDir) {
         copy.Write(file, text);
         {
             // The check at start, as the programs run it: in a scene of its own.
-            engine::ManualClock clock(1700000000.0, 0);
-            engine::MemoryPrefStore prefs;
-            engine::Engine engine;
-            engine.SetClock(&clock);
-            engine.SetPrefs(&prefs);
-            fruitcup::DataReport report = fruitcup::LoadDesignerData(folder);
-            CheckReport(report);
+            const fruitcup::fuzz::CheckScene scene;
+            CheckReport(fruitcup::LoadDesignerData(folder));
         }
         if (i % 8 == 0) {
             // Data the check lets through starts, and every level of its table loads.

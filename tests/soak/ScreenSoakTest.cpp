@@ -31,26 +31,11 @@
 #include "tests/common/TestHttpServer.h"
 #include "tests/soak/SoakChecker.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FRUITCUP_SOAK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FRUITCUP_SOAK_SANITIZED 1
-#endif
-#endif
-
 namespace fruitcup::test {
 namespace {
 
 using engine::Json;
 
-#ifdef FRUITCUP_SOAK_SANITIZED
-constexpr long DEFAULT_LEVELS = 50;
-constexpr bool CHECK_RESIDENT = false;
-#else
-constexpr long DEFAULT_LEVELS = 300;
-constexpr bool CHECK_RESIDENT = true;
-#endif
 constexpr long LEVELS_PER_LAUNCH = 40;
 constexpr double kStart = 1700000000.0;
 

@@ -1,4 +1,5 @@
-// The soak's checks of the board, the pools and the economy, run after every frame.
+// The soak's checks of the board, the pools and the economy, run after every frame, and the
+// soaks' defaults (fewer levels under the sanitizers).
 #pragma once
 
 #include <unistd.h>
@@ -17,7 +18,25 @@
 #include "game/foundation/Pool.h"
 #include "game/session/GameManager.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FRUITCUP_SOAK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FRUITCUP_SOAK_SANITIZED 1
+#endif
+#endif
+
 namespace fruitcup::test {
+
+#ifdef FRUITCUP_SOAK_SANITIZED
+// The leak checker's quarantine keeps freed memory resident and every frame runs slower: fewer
+// levels, and the resident-memory bound is not checked.
+constexpr long DEFAULT_LEVELS = 50;
+constexpr bool CHECK_RESIDENT = false;
+#else
+constexpr long DEFAULT_LEVELS = 300;
+constexpr bool CHECK_RESIDENT = true;
+#endif
 
 /// The number in environment variable `name`, or `fallback` when it is unset or not a number.
 inline long EnvNumber(const char* name, long fallback) {

@@ -30,26 +30,8 @@
 #include "sdk/ads/AdSdk.h"
 #include "tests/soak/SoakChecker.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FRUITCUP_SOAK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FRUITCUP_SOAK_SANITIZED 1
-#endif
-#endif
-
 namespace fruitcup::test {
 namespace {
-
-#ifdef FRUITCUP_SOAK_SANITIZED
-// The leak checker's quarantine keeps freed memory resident and every frame runs slower: fewer
-// levels, and the resident-memory bound is not checked.
-constexpr long DEFAULT_LEVELS = 50;
-constexpr bool CHECK_RESIDENT = false;
-#else
-constexpr long DEFAULT_LEVELS = 300;
-constexpr bool CHECK_RESIDENT = true;
-#endif
 
 std::uint32_t PlaySeed(std::uint32_t seed, long play) {
     std::uint64_t x = (static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint64_t>(play) ^ 0x5EEDull;

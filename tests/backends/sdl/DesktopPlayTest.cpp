@@ -10,6 +10,7 @@
 #include "game/board/LevelManager.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "tests/backends/sdl/OffscreenOptions.h"
 
 using namespace engine;
 
@@ -20,12 +21,7 @@ TEST(DesktopPlay, AClickOnAnUncoveredFruitSendsItOffTheBoard) {
         Engine engine;
         fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_TEST_DATA_DIR);
         ASSERT_TRUE(data.Ok()) << data.Text();
-        SdlOptions options;
-        options.windowWidth = w;
-        options.windowHeight = h;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        SdlBackend backend(engine, options);
+        SdlBackend backend(engine, test::OffscreenOptions(w, h));
         ASSERT_TRUE(backend.Ok()) << backend.Error();
         fruitcup::SceneOptions scene;
         scene.consentAnswer = "not-required";  // no consent form over the board

@@ -19,6 +19,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/backends/sdl/OffscreenOptions.h"
 #include "tests/backends/sdl/PictureChecks.h"
 #include "tests/common/AllocationCounter.h"
 
@@ -69,12 +70,7 @@ struct DrawingTest : ::testing::Test {
     }
     void Open(int w, int h) {
         backend.reset();
-        SdlOptions options;
-        options.windowWidth = w;
-        options.windowHeight = h;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        backend = std::make_unique<SdlBackend>(engine, options);
+        backend = std::make_unique<SdlBackend>(engine, test::OffscreenOptions(w, h));
         ASSERT_TRUE(backend->Ok()) << backend->Error();
     }
     void Write(const std::string& file, const std::string& body) const {

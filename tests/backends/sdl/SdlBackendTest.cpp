@@ -12,6 +12,7 @@
 
 #include "engine/backends/sdl/DesktopPlatform.h"
 #include "engine/core/Object.h"
+#include "tests/backends/sdl/OffscreenOptions.h"
 
 using namespace engine;
 
@@ -39,12 +40,7 @@ struct SdlBackendTest : ::testing::Test {
         ClearQuitSignal();
     }
     void Open(int width = 450, int height = 800) {
-        SdlOptions options;
-        options.windowWidth = width;
-        options.windowHeight = height;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        backend = std::make_unique<SdlBackend>(engine, options);
+        backend = std::make_unique<SdlBackend>(engine, test::OffscreenOptions(width, height));
         ASSERT_TRUE(backend->Ok()) << backend->Error();
         backend->PumpEvents();  // the window's own start-up events
     }
@@ -302,10 +298,7 @@ TEST(SdlBackendQuit, CloseSignalsAndTheGameQuitOnceThroughTheEngine) {
         ClearQuitSignal();
         Engine engine;  // Quit runs once per engine, so every case has its own
         engine.scene.CreateObject("probe")->AddComponent<LifeProbe>();
-        SdlOptions options;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        SdlBackend backend(engine, options);
+        SdlBackend backend(engine, test::OffscreenOptions());
         ASSERT_TRUE(backend.Ok()) << backend.Error();
         ASSERT_TRUE(backend.Step());
         std::uint64_t frames = backend.FramesRun();

@@ -25,6 +25,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/backends/sdl/OffscreenOptions.h"
 #include "tests/backends/sdl/PictureChecks.h"
 #include "tests/common/AllocationCounter.h"
 
@@ -78,10 +79,7 @@ struct UiDrawingTest : ::testing::Test {
 
         std::string error;
         ASSERT_TRUE(fonts.Load("", error)) << error;
-        SdlOptions options;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        backend = std::make_unique<SdlBackend>(engine, options);
+        backend = std::make_unique<SdlBackend>(engine, test::OffscreenOptions());
         ASSERT_TRUE(backend->Ok()) << backend->Error();
         backend->SetFonts(&fonts);
     }

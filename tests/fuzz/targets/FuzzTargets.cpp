@@ -27,6 +27,7 @@
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
+#include "tests/fuzz/FuzzChecks.h"
 
 namespace fruitcup::fuzz {
 namespace {
@@ -80,16 +81,8 @@ KeptDriver& g_answerDriver = *new KeptDriver;
 KeptDriver& g_linesDriver = *new KeptDriver;
 
 void CheckAnswer(std::string_view line, const std::string& answer) {
-    auto fail = [&](const std::string& what) {
-        Finding("\"" + std::string(line.substr(0, 200)) + "\": " + what + ": " + answer.substr(0, 300));
-    };
-    if (answer.find('\n') != std::string::npos) fail("an answer of more than one line");
-    std::optional<Json> j = engine::ParseJson(answer);
-    if (!j || !j->is_object() || j->empty() || j->begin().key() != "ok" || !j->begin()->is_boolean())
-        fail("not an answer");
-    if (!(*j)["ok"].get<bool>() && (j->size() != 2 || !j->contains("error") || !(*j)["error"].is_string() ||
-                                    (*j)["error"].get<std::string>().empty()))
-        fail("an error answer that is not {ok, error}");
+    if (auto fault = AnswerFault(answer))
+        Finding("\"" + std::string(line.substr(0, 200)) + "\": " + *fault + ": " + answer.substr(0, 300));
 }
 
 Json Expect(Driver& driver, const std::string& line) {
@@ -100,38 +93,15 @@ Json Expect(Driver& driver, const std::string& line) {
     return j;
 }
 
-// What a loaded record must be for the game to play it.
 void CheckPlayable(const GameData& d) {
-    const std::size_t cups = GameConfig::Current().Orders().size();
-    auto fail = [&](const std::string& what) {
-        Finding("the loaded record " + what + ": " + engine::ToJson(d));
-    };
-    if (d.level < 1) fail("has a level below 1");
-    if (d.currencies.coin < 0 || d.currencies.lives < 0 || d.currencies.magnet < 0 ||
-        d.currencies.shuffle < 0)
-        fail("has a negative amount");
-    const auto& owned = d.collection.unlocked;
-    if (std::find(owned.begin(), owned.end(), 1) == owned.end()) fail("does not own the starting cup");
-    if (std::find(owned.begin(), owned.end(), d.collection.id) == owned.end())
-        fail("uses a cup it does not own");
-    for (std::size_t i = 0; i < owned.size(); ++i) {
-        if (owned[i] < 1 || static_cast<std::size_t>(owned[i]) > cups) fail("owns a cup that does not exist");
-        if (std::find(owned.begin() + static_cast<std::ptrdiff_t>(i) + 1, owned.end(), owned[i]) !=
-            owned.end())
-            fail("owns a cup twice");
-    }
-    for (const auto& t : d.dailyQuest.tasks)
-        if (t.id < 1) fail("has a task for no quest");
+    if (auto fault = PlayableFault(d)) Finding("the loaded record " + *fault + ": " + engine::ToJson(d));
 }
 
 // A record as kept reads back as the same text.
 template <class Record>
 void CheckReadsBack(const Record& record, const char* what) {
-    const std::string stored = engine::ToJson(record);
-    Record back;
-    engine::ReadResult r = engine::FromJson(stored, back);
-    if (!r.Clean() || engine::ToJson(back) != stored)
-        Finding(std::string(what) + " does not read back as saved: " + stored);
+    if (!ReadsBack(record))
+        Finding(std::string(what) + " does not read back as saved: " + engine::ToJson(record));
 }
 
 // The remote record in use reads back as saved; with `stored`, what the game stored reads too.
@@ -147,40 +117,10 @@ void CheckRemoteRecord(engine::Engine& engine, bool stored) {
 
 // ---- the designer data: a copy of the game's data folder, one file changed per input ----
 
-struct DataCopy {
-    fs::path dir;
-    std::vector<std::string> files;  // the JSON files, relative to the folder, in name order
-    std::vector<std::string> texts;  // their sound texts
-    DataCopy() {
-        dir = fs::temp_directory_path() / ("fruitcup-libfuzzer-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::copy(FRUITCUP_DEFAULT_DATA_DIR, dir, fs::copy_options::recursive);
-        for (const auto& entry : fs::recursive_directory_iterator(dir))
-            if (entry.is_regular_file() && entry.path().extension() == ".json")
-                files.push_back(fs::relative(entry.path(), dir).generic_string());
-        std::sort(files.begin(), files.end());
-        for (const std::string& f : files) {
-            std::ifstream in(dir / f, std::ios::binary);
-            texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-    }
-    ~DataCopy() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    void Write(std::size_t file, std::string_view text) const {
-        std::ofstream(dir / files[file], std::ios::binary | std::ios::trunc) << text;
-    }
-};
-
 std::unique_ptr<DataCopy> g_data;
 
 void CheckReport(const DataReport& report) {
-    if (report.Problems().size() > DataReport::kMaxListed) Finding("the report lists too many problems");
-    const std::string text = report.Text();
-    const std::size_t longest = (DataReport::kMaxListed + 1) * (3 * DataReport::kMaxText + 8);
-    if (text.size() > longest) Finding("a report of " + std::to_string(text.size()) + " bytes");
-    if (!report.Ok() && text.empty()) Finding("a report with problems and no text");
+    if (auto fault = ReportFault(report)) Finding(*fault);
 }
 
 // Commands the driver target leaves out: screenshots write files, and runs long enough to slow
@@ -268,7 +208,7 @@ int DesignerData(const std::uint8_t* data, std::size_t size) {
         // A game started once makes every component and screen type known, as in the programs,
         // so that the screens' templates are read whole.
         { Driver known(Options(FRUITCUP_DEFAULT_DATA_DIR)); }
-        g_data = std::make_unique<DataCopy>();
+        g_data = std::make_unique<DataCopy>(FRUITCUP_DEFAULT_DATA_DIR, "fruitcup-libfuzzer");
     }
     const DataCopy& copy = *g_data;
     const std::string_view input = Text(data, size);
@@ -282,11 +222,7 @@ int DesignerData(const std::uint8_t* data, std::size_t size) {
     copy.Write(file, text);
     {
         // The check at start, as the programs run it, in a scene of its own.
-        engine::ManualClock clock(1700000000.0, 0);
-        engine::MemoryPrefStore prefs;
-        engine::Engine engine;
-        engine.SetClock(&clock);
-        engine.SetPrefs(&prefs);
+        const CheckScene scene;
         engine::Resources::ClearCache();
         const DataReport report = LoadDesignerData(copy.dir.string());
         CheckReport(report);

@@ -12,11 +12,13 @@
 #include "game/audio/AudioManager.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/TestWorld.h"
 
 using engine::HeadlessAudioBackend;
 using fruitcup::AudioData;
 using fruitcup::AudioManager;
+using fruitcup::test::LogLines;
 
 namespace {
 
@@ -30,18 +32,10 @@ struct AudioManagerTest : ::testing::Test {
     HeadlessAudioBackend backend;  // outlives the world, whose players close their channels
     engine::ScopedAudioBackend use{backend};
     fruitcup::test::TestWorld w;
-    std::vector<std::string> logged;
-    engine::LogSink previousSink;
+    LogLines log;
 
-    AudioManagerTest() {
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
-        previousSink =
-            engine::SetLogSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
-    }
-    ~AudioManagerTest() override {
-        engine::SetLogSink(previousSink);
-        engine::Resources::SetRoot("data");
-    }
+    AudioManagerTest() { engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR); }
+    ~AudioManagerTest() override { engine::Resources::SetRoot("data"); }
 
     // A manager with its own tables (set before creation) and a one-second fade.
     AudioManager& Make(std::vector<AudioData> music, std::vector<AudioData> sounds, float fade = 1.0f) {
@@ -79,7 +73,7 @@ struct AudioManagerTest : ::testing::Test {
 
 TEST_F(AudioManagerTest, TheGamesClipListGivesEveryNameTheGamePlays) {
     AudioManager& m = AudioManager::Instance();
-    EXPECT_TRUE(logged.empty()) << logged.front();
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     EXPECT_TRUE(m.HasMusic("Music"));
     EXPECT_FALSE(m.HasSound("Music")) << "the music track is not a sound";
     for (const char* name : {"Button", "Pickup", "Collect_1", "Collect_2", "Collect_3", "Toast", "GameOver",

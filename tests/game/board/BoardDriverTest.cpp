@@ -8,6 +8,7 @@
 
 #include "app/driver/Driver.h"
 #include "engine/data/Record.h"
+#include "tests/common/DriverSession.h"
 
 namespace fruitcup::test {
 namespace {
@@ -15,12 +16,8 @@ namespace {
 using engine::Json;
 
 DriverOptions Options(std::uint32_t seed) {
-    DriverOptions o;
-    o.now = 1700000000.0;
-    o.tzOffset = 0;
+    DriverOptions o = DriverTestOptions(true);  // the board needs only the session and the services
     o.seed = seed;
-    o.dataDir = FRUITCUP_TEST_DATA_DIR;
-    o.bare = true;  // the board needs only the session and the services
     return o;
 }
 

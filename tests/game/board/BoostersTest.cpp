@@ -436,6 +436,16 @@ struct StackedTrade {
     bool RunUntilLanded(Fruit* f) {
         return w.RunUntil([f] { return !f->IsMoving(); }, 3);
     }
+    // With C gone and q1 landed on B's place, only q1 is uncovered; tapped away, it uncovers both
+    // what lies under it, q0 on A's place and X.
+    void ExpectQ1UncoversTheRest() {
+        EXPECT_TRUE(q1->IsEnable());
+        EXPECT_FALSE(q0->IsEnable());
+        EXPECT_FALSE(x->IsEnable());
+        w.Tap(*q1);
+        EXPECT_TRUE(q0->IsEnable());
+        EXPECT_TRUE(x->IsEnable());
+    }
 };
 
 TEST(Revive, AFruitTradedUnderAPlaceStillBeingFilledStaysCoveredUntilTheRuleUncoversIt) {
@@ -459,12 +469,7 @@ TEST(Revive, AFruitTradedUnderAPlaceStillBeingFilledStaysCoveredUntilTheRuleUnco
 
     // From here the uncovering rule takes over, layer by layer.
     w.Tap(*t.c);
-    EXPECT_TRUE(t.q1->IsEnable());
-    EXPECT_FALSE(t.q0->IsEnable());
-    EXPECT_FALSE(t.x->IsEnable());
-    w.Tap(*t.q1);
-    EXPECT_TRUE(t.q0->IsEnable());
-    EXPECT_TRUE(t.x->IsEnable());
+    t.ExpectQ1UncoversTheRest();
 }
 
 TEST(Revive, ACoverTappedAwayDuringTheFlightsUncoversOnlyWhatNothingElseCoversOrIsFlyingOnto) {
@@ -478,12 +483,7 @@ TEST(Revive, ACoverTappedAwayDuringTheFlightsUncoversOnlyWhatNothingElseCoversOr
     EXPECT_FALSE(t.q0->IsEnable());
     ASSERT_TRUE(t.RunUntilLanded(t.q1));
     // B's last cover left during q1's flight: q1 lands uncovered, over A and X.
-    EXPECT_TRUE(t.q1->IsEnable());
-    EXPECT_FALSE(t.q0->IsEnable());
-    EXPECT_FALSE(t.x->IsEnable());
-    w.Tap(*t.q1);
-    EXPECT_TRUE(t.q0->IsEnable());
-    EXPECT_TRUE(t.x->IsEnable());
+    t.ExpectQ1UncoversTheRest();
 }
 
 TEST(Revive, AFruitFlyingAboveThatTheMagnetTakesUncoversWhatOnlyItWouldHaveCovered) {

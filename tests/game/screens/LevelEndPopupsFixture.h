@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,27 @@ class LevelEndFixture : public ::testing::Test {
         EXPECT_EQ(j["ok"], true) << line << " -> " << j.dump();
         return j;
     }
+    /// Frames of 1/60 s in `seconds`.
+    static int Frames(double seconds) { return static_cast<int>(std::lround(seconds * 60)); }
+    /// A moment after a popup opened, and which of the fields looked at are up then.
+    struct Moment {
+        double at;
+        std::vector<bool> active;
+    };
+    /// Steps from the popup's opening to each moment in turn and checks which of `fields` of the
+    /// shown screen `screen` are up then.
+    void ExpectActiveAt(const std::string& screen, const std::vector<std::string>& fields,
+                        const std::vector<Moment>& moments) {
+        int frame = 0;
+        for (const Moment& m : moments) {
+            Ok("step " + std::to_string(Frames(m.at) - frame));
+            frame = Frames(m.at);
+            SCOPED_TRACE(m.at);
+            ASSERT_EQ(m.active.size(), fields.size());
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                EXPECT_EQ(Active(screen, fields[i]), m.active[i]) << fields[i];
+        }
+    }
     /// What the player sees of field `field` of the shown screen `screen`.
     engine::Json Field(const std::string& screen, const std::string& field) {
         engine::Json j = Ok("ui " + screen);
@@ -81,28 +104,33 @@ class LevelEndFixture : public ::testing::Test {
         }
         ASSERT_EQ(Ok("state")["lastEnd"], true);
     }
+    /// One tap on the board: a fruit an order on screen wants when `toWin`, else (to lose) an
+    /// unwanted one while a dish is free and a wanted one once they are full. False when no
+    /// fruit can be tapped.
+    bool PlayOneTap(bool toWin) {
+        const engine::Json b = Ok("state")["board"];
+        bool dishFree = false;
+        for (auto& q : b["queue"]) dishFree = dishFree || q["kind"].is_null();
+        int pick = -1, any = -1;
+        for (std::size_t f = 0; f < b["fruits"].size() && pick < 0; ++f) {
+            if (!b["fruits"][f]["enabled"].get<bool>()) continue;
+            if (any < 0) any = static_cast<int>(f);
+            bool wanted = false;
+            for (auto& o : b["orders"]) wanted = wanted || o["kind"] == b["fruits"][f]["kind"];
+            if (toWin ? wanted : wanted != dishFree) pick = static_cast<int>(f);
+        }
+        if (pick < 0) pick = any;
+        if (pick < 0) return false;
+        Ok("tap-fruit " + std::to_string(pick));
+        Ok("step 20");
+        return true;
+    }
     /// Plays `level` to a loss: unwanted fruits into the dishes.
     void Lose(int level = 20) {
         Ok("patch {\"level\":" + std::to_string(level) + "}");
         Ok("load");
-        for (int i = 0; i < 400 && Ok("state")["lastEnd"].is_null(); ++i) {
-            engine::Json b = Ok("state")["board"];
-            bool dishFree = false;
-            for (auto& q : b["queue"]) dishFree = dishFree || q["kind"].is_null();
-            // While a dish is free an unwanted fruit goes there; once they are full, or when
-            // every uncovered fruit is wanted, any uncovered fruit.
-            int pick = -1, any = -1;
-            for (std::size_t f = 0; f < b["fruits"].size() && pick < 0; ++f) {
-                if (!b["fruits"][f]["enabled"].get<bool>()) continue;
-                if (any < 0) any = static_cast<int>(f);
-                bool wanted = false;
-                for (auto& o : b["orders"]) wanted = wanted || o["kind"] == b["fruits"][f]["kind"];
-                if (wanted != dishFree) pick = static_cast<int>(f);
-            }
-            if (pick < 0) pick = any;
-            if (pick >= 0) Ok("tap-fruit " + std::to_string(pick));
-            Ok("step 20");
-        }
+        for (int i = 0; i < 400 && Ok("state")["lastEnd"].is_null(); ++i)
+            if (!PlayOneTap(false)) Ok("step 20");
         ASSERT_EQ(Ok("state")["lastEnd"], false);
     }
     /// Watches the rewarded video that a press asked for to its reward and closes it.

@@ -20,31 +20,18 @@ using LosePopup = LevelEndFixture;
 using ConfirmPopup = LevelEndFixture;
 using LivesOffer = LevelEndFixture;
 
-// Frames of 1/60 s after the popup opened.
-int Frames(double seconds) {
-    return static_cast<int>(std::lround(seconds * 60));
-}
-
 TEST_F(WinPopup, PastTheLastCupTheRewardOfferAndButtonsComeAtOneAndAHalfSecondSteps) {
     Win(11);
     ASSERT_TRUE(WaitFor("UIPopupWin"));
-    // Each step is looked at a little before and a little after its moment.
-    struct Moment {
-        double at;
-        bool reward, offer, buttons;
-    } moments[] = {{0.95, false, false, false}, {1.05, true, false, false}, {1.75, true, false, false},
-                   {1.85, true, true, false},   {2.55, true, true, false},  {2.65, true, true, true}};
-    int frame = 0;
-    for (const Moment& m : moments) {
-        Ok("step " + std::to_string(Frames(m.at) - frame));
-        frame = Frames(m.at);
-        SCOPED_TRACE(m.at);
-        EXPECT_EQ(Active("UIPopupWin", "coinReward"), m.reward);
-        EXPECT_EQ(Active("UIPopupWin", "buttonX2Reward"), m.offer);
-        EXPECT_EQ(Active("UIPopupWin", "buttonContinue"), m.buttons);
-        EXPECT_EQ(Active("UIPopupWin", "buttonHome"), m.buttons);
-        EXPECT_FALSE(Active("UIPopupWin", "progress"));  // no cup ahead: no bar
-    }
+    // Each step is looked at a little before and a little after its moment; with no cup ahead,
+    // no bar.
+    ExpectActiveAt("UIPopupWin", {"coinReward", "buttonX2Reward", "buttonContinue", "buttonHome", "progress"},
+                   {{0.95, {false, false, false, false, false}},
+                    {1.05, {true, false, false, false, false}},
+                    {1.75, {true, false, false, false, false}},
+                    {1.85, {true, true, false, false, false}},
+                    {2.55, {true, true, false, false, false}},
+                    {2.65, {true, true, true, true, false}}});
     EXPECT_EQ(Text("UIPopupWin", "textCoin"), "10");
     const std::vector<std::string> sounds = Heard();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "LevelComplete"), 1);
@@ -195,20 +182,13 @@ TEST_F(LosePopup, ItsButtonsComeAtOneTwoAndThreeSeconds) {
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "GameOver"), 1);
     EXPECT_EQ(Text("UIPopupLose", "textPlayOnCoin"), "100");
     EXPECT_NE(Text("UIPopupLose", "textOrderMissing"), "0");
-    struct Moment {
-        double at;
-        bool revive, coins, close;
-    } moments[] = {{0.95, false, false, false}, {1.05, true, false, false}, {1.95, true, false, false},
-                   {2.05, true, true, false},   {2.95, true, true, false},  {3.05, true, true, true}};
-    int frame = 0;
-    for (const Moment& m : moments) {
-        Ok("step " + std::to_string(Frames(m.at) - frame));
-        frame = Frames(m.at);
-        SCOPED_TRACE(m.at);
-        EXPECT_EQ(Active("UIPopupLose", "buttonRevive"), m.revive);
-        EXPECT_EQ(Active("UIPopupLose", "buttonPlayOnCoin"), m.coins);
-        EXPECT_EQ(Active("UIPopupLose", "buttonClose"), m.close);
-    }
+    ExpectActiveAt("UIPopupLose", {"buttonRevive", "buttonPlayOnCoin", "buttonClose"},
+                   {{0.95, {false, false, false}},
+                    {1.05, {true, false, false}},
+                    {1.95, {true, false, false}},
+                    {2.05, {true, true, false}},
+                    {2.95, {true, true, false}},
+                    {3.05, {true, true, true}}});
     // The back key leaves it up.
     Ok("back");
     Ok("step 1");

@@ -13,27 +13,6 @@ namespace {
 
 class TenLevels : public LevelEndFixture {
   protected:
-    /// One tap on the board: a fruit an order on screen wants when `toWin`, else (to lose) an
-    /// unwanted one while a dish is free and a wanted one once they are full. False when no
-    /// fruit can be tapped.
-    bool PlayOneTap(bool toWin) {
-        const engine::Json b = Ok("state")["board"];
-        bool dishFree = false;
-        for (auto& q : b["queue"]) dishFree = dishFree || q["kind"].is_null();
-        int pick = -1, any = -1;
-        for (std::size_t f = 0; f < b["fruits"].size() && pick < 0; ++f) {
-            if (!b["fruits"][f]["enabled"].get<bool>()) continue;
-            if (any < 0) any = static_cast<int>(f);
-            bool wanted = false;
-            for (auto& o : b["orders"]) wanted = wanted || o["kind"] == b["fruits"][f]["kind"];
-            if (toWin ? wanted : wanted != dishFree) pick = static_cast<int>(f);
-        }
-        if (pick < 0) pick = any;
-        if (pick < 0) return false;
-        Ok("tap-fruit " + std::to_string(pick));
-        Ok("step 20");
-        return true;
-    }
     /// Taps until the level ends; what it ended with (null when it did not within the taps).
     engine::Json PlayUntilTheEnd(bool toWin) {
         for (int i = 0; i < 600 && Ok("state")["lastEnd"].is_null(); ++i)

@@ -13,26 +13,11 @@
 #include "sdk/adnetwork/AdNetworkSdk.h"
 #include "sdk/consent/ConsentForm.h"
 #include "sdk/consent/ConsentSdk.h"
+#include "tests/common/LogLines.h"
 #include "tests/game/services/ServicesFixture.h"
 
 namespace fruitcup::test {
 namespace {
-
-// Collects the developer log's lines while it lives.
-struct LogLines {
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-    LogLines() {
-        previous =
-            engine::SetLogSink([this](engine::LogLevel, std::string_view m) { lines.emplace_back(m); });
-    }
-    ~LogLines() { engine::SetLogSink(previous); }
-    [[nodiscard]] bool Has(std::string_view part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
 
 struct Admob : ServicesWorld {
     sdk::ConsentSdk& consent = sdk::ConsentSdk::Instance();

@@ -13,6 +13,7 @@
 #include "game/services/AdmobManager.h"
 #include "game/services/MaxMediation.h"
 #include "game/session/GameManager.h"
+#include "tests/common/DriverSession.h"
 #include "tests/common/TempDir.h"
 
 namespace fruitcup::test {
@@ -21,11 +22,7 @@ namespace {
 using engine::Json;
 
 DriverOptions Options(const std::string& prefs = {}) {
-    DriverOptions o;
-    o.now = 1700000000.0;
-    o.tzOffset = 0;
-    o.seed = 7;
-    o.dataDir = FRUITCUP_TEST_DATA_DIR;
+    DriverOptions o = DriverTestOptions(false);
     o.prefsPath = prefs;
     o.consent = "not-required";  // the consent form has tests of its own
     return o;

@@ -19,6 +19,7 @@
 #include "game/foundation/GameHelper.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/UICanvas.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/TestWorld.h"
 #include "tests/game/ui/UiTestScreens.h"
 
@@ -29,19 +30,13 @@ namespace {
 
 struct GameUiTest : ::testing::Test {
     TestWorld w;
-    std::vector<std::string> logged;
-    engine::LogSink previousSink;
+    LogLines log;
 
     void SetUp() override {
         engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/data");
-        previousSink =
-            engine::SetLogSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
         GameUI::Initialise();
     }
-    void TearDown() override {
-        engine::SetLogSink(previousSink);
-        engine::Resources::SetRoot("data");
-    }
+    void TearDown() override { engine::Resources::SetRoot("data"); }
 
     // The panels and the backdrop as drawn, each named after its screen: "UITestPopupA/Panel".
     std::vector<std::string> Drawn() {
@@ -281,10 +276,7 @@ TEST_F(GameUiTest, TheRegistryKeepsTheFirstScreenOfATypeAndRefusesBadTemplates) 
     EXPECT_EQ(GameUI::Get<UITestMissing>(), nullptr);
     EXPECT_EQ(GameUI::Get<UITestWrong>(), nullptr);
     EXPECT_EQ(GameUI::Get<UITestPopupA>(), a);  // the wrong template's screen did not take its place
-    bool reported = false;
-    for (const auto& line : logged)
-        reported = reported || line.find("UITestWrong.json holds no UITestWrong") != std::string::npos;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(log.Has("UITestWrong.json holds no UITestWrong"));
     w.Frames(1);
     EXPECT_EQ(GameUI::GetLayer(1)->Owner().ChildCount(), 1u);
 }
@@ -363,23 +355,11 @@ TEST_F(GameUiTest, InputOffHoldsEvenWithASecondEventSystemInTheScene) {
 namespace {
 
 struct GameUiStack : ::testing::Test {
-    std::vector<std::string> logged;
-    engine::LogSink previousSink;
+    LogLines log;
 
-    void SetUp() override {
-        engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/data");
-        previousSink =
-            engine::SetLogSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
-    }
-    void TearDown() override {
-        engine::SetLogSink(previousSink);
-        engine::Resources::SetRoot("data");
-    }
-    bool Logged(std::string_view part) const {
-        for (const auto& line : logged)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    void SetUp() override { engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/data"); }
+    void TearDown() override { engine::Resources::SetRoot("data"); }
+    bool Logged(std::string_view part) const { return log.Has(part); }
     static void Tap(TestWorld& w, engine::Vec2 at) {
         w.backend.PointerDown(at);
         w.Frames(1);
@@ -577,21 +557,22 @@ TEST_F(GameUiStack, CallsWithNoStackFailCleanlyAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        logged.clear();
+        log.lines.clear();
         EXPECT_TRUE(c.failed());
-        ASSERT_EQ(logged.size(), 1u);
-        EXPECT_NE(logged[0].find(std::string("GameUI::") + c.call + ": no screen stack"), std::string::npos)
-            << logged[0];
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(std::string("GameUI::") + c.call + ": no screen stack"),
+                  std::string::npos)
+            << log.lines[0];
         EXPECT_EQ(w.scene().ObjectCount(), objects);  // nothing loaded, nothing built
     }
     // A screen made without a stack says so; taking one off no stack is nothing to report.
-    logged.clear();
+    log.lines.clear();
     auto* screen = loose->AddComponent<UITestPopupA>();
     EXPECT_TRUE(Logged("GameUI::Register: no screen stack"));
-    logged.clear();
+    log.lines.clear();
     GameUI::Remove(screen);
     GameUI::Unregister(screen);
     screen->Hide();
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(GameUI::Current(), nullptr);
 }
