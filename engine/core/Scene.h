@@ -53,7 +53,7 @@ class Scene {
     [[nodiscard]] T* FindComponent(bool includeInactive = false) const {
         for (auto* c : components_)
             if (c && !c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->Owner().ActiveInHierarchy()))
+                if (auto* t = ComponentCast<T>(c); t && (includeInactive || c->Owner().ActiveInHierarchy()))
                     return t;
         return nullptr;
     }
