@@ -86,8 +86,11 @@ class Component : public Entity {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    /// Update and LateUpdate as Component has them do nothing but tell the scene so, which then
+    /// stops calling them for this component (it keeps lists of the components that have them).
+    /// An override never calls Component's own.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -116,6 +119,8 @@ class Component : public Entity {
     bool live_ = false;  // OnEnable ran and OnDisable has not yet
     bool startQueued_ = false;
     bool destroyPending_ = false;
+    bool noUpdate_ = false;      // has no Update of its own (found when the empty one ran)
+    bool noLateUpdate_ = false;  // the same for LateUpdate
     int routineCount_ = 0;
 };
 

@@ -266,3 +266,56 @@ TEST_F(SceneTest, GetComponentAnswersRightAmongMoreClassesThanItRemembers) {
         }
     }
 }
+
+namespace {
+
+// Only a LateUpdate, and an Update that comes from the class in between.
+struct LateOnly : Component {
+    void LateUpdate() override { g_log.push_back("late.LateUpdate"); }
+};
+struct Middle : Component {
+    void Update() override { g_log.push_back("middle.Update"); }
+};
+struct BelowMiddle : Middle {};
+
+}  // namespace
+
+TEST_F(SceneTest, UpdatesSkipComponentsWithoutOneAndKeepTheOrderOfTheOthers) {
+    Object* o = w.scene().CreateObject("Mixed");
+    o->AddComponent<Lone>();
+    o->AddComponent<Probe>("a");
+    o->AddComponent<Lone>();
+    o->AddComponent<LateOnly>();
+    o->AddComponent<BelowMiddle>();
+    Probe* b = o->AddComponent<Probe>("b");
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        g_log.clear();
+        w.scene().Tick();
+        std::vector<std::string> expected;
+        if (frame == 0) expected = {"a.Start", "b.Start"};
+        for (const char* s :
+             {"a.Update", "middle.Update", "b.Update", "a.LateUpdate", "late.LateUpdate", "b.LateUpdate"})
+            expected.emplace_back(s);
+        EXPECT_EQ(g_log, expected);
+    }
+    // Disabled, enabled again, destroyed: the lists follow.
+    b->SetEnabled(false);
+    g_log.clear();
+    w.scene().Tick();
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"a.Update", "middle.Update", "a.LateUpdate", "late.LateUpdate"}));
+    b->SetEnabled(true);
+    Probe* c = o->AddComponent<Probe>("c");
+    w.scene().Destroy(o->GetComponent<LateOnly>());  // at the end of this frame
+    g_log.clear();
+    w.scene().Tick();
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"c.Start", "a.Update", "middle.Update", "b.Update", "c.Update",
+                                        "a.LateUpdate", "late.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+    g_log.clear();
+    w.scene().Tick();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Update", "middle.Update", "b.Update", "c.Update",
+                                               "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+    EXPECT_NE(c, nullptr);
+}
