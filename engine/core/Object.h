@@ -169,17 +169,19 @@ class Object final : public Entity {
     void RefreshActive(bool parentActive);
     void UpdateComponentState(Component& c);
 
+    // What every frame reads of every drawn object (its scene, parent, layer, flags and
+    // placement) comes first, in the object's first two cache lines; the rest after it.
     Scene* scene_;
-    std::string name_;
-    Transform transform_;
     Object* parent_ = nullptr;
-    std::vector<Object*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::size_t storeIndex_ = 0;  // position in the scene's object store
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Object*> children_;
+    std::string name_;
+    std::size_t storeIndex_ = 0;  // position in the scene's object store
 };
 
 }  // namespace engine
