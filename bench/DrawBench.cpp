@@ -9,14 +9,24 @@
 // engine's frame, the drawing recorded and found the same as the last); the counter drawn_frames
 // says how many of them drew, which should be none. BM_LevelDrawnWhole: the same picture recorded
 // and drawn whole, as every frame is while something on the board moves.
+//
+// BM_StandingLevelFrame: the frame that scripts/desktop-timing measures, a standing level as the
+// desktop game opens it with --play for a player past the tutorials: the fonts, the screens
+// (the HUD with its texts over the board), the start screens skipped, the level loaded and left
+// to settle; one frame of the game recorded, found the same as the last and not drawn
+// (drawn_frames should be 0).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "engine/backends/sdl/Fonts.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/data/PrefStore.h"
+#include "game/screens/Screens.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 
@@ -46,18 +56,70 @@ struct DrawnLevel {
     }
 };
 
+// The desktop game's --play start (app/desktop/DesktopApp.cpp) on a stored record at `level`
+// with every tutorial done, as scripts/desktop-timing prepares it.
+struct PlayedLevel {
+    engine::MemoryPrefStore prefs;
+    engine::Fonts fonts;
+    engine::Engine engine;
+    std::unique_ptr<engine::SdlBackend> backend;
+
+    explicit PlayedLevel(int level) {
+        prefs.SetString("GameData",
+                        R"({"level":)" + std::to_string(level) +
+                            R"(,"guide":{"intro":true,"magnet":true,"shuffle":true,"collection":true}})");
+        if (std::string error; !fonts.Load(FRUITCUP_BENCH_DATA_DIR, error)) std::abort();
+        engine.SetPrefs(&prefs);
+        engine.platform.reachability = [] { return true; };
+        if (fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_BENCH_DATA_DIR); !data.Ok())
+            std::abort();
+        engine::SdlOptions options;
+        options.offscreen = true;
+        options.fixedStep = 1.0f / 60.0f;
+        options.handleSignals = false;
+        backend = std::make_unique<engine::SdlBackend>(engine, options);
+        if (!backend->Ok()) std::abort();
+        backend->SetFonts(&fonts);
+        fruitcup::SceneOptions scene;
+        scene.consentAnswer = "not-required";
+        fruitcup::BuildMainScene(engine, scene);
+        fruitcup::GameManager& game = fruitcup::GameManager::Instance();
+        fruitcup::InstallScreens(game);
+        if (game.gameData().level != level) std::abort();
+        game.SkipStartScreens();
+        if (!game.LoadLevel()) std::abort();
+        for (int i = 0; i < 600; ++i) backend->Step();  // the cups come in, the HUD settles
+    }
+    ~PlayedLevel() {
+        engine.Quit();
+        backend.reset();
+    }
+};
+
 // One world at a time: the game's singletons belong to the engine that made them. It goes
 // before the program ends (main below), while the engine's registries still stand.
 std::unique_ptr<DrawnLevel> current;
+std::unique_ptr<PlayedLevel> played;
 int built = 0;
 
 DrawnLevel& Level(int level) {
     if (!current || built != level) {
         current.reset();
+        played.reset();
         current = std::make_unique<DrawnLevel>(level);
         built = level;
     }
     return *current;
+}
+
+PlayedLevel& Played(int level) {
+    if (!played || built != level) {
+        current.reset();
+        played.reset();
+        played = std::make_unique<PlayedLevel>(level);
+        built = level;
+    }
+    return *played;
 }
 
 void BM_SteadyLevelFrame(benchmark::State& state) {
@@ -78,6 +140,14 @@ void BM_LevelDrawnWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelDrawnWhole)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+void BM_StandingLevelFrame(benchmark::State& state) {
+    engine::SdlBackend& backend = *Played(static_cast<int>(state.range(0))).backend;
+    std::uint64_t drawn = backend.FramesDrawn();
+    for (auto _ : state) backend.Step();
+    state.counters["drawn_frames"] = static_cast<double>(backend.FramesDrawn() - drawn);
+}
+BENCHMARK(BM_StandingLevelFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +155,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     current.reset();
+    played.reset();
     benchmark::Shutdown();
     return 0;
 }

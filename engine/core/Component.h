@@ -13,9 +13,13 @@
 // engine/core/Fields.h); copying, reading and remapping are made from that declaration.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
@@ -82,8 +86,11 @@ class Component : public Entity {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    /// Update and LateUpdate as Component has them do nothing but tell the scene so, which then
+    /// stops calling them for this component (it keeps lists of the components that have them).
+    /// An override never calls Component's own.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -112,6 +119,8 @@ class Component : public Entity {
     bool live_ = false;  // OnEnable ran and OnDisable has not yet
     bool startQueued_ = false;
     bool destroyPending_ = false;
+    bool noUpdate_ = false;      // has no Update of its own (found when the empty one ran)
+    bool noLateUpdate_ = false;  // the same for LateUpdate
     int routineCount_ = 0;
 };
 
@@ -149,5 +158,75 @@ class CloneableComponent : public FieldedComponent<Derived, Base> {
         engine::VisitFields(static_cast<Derived&>(*this), remapper);
     }
 };
+
+namespace detail {
+
+/// Whether the components of one class are a T, remembered by the class's type_info (one table
+/// for each T and thread). The answer of a cast depends on the class alone, so it is asked of
+/// dynamic_cast once per class; GetComponent, asked every frame of classes that are not what it
+/// looks for, then compares pointers instead of walking the class tree and its names.
+template <class T>
+class CastMemo {
+  public:
+    /// 1: a T; 0: not one; -1: not known (the table is full round that slot).
+    [[nodiscard]] static int Find(const std::type_info* type) {
+        std::size_t i = SlotOf(type);
+        for (std::size_t n = 0; n < kProbes; ++n, i = (i + 1) % kSize) {
+            if (slots_[i].type == type) return slots_[i].is ? 1 : 0;
+            if (!slots_[i].type) return -1;
+        }
+        return -1;
+    }
+    static void Keep(const std::type_info* type, bool is) {
+        std::size_t i = SlotOf(type);
+        for (std::size_t n = 0; n < kProbes; ++n, i = (i + 1) % kSize)
+            if (!slots_[i].type) {
+                slots_[i] = {type, is};
+                return;
+            }
+    }
+
+  private:
+    static constexpr std::size_t kSize = 64;  // a power of two
+    static constexpr std::size_t kProbes = 8;
+    struct Slot {
+        const std::type_info* type;
+        bool is;
+    };
+    static std::size_t SlotOf(const std::type_info* type) {
+        auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58) % kSize;
+    }
+    static thread_local inline std::array<Slot, kSize> slots_{};
+};
+
+}  // namespace detail
+
+/// dynamic_cast<T*>(c) for a component (T a component class or an interface that components
+/// implement), with the answer for c's class remembered: the same result, a pointer comparison
+/// instead of the class walk from the second time on.
+template <class T, class C>
+[[nodiscard]] T* ComponentCast(C* c) {
+    static_assert(std::is_base_of_v<Component, std::remove_const_t<C>>);
+    static_assert(!std::is_const_v<C> || std::is_const_v<T>, "the cast would drop const");
+    using Plain = std::remove_cv_t<T>;
+    if (!c) return nullptr;
+    if constexpr (std::is_base_of_v<Plain, Component>) {
+        return c;
+    } else {
+        const std::type_info* type = &typeid(*c);
+        int known = detail::CastMemo<Plain>::Find(type);
+        if (known < 0) {
+            T* t = dynamic_cast<T*>(c);
+            detail::CastMemo<Plain>::Keep(type, t != nullptr);
+            return t;
+        }
+        if (known == 0) return nullptr;
+        if constexpr (requires(C * p) { static_cast<T*>(p); })
+            return static_cast<T*>(c);  // a class derived from Component, not virtually
+        else
+            return dynamic_cast<T*>(c);  // across to an interface
+    }
+}
 
 }  // namespace engine

@@ -63,7 +63,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 // ---- Object ----
 
-Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {
+Object::Object(Scene& scene, std::string name) : scene_(&scene), transform_(*this), name_(std::move(name)) {
     RegisterIn(scene.Entities());
 }
 

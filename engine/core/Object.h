@@ -128,13 +128,13 @@ class Object final : public Entity {
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyPending_) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
     }
     /// First T on this object or a descendant (depth first, in sibling order).
     template <class T>
@@ -169,17 +169,19 @@ class Object final : public Entity {
     void RefreshActive(bool parentActive);
     void UpdateComponentState(Component& c);
 
+    // What every frame reads of every drawn object (its scene, parent, layer, flags and
+    // placement) comes first, in the object's first two cache lines; the rest after it.
     Scene* scene_;
-    std::string name_;
-    Transform transform_;
     Object* parent_ = nullptr;
-    std::vector<Object*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::size_t storeIndex_ = 0;  // position in the scene's object store
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Object*> children_;
+    std::string name_;
+    std::size_t storeIndex_ = 0;  // position in the scene's object store
 };
 
 }  // namespace engine

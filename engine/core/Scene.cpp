@@ -36,6 +36,8 @@ void Scene::RemoveRoot(Object* o) {
 
 void Scene::RegisterComponent(Component* c) {
     components_.push_back(c);
+    updaters_.push_back(c);
+    lateUpdaters_.push_back(c);
 }
 
 void Scene::QueueStart(Component* c) {
@@ -129,7 +131,8 @@ void Scene::DestroyComponentNow(Component* c) {
     c->destroyPending_ = true;
     if (c->awoken_) c->OnDestroy();
     routines_.Forget(c);
-    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    for (auto* list : {&components_, &updaters_, &lateUpdaters_})
+        std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
     std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
     holes_ = true;
 }
@@ -175,6 +178,8 @@ void Scene::FlushDestroyed() {
     }
     if (holes_) {
         std::erase(components_, nullptr);
+        std::erase(updaters_, nullptr);
+        std::erase(lateUpdaters_, nullptr);
         holes_ = false;
     }
 }
@@ -188,6 +193,8 @@ void Scene::Clear() {
     destroyComponents_.clear();
     startQueue_.clear();
     components_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     holes_ = false;
 }
 
@@ -213,19 +220,32 @@ void Scene::TickBeforeDraw() {
     }
     startQueue_.clear();
     // 2. Update, in creation order; components made during the loop wait for the next frame.
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) c->Update();
-    }
+    RunUpdates<false>(updaters_);
     // 3. Routines.
     routines_.Step();
     // 4. LateUpdate.
-    n = components_.size();
+    RunUpdates<true>(lateUpdaters_);
+}
+
+template <bool Late>
+void Scene::RunUpdates(std::vector<Component*>& list) {
+    // Indexes, as components made by an Update are added to the list (and wait for the next frame).
+    const std::size_t n = list.size();
+    bool dropped = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) c->LateUpdate();
+        Component* c = list[i];
+        if (!c || !c->live_ || !c->started_) continue;
+        if constexpr (Late) {
+            c->LateUpdate();
+            dropped = dropped || c->noLateUpdate_;
+        } else {
+            c->Update();
+            dropped = dropped || c->noUpdate_;
+        }
     }
+    // Those that turned out to have none are not called again (holes stay for the compaction).
+    if (dropped)
+        std::erase_if(list, [](const Component* c) { return c && (Late ? c->noLateUpdate_ : c->noUpdate_); });
 }
 
 void Scene::Tick() {

@@ -53,7 +53,7 @@ class Scene {
     [[nodiscard]] T* FindComponent(bool includeInactive = false) const {
         for (auto* c : components_)
             if (c && !c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->Owner().ActiveInHierarchy()))
+                if (auto* t = ComponentCast<T>(c); t && (includeInactive || c->Owner().ActiveInHierarchy()))
                     return t;
         return nullptr;
     }
@@ -83,6 +83,8 @@ class Scene {
     void DestroyObjectNow(Object* o);
     void StopRoutinesBelow(Object& o);
     void DestroyComponentNow(Component* c);
+    template <bool Late>
+    void RunUpdates(std::vector<Component*>& list);
     template <class F>
     void ForEachLive(F&& f);
 
@@ -93,6 +95,10 @@ class Scene {
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
     std::vector<Component*> components_;  // creation order; holes until the next compaction
+    // Those of components_ that may have an Update (a LateUpdate): all of them until the empty
+    // one of Component ran, in creation order, with the same holes.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Component*> startQueue_;
     std::vector<Ref<Object>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;

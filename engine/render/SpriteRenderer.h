@@ -86,11 +86,12 @@ class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     void ReadSprite(FieldKey& key, std::string& name);
 
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
-    std::string spriteName_;
+    // What the render queue reads every frame first (next to the fields above); the name last.
     mutable const Sprite* sprite_ = nullptr;
     mutable std::uint64_t spriteGeneration_ = 0;  // library generation sprite_ was looked up in
     std::uint64_t creationOrder_;
     std::size_t liveIndex_ = kNotListed;
+    std::string spriteName_;
 };
 
 }  // namespace engine

@@ -43,13 +43,13 @@ void LayoutTree(Object& o, const UiRect& parentRect) {
     UiRect own{};
     if (rt) {
         for (std::size_t i = 0; i < o.ComponentCount(); ++i)
-            if (auto* lc = dynamic_cast<ILayoutController*>(o.ComponentAt(i));
+            if (auto* lc = ComponentCast<ILayoutController>(o.ComponentAt(i));
                 lc && o.ComponentAt(i)->Enabled())
                 lc->PreLayout();
         rt->Layout(parentRect);
         own = rt->Rect();
         for (std::size_t i = 0; i < o.ComponentCount(); ++i)
-            if (auto* lc = dynamic_cast<ILayoutController*>(o.ComponentAt(i));
+            if (auto* lc = ComponentCast<ILayoutController>(o.ComponentAt(i));
                 lc && o.ComponentAt(i)->Enabled())
                 lc->ArrangeChildren(own);
     }
@@ -286,10 +286,10 @@ void WalkNode(const Object& o, const Canvas& drawing, UiWalkState s, UiWalkVisit
     const Graphic* shape = nullptr;
     if (mask && mask->Enabled() && rt)
         for (std::size_t i = 0; i < o.ComponentCount() && !shape; ++i)
-            if (auto* g = dynamic_cast<Graphic*>(o.ComponentAt(i)); g && g->IsActiveAndEnabled()) shape = g;
+            if (auto* g = ComponentCast<Graphic>(o.ComponentAt(i)); g && g->IsActiveAndEnabled()) shape = g;
     int tag = -1;
     for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
-        auto* g = dynamic_cast<Graphic*>(o.ComponentAt(i));
+        auto* g = ComponentCast<Graphic>(o.ComponentAt(i));
         if (!g || !g->IsActiveAndEnabled() || g->IsDestroyed()) continue;
         int t = v.Visit(*g, s, g == shape);
         if (g == shape) tag = t;

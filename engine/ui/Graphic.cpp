@@ -17,7 +17,7 @@ bool HasMaskShape(const Object& o) {
     const Mask* m = o.GetComponent<Mask>();
     if (!m || !m->Enabled() || !o.GetComponent<RectTransform>()) return false;
     for (std::size_t i = 0; i < o.ComponentCount(); ++i)
-        if (auto* g = dynamic_cast<const Graphic*>(o.ComponentAt(i)); g && g->Enabled()) return true;
+        if (auto* g = ComponentCast<const Graphic>(o.ComponentAt(i)); g && g->Enabled()) return true;
     return false;
 }
 

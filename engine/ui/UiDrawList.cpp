@@ -87,10 +87,14 @@ class DrawVisitor final : public detail::UiWalkVisitor {
   private:
     // Maps the graphic's rectangle to the screen through its transform and the canvas.
     void Place(const Graphic& g, const RectTransform& rt, UiDrawItem& item) {
-        const Transform& t = g.GetTransform();
-        Vec2 p = canvas_.WorldToScreen(t.TransformPoint({0, 0, 0}));
-        Vec2 x = canvas_.WorldToScreen(t.TransformPoint({1, 0, 0})) - p;
-        Vec2 y = canvas_.WorldToScreen(t.TransformPoint({0, 1, 0})) - p;
+        // One walk up the parents for the three points (TransformPoint walks for each).
+        const Transform::Pose w = g.GetTransform().WorldPose();
+        auto world = [&w](Vec3 local) { return w.position + w.rotation.Rotate(Vec3::Scale(w.scale, local)); };
+        // Canvas::WorldToScreen with the canvas's camera found once for the walk.
+        auto screen = [this](Vec3 v) { return camera_ ? camera_->WorldToScreenPoint(v) : v.xy(); };
+        Vec2 p = screen(world({0, 0, 0}));
+        Vec2 x = screen(world({1, 0, 0})) - p;
+        Vec2 y = screen(world({0, 1, 0})) - p;
         float det = x.x * y.y - x.y * y.x;
         if (det < 0) {  // mirrored: draw flipped left to right
             item.flipX = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -191,4 +192,130 @@ TEST_F(SceneTest, InstantiateCopiesTheTreeAndPointsInnerReferencesAtTheCopy) {
     EXPECT_EQ(copy->Find("Inner")->GetComponent<Probe>()->target.Get(), outside);  // outside stays
     // Life cycle runs once the copy is complete, parent first.
     EXPECT_EQ(g_log, (std::vector<std::string>{"t.Awake", "t.OnEnable", "i.Awake", "i.OnEnable"}));
+}
+
+namespace {
+
+// Classes for the component lookups: a base with two classes under it, an interface that is not
+// the first base (so that a cast to it moves the pointer), and a class of its own.
+struct Shape : Component {
+    int sides = 0;
+};
+struct Square : Shape {};
+struct Circle : Shape {};
+struct Listener {
+    virtual ~Listener() = default;
+    int heard = 7;
+};
+struct Speaker : Component, Listener {};
+struct Lone : Component {};
+template <int N>
+struct Numbered : Component {};
+
+}  // namespace
+
+TEST_F(SceneTest, GetComponentFindsByClassBaseAndInterfaceTheSameEveryTime) {
+    Object* o = w.scene().CreateObject("Things");
+    auto* square = o->AddComponent<Square>();
+    auto* circle = o->AddComponent<Circle>();
+    auto* speaker = o->AddComponent<Speaker>();
+    Object* empty = w.scene().CreateObject("Empty");
+    empty->AddComponent<Lone>();
+    // Asked over and over, in turns, so that remembered answers are used.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(o->GetComponent<Square>(), square);
+        EXPECT_EQ(o->GetComponent<Circle>(), circle);
+        EXPECT_EQ(o->GetComponent<Shape>(), static_cast<Shape*>(square));  // the first one
+        EXPECT_EQ(o->GetComponent<Speaker>(), speaker);
+        Listener* listener = o->GetComponent<Listener>();
+        EXPECT_EQ(listener, static_cast<Listener*>(speaker));
+        ASSERT_NE(listener, nullptr);
+        EXPECT_EQ(listener->heard, 7);
+        EXPECT_EQ(o->GetComponent<Lone>(), nullptr);
+        EXPECT_EQ(empty->GetComponent<Shape>(), nullptr);
+        EXPECT_EQ(empty->GetComponent<Listener>(), nullptr);
+        const Object& view = *o;
+        EXPECT_EQ(ComponentCast<const Shape>(view.ComponentAt(1)), static_cast<const Shape*>(circle));
+        EXPECT_EQ(ComponentCast<Square>(view.ComponentAt(1)), nullptr);
+        EXPECT_EQ(ComponentCast<Component>(view.ComponentAt(2)), view.ComponentAt(2));
+        std::vector<Shape*> shapes;
+        o->GetComponents(shapes);
+        EXPECT_EQ(shapes, (std::vector<Shape*>{square, circle}));
+        EXPECT_EQ(w.scene().FindComponent<Listener>(), static_cast<Listener*>(speaker));
+    }
+}
+
+TEST_F(SceneTest, GetComponentAnswersRightAmongMoreClassesThanItRemembers) {
+    // Eighty classes, more than the remembered answers of one lookup hold.
+    Object* o = w.scene().CreateObject("Many");
+    std::vector<Component*> made;
+    [&]<int... N>(std::integer_sequence<int, N...>) {
+        (made.push_back(o->AddComponent<Numbered<N>>()), ...);
+    }
+    (std::make_integer_sequence<int, 80>{});
+    auto* lone = o->AddComponent<Lone>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(o->GetComponent<Lone>(), lone);
+        EXPECT_EQ(o->GetComponent<Numbered<0>>(), made[0]);
+        EXPECT_EQ(o->GetComponent<Numbered<79>>(), made[79]);
+        EXPECT_EQ(o->GetComponent<Shape>(), nullptr);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(ComponentCast<Lone>(made[i]), nullptr) << i;
+            EXPECT_EQ(ComponentCast<Shape>(made[i]), nullptr) << i;
+        }
+    }
+}
+
+namespace {
+
+// Only a LateUpdate, and an Update that comes from the class in between.
+struct LateOnly : Component {
+    void LateUpdate() override { g_log.push_back("late.LateUpdate"); }
+};
+struct Middle : Component {
+    void Update() override { g_log.push_back("middle.Update"); }
+};
+struct BelowMiddle : Middle {};
+
+}  // namespace
+
+TEST_F(SceneTest, UpdatesSkipComponentsWithoutOneAndKeepTheOrderOfTheOthers) {
+    Object* o = w.scene().CreateObject("Mixed");
+    o->AddComponent<Lone>();
+    o->AddComponent<Probe>("a");
+    o->AddComponent<Lone>();
+    o->AddComponent<LateOnly>();
+    o->AddComponent<BelowMiddle>();
+    Probe* b = o->AddComponent<Probe>("b");
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        g_log.clear();
+        w.scene().Tick();
+        std::vector<std::string> expected;
+        if (frame == 0) expected = {"a.Start", "b.Start"};
+        for (const char* s :
+             {"a.Update", "middle.Update", "b.Update", "a.LateUpdate", "late.LateUpdate", "b.LateUpdate"})
+            expected.emplace_back(s);
+        EXPECT_EQ(g_log, expected);
+    }
+    // Disabled, enabled again, destroyed: the lists follow.
+    b->SetEnabled(false);
+    g_log.clear();
+    w.scene().Tick();
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"a.Update", "middle.Update", "a.LateUpdate", "late.LateUpdate"}));
+    b->SetEnabled(true);
+    Probe* c = o->AddComponent<Probe>("c");
+    w.scene().Destroy(o->GetComponent<LateOnly>());  // at the end of this frame
+    g_log.clear();
+    w.scene().Tick();
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"c.Start", "a.Update", "middle.Update", "b.Update", "c.Update",
+                                        "a.LateUpdate", "late.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+    g_log.clear();
+    w.scene().Tick();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.Update", "middle.Update", "b.Update", "c.Update",
+                                               "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+    EXPECT_NE(c, nullptr);
 }
