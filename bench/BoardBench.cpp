@@ -38,9 +38,11 @@ namespace {
 constexpr int kHardLevel = 10;
 constexpr float kTapInterval = 0.25f;
 
+// Made once and never destroyed, as in the other benchmarks: torn down by a static's destructor at
+// exit, its scene would take components out of engine registries that are already gone.
 fruitcup::SimWorld& World() {
-    static fruitcup::SimWorld world(FRUITCUP_BENCH_DATA_DIR);
-    return world;
+    static auto* world = new fruitcup::SimWorld(FRUITCUP_BENCH_DATA_DIR);
+    return *world;
 }
 
 // Plays level after level of kHardLevel with the greedy bot, one frame per Step.

@@ -36,9 +36,11 @@ constexpr float kTapInterval = 0.25f;
 constexpr int kTapsBeforeRest = 40;
 constexpr float kRest = 6.0f;
 
+// Made once and never destroyed, as in the other benchmarks: torn down by a static's destructor at
+// exit, its scene would take components out of engine registries that are already gone.
 fruitcup::SimWorld& World() {
-    static fruitcup::SimWorld world(FRUITCUP_BENCH_DATA_DIR);
-    return world;
+    static auto* world = new fruitcup::SimWorld(FRUITCUP_BENCH_DATA_DIR);
+    return *world;
 }
 
 fruitcup::LevelManager& Board() {
