@@ -32,19 +32,25 @@
 
 namespace {
 
+// The designer data read, and an offscreen SDL backend at the game's fixed step for `engine`.
+std::unique_ptr<engine::SdlBackend> OffscreenGame(engine::Engine& engine) {
+    if (fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_BENCH_DATA_DIR); !data.Ok())
+        std::abort();
+    engine::SdlOptions options;
+    options.offscreen = true;
+    options.fixedStep = 1.0f / 60.0f;
+    options.handleSignals = false;
+    auto backend = std::make_unique<engine::SdlBackend>(engine, options);
+    if (!backend->Ok()) std::abort();
+    return backend;
+}
+
 struct DrawnLevel {
     engine::Engine engine;
     std::unique_ptr<engine::SdlBackend> backend;
 
     explicit DrawnLevel(int level) {
-        if (fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_BENCH_DATA_DIR); !data.Ok())
-            std::abort();
-        engine::SdlOptions options;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        options.handleSignals = false;
-        backend = std::make_unique<engine::SdlBackend>(engine, options);
-        if (!backend->Ok()) std::abort();
+        backend = OffscreenGame(engine);
         fruitcup::BuildMainScene(engine);
         fruitcup::GameManager::Instance().gameData().level = level;
         if (!fruitcup::GameManager::Instance().LoadLevel()) std::abort();
@@ -71,14 +77,7 @@ struct PlayedLevel {
         if (std::string error; !fonts.Load(FRUITCUP_BENCH_DATA_DIR, error)) std::abort();
         engine.SetPrefs(&prefs);
         engine.platform.reachability = [] { return true; };
-        if (fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_BENCH_DATA_DIR); !data.Ok())
-            std::abort();
-        engine::SdlOptions options;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        options.handleSignals = false;
-        backend = std::make_unique<engine::SdlBackend>(engine, options);
-        if (!backend->Ok()) std::abort();
+        backend = OffscreenGame(engine);
         backend->SetFonts(&fonts);
         fruitcup::SceneOptions scene;
         scene.consentAnswer = "not-required";
