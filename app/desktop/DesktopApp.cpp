@@ -16,9 +16,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
-#include "game/board/LevelManager.h"
-#include "game/config/GameAssets.h"
-#include "game/config/GameConfig.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/screens/Screens.h"
 #include "game/services/ServicesSetup.h"
@@ -121,17 +118,11 @@ int RunDesktop(const DesktopOptions& options) {
     // transition: level 1 for a new player, the home screen for a returning one.
     InstallScreens(GameManager::Instance());
     if (options.play) {
+        // Every level was checked against the board above; a refusal's reason is in the log.
         GameManager& game = GameManager::Instance();
-        const int level = game.gameData().level;
-        std::string why;
-        if (!LevelManager::Instance().Fits(GameConfig::Current().GetLevelData(level),
-                                           game.gameData().collection.id, GameAssets::Current(), &why)) {
-            Fail("level " + std::to_string(level) + " of the saved game cannot be built: " + why);
-            return EXIT_BAD_DATA;
-        }
         game.SkipStartScreens();
         if (!game.LoadLevel()) {
-            Fail("level " + std::to_string(level) + " of the saved game could not be loaded");
+            Fail("level " + std::to_string(game.gameData().level) + " of the saved game could not be loaded");
             return EXIT_BAD_DATA;
         }
     }
