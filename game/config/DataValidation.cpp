@@ -6,6 +6,7 @@
 
 #include "engine/data/Template.h"
 #include "game/config/ConfigTypes.h"
+#include "game/config/Constant.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
 
@@ -270,6 +271,29 @@ void ValidateConfig(const GameConfig& config, const std::string& file, DataRepor
                            "must be at least 1, found " + std::to_string(rewards[i].rewardDatas[j].quantity));
     }
     RequireIds(days, kRewardDays, file, "dailyRewardBases", "day", report);
+}
+
+void ValidateShuffleCover(const GameConfig& config, std::size_t topLayerSlots, const std::string& file,
+                          DataReport& report, const std::set<std::size_t>& refused) {
+    const auto& levels = config.LevelBases();
+    const IntPair loop = config.LoopRange();
+    const long long span = std::llabs(static_cast<long long>(loop.y) - loop.x);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const long long entry = static_cast<long long>(i);
+        // The loop's entries come back after the table's last level, where the shuffle is offered.
+        const bool replayed = span > 0 && entry >= loop.x && entry < loop.x + span &&
+                              static_cast<long long>(levels.size()) + 1 >= Constant::SHUFFLE_APPEAR_LEVEL;
+        if ((entry + 1 < Constant::SHUFFLE_APPEAR_LEVEL && !replayed) || refused.contains(i)) continue;
+        const long long fruits = static_cast<long long>(levels[i].orderNumber) * 3;  // three per order
+        if (fruits > static_cast<long long>(topLayerSlots)) continue;
+        const long long needed = static_cast<long long>(topLayerSlots) / 3 + 1;
+        report.Add(file, At("levelBases", i) + ".orderNumber",
+                   "level " + std::to_string(i + 1) + " offers the shuffle, but its " +
+                       std::to_string(levels[i].orderNumber) + " orders deal " + std::to_string(fruits) +
+                       " fruits, which all fit the board's top layer of " + std::to_string(topLayerSlots) +
+                       " slots: nothing is covered, so the shuffle would change nothing; it needs at least " +
+                       std::to_string(needed) + " orders");
+    }
 }
 
 void ValidateAssets(const GameAssets& assets, const GameConfig& config, const std::string& file,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -70,6 +71,15 @@ inline constexpr const char* SETTINGS_FILE = "settings/GameSettings.json";
 /// a refill time above 0, quests 1–8 and reward days 1–7 present, levels that ask for at least one
 /// order and no more fruit kinds than exist, rising cup reaches.
 void ValidateConfig(const GameConfig& config, const std::string& file, DataReport& report);
+
+/// Checks that every level a player meets with the shuffle offered (level SHUFFLE_APPEAR_LEVEL on,
+/// and every entry the loop replays after the table's end) deals some of its fruits below the top
+/// layer: the board fills its top layer first, uncovered, so a level whose fruits all fit the top
+/// layer's `topLayerSlots` has nothing covered and its shuffle would change nothing. Reported on
+/// "levelBases[i].orderNumber" of `file`; the entries in `refused` (already refused for another
+/// reason) are left out.
+void ValidateShuffleCover(const GameConfig& config, std::size_t topLayerSlots, const std::string& file,
+                          DataReport& report, const std::set<std::size_t>& refused = {});
 
 /// Checks that every sprite and template name the game asks for (for the fruit kinds, reward
 /// types and cups of `config`) is in the registry, and that no name is used twice in a list.

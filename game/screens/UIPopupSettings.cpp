@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "game/audio/AudioManager.h"
 #include "game/config/Constant.h"
+#include "game/services/AdmobManager.h"
 #include "game/session/GameManager.h"
 
 namespace fruitcup {
@@ -28,6 +29,8 @@ void UIPopupSettings::Start() {
     if (UIButton* b = buttonClose.Get()) close_ = b->onClick.Subscribe([this] { Hide(); });
     if (UIButton* b = buttonPrivacy.Get())
         privacy_ = b->onClick.Subscribe([this] { OnButtonPrivacyClick(); });
+    if (UIButton* b = buttonPrivacyChoices.Get())
+        privacyChoices_ = b->onClick.Subscribe([this] { OnButtonPrivacyChoicesClick(); });
     if (UIToggle* t = toggleSound.Get())
         sound_ = t->onValueChanged.Subscribe([this](bool on) { OnToggleSoundChanged(on); });
     if (UIToggle* t = toggleMusic.Get())
@@ -41,6 +44,10 @@ void UIPopupSettings::Show() {
     if (UIToggle* t = toggleVibrate.Get()) t->SetIsOn(settings.vibrate);
     if (UIToggle* t = toggleSound.Get()) t->SetIsOn(settings.sound);
     if (UIToggle* t = toggleMusic.Get()) t->SetIsOn(settings.music);
+    if (UIButton* b = buttonPrivacyChoices.Get()) {
+        const AdmobManager* ads = AdmobManager::TryInstance();
+        b->Owner().SetActive(ads && ads->PrivacyChoicesAvailable());
+    }
     UILayer::Show();
 }
 
@@ -48,6 +55,13 @@ bool UIPopupSettings::OnButtonPrivacyClick() {
     const std::string& address = Constant::PRIVACY_POLICY_URL;
     if (engine::Engine::Current().platform.OpenUrl(address)) return true;
     engine::LogWarning("the privacy policy could not be opened: no browser answered for " + address);
+    return false;
+}
+
+bool UIPopupSettings::OnButtonPrivacyChoicesClick() {
+    AdmobManager* ads = AdmobManager::TryInstance();
+    if (ads && ads->ShowPrivacyChoices()) return true;
+    engine::LogWarning("the privacy choices cannot be opened: the consent service offers no privacy options");
     return false;
 }
 

@@ -1,11 +1,15 @@
-// The settings popup, opened from the home screen: the sound, music and vibration switches and a
-// link to the privacy policy. It opens with the switches as the player left them; a switch
+// The settings popup, opened from the home screen: the sound, music and vibration switches, a
+// link to the privacy policy and, for a player the consent service asks for ad consent, the
+// privacy choices: the consent service's privacy options form, where the answer given on the
+// consent form can be changed (it takes effect on the ad network at once, as an answer at launch
+// does). It opens with the switches as the player left them; a switch
 // pressed takes effect at once (the mute states) and is kept in the player's record (saved at the
 // game's save points). The close button, the back key and a tap on the backdrop close it; it is
 // made anew at every request and destroyed when hidden.
 //
-// Template fields (data/UI/UIPopupSettings.json), all {"ref"}: buttonClose, buttonPrivacy
-// (UIButton); toggleSound, toggleMusic, toggleVibrate (UIToggle). The panel's bottom holds an
+// Template fields (data/UI/UIPopupSettings.json), all {"ref"}: buttonClose, buttonPrivacy,
+// buttonPrivacyChoices (UIButton; shown only while the privacy choices are available); toggleSound,
+// toggleMusic, toggleVibrate (UIToggle). The panel's bottom holds an
 // empty slot, "NativeBannerSlot", for a native advertisement.
 #pragma once
 
@@ -23,13 +27,14 @@ class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings,
     /// The name of the empty object at the panel's bottom where a native advertisement goes.
     static constexpr const char* NATIVE_BANNER_SLOT = "NativeBannerSlot";
 
-    engine::Ref<UIButton> buttonClose, buttonPrivacy;
+    engine::Ref<UIButton> buttonClose, buttonPrivacy, buttonPrivacyChoices;
     engine::Ref<UIToggle> toggleSound, toggleMusic, toggleVibrate;
 
     template <class V>
     void Fields(V& v) {
         v("buttonClose", buttonClose);
         v("buttonPrivacy", buttonPrivacy);
+        v("buttonPrivacyChoices", buttonPrivacyChoices);
         v("toggleSound", toggleSound);
         v("toggleMusic", toggleMusic);
         v("toggleVibrate", toggleVibrate);
@@ -41,13 +46,17 @@ class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings,
     [[nodiscard]] bool DestroyOnHide() const override { return true; }
 
     using UILayer::Show;
-    /// The switches set from the saved settings (vibrate, sound, music), then the base show. The
-    /// handlers are bound on the popup's first frame, so setting the switches here fires none.
+    /// The switches set from the saved settings (vibrate, sound, music) and the privacy choices
+    /// shown when they are available, then the base show. The handlers are bound on the popup's
+    /// first frame, so setting the switches here fires none.
     void Show() override;
 
     /// Opens the privacy-policy address in the system's browser; false (with a log line) when the
     /// system could not.
     bool OnButtonPrivacyClick();
+    /// Opens the consent service's privacy options form over the popup (AdmobManager::
+    /// ShowPrivacyChoices); false when the choices are not available.
+    bool OnButtonPrivacyChoicesClick();
     void OnToggleSoundChanged(bool value);
     void OnToggleMusicChanged(bool value);
     void OnToggleVibrateChanged(bool value);
@@ -59,7 +68,7 @@ class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings,
     void Start() override;
 
   private:
-    engine::ScopedSubscription close_, privacy_, sound_, music_, vibrate_;
+    engine::ScopedSubscription close_, privacy_, privacyChoices_, sound_, music_, vibrate_;
 };
 
 }  // namespace fruitcup

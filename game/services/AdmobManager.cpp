@@ -96,11 +96,17 @@ engine::Routine AdmobManager::PrivacyOptions() {
 }
 
 void AdmobManager::TryRequestAds() {
-    if (!sdk::ConsentSdk::Instance().CanRequestAds()) {
-        // No consent to ask for ads: the ad network serves nothing in this launch.
+    adsAllowed_ = sdk::ConsentSdk::Instance().CanRequestAds();
+    if (!adsAllowed_) {
+        // No consent to ask for ads: the ad network serves nothing in this launch (unless the
+        // player changes the answer in the settings).
         isInitialized_ = true;
         return;
     }
+    StartAdNetwork();
+}
+
+void AdmobManager::StartAdNetwork() {
     sdk::AdNetworkSdk& network = sdk::AdNetworkSdk::Instance();
     engine::Ref<AdmobManager> self = this;
     if (!FirebaseSDK::Instance().RemoteConfig().AOA_MAX_on_off) {
@@ -113,10 +119,15 @@ void AdmobManager::TryRequestAds() {
     network.Initialize([self] {
         AdmobManager* m = self.Get();
         if (!m) return;
-        if (m->appOpenEnabled_) {
+        if (m->appOpenEnabled_ && m->adsAllowed_) {
             m->LoadAppOpenAd();
         } else {
             m->isInitialized_ = true;
+        }
+        if (m->allowedLater_) {
+            // Consent given in the settings: the native ads on screen may ask for ads now.
+            m->allowedLater_ = false;
+            if (m->adsAllowed_) m->onAdsAllowedChanged.Invoke();
         }
     });
 }
@@ -140,6 +151,10 @@ void AdmobManager::LoadAppOpenAd() {
                 engine::LogInfo("app-open ad of the ad network not loaded" +
                                 (error ? " (" + error->message + ")" : std::string()) +
                                 "; no other is asked for in this launch");
+                return;
+            }
+            if (!m->adsAllowed_) {
+                ad->Destroy();  // the player withdrew consent while it loaded
                 return;
             }
             m->appOpenAd = std::move(ad);
@@ -177,8 +192,51 @@ void AdmobManager::OnAppStateChanged(sdk::AppState state) {
     if (state == sdk::AppState::Foreground) ShowAppOpenAd();
 }
 
+bool AdmobManager::PrivacyChoicesAvailable() const {
+    const sdk::ConsentSdk* consent = sdk::ConsentSdk::TryInstance();
+    return consent && consent->PrivacyOptionsFormAvailable();
+}
+
+bool AdmobManager::ShowPrivacyChoices(std::function<void(bool answered)> dismissed) {
+    if (!PrivacyChoicesAvailable()) return false;
+    engine::Ref<AdmobManager> self = this;
+    sdk::ConsentSdk::Instance().ShowPrivacyOptionsForm(
+        [self, dismissed = std::move(dismissed)](const sdk::FormError* error) {
+            if (error)
+                engine::LogWarning("privacy options form failed (" + std::to_string(error->errorCode) +
+                                   "): " + error->message);
+            else if (AdmobManager* m = self.Get())
+                m->ApplyConsentChoice();
+            if (dismissed) dismissed(error == nullptr);
+        });
+    return true;
+}
+
+void AdmobManager::ApplyConsentChoice() {
+    const bool allowed = sdk::ConsentSdk::Instance().CanRequestAds();
+    if (allowed == adsAllowed_ || !isInitialized_) return;  // the launch's own start takes it in
+    adsAllowed_ = allowed;
+    if (allowed) {
+        engine::LogInfo("ad consent given: the ad network starts");
+        allowedLater_ = true;  // told once the network has started
+        StartAdNetwork();
+        return;
+    }
+    engine::LogInfo("ad consent withdrawn: no ad of the ad network for the rest of this launch");
+    appState_.Unsubscribe();
+    followsAppState_ = false;
+    appOpenEnabled_ = false;
+    allowedLater_ = false;
+    adEvents_.clear();
+    if (appOpenAd) {
+        appOpenAd->Destroy();
+        appOpenAd.reset();
+    }
+    onAdsAllowedChanged.Invoke();
+}
+
 bool AdmobManager::CanShowAppOpenAd() const {
-    if (!isInitialized_ || !appOpenAd || !appOpenAd->CanShowAd()) return false;
+    if (!isInitialized_ || !adsAllowed_ || !appOpenAd || !appOpenAd->CanShowAd()) return false;
     const RemoteConfigData& remote = FirebaseSDK::Instance().RemoteConfig();
     if (PlayerLevel() < remote.AOA_level_start) return false;
     if (!(Now() - lastTimeOpenAdDisplay > static_cast<float>(remote.AOA_capping_time))) return false;

@@ -5,8 +5,11 @@
 // once at start-up.
 //
 // A failed app-open load is not tried again: the launch goes on without app-open ads of the ad
-// network. The player's level is the session's: playerLevel, when set, else the one the session
-// gives the ad mediation front (MaxMediation::playerLevel); none reads as level 0.
+// network. The player may change the consent answer later from the settings popup (the consent
+// service's privacy options form, ShowPrivacyChoices); the new answer takes effect on the ad
+// network as an answer given at launch does: ads allowed now start it, ads no longer allowed stop
+// every ad of it for the rest of the launch. The player's level is the session's: playerLevel, when set, else
+// the one the session gives the ad mediation front (MaxMediation::playerLevel); none reads as level 0.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,10 @@ class AdmobManager final : public Singleton<AdmobManager> {
     /// Called when a held app-open ad could not be shown (no close notice follows); the start-up
     /// waits on it too, so that the game starts anyway.
     engine::Event<> onAppOpenAdShowFailed;
+    /// Called when a changed consent answer has been taken in (ApplyConsentChoice changed
+    /// AdsAllowed; an acceptance once the ad network has started); the native ads on screen
+    /// follow it.
+    engine::Event<> onAdsAllowedChanged;
     /// The ad network's app-open unit (data/settings/Services.json, adNetwork.appOpenAdId).
     std::string appOpenAdId;
     /// When true, app-open ads are held back; the game itself never sets it.
@@ -68,6 +75,23 @@ class AdmobManager final : public Singleton<AdmobManager> {
     /// The ad network's app-state notifier: the foreground shows the app-open ad when it may be.
     void OnAppStateChanged(sdk::AppState state);
 
+    /// The settings popup may offer the privacy choices: the consent service can show its privacy
+    /// options form (the player is asked for consent, or the options are required).
+    [[nodiscard]] bool PrivacyChoicesAvailable() const;
+    /// Opens the consent service's privacy options form. Once the player has answered it, the
+    /// answer takes effect (ApplyConsentChoice) and `dismissed` hears true; a form that cannot be
+    /// shown is logged and `dismissed` hears false. False, and nothing opened, when the choices are
+    /// not available.
+    bool ShowPrivacyChoices(std::function<void(bool answered)> dismissed = {});
+    /// Takes the consent service's answer now into this launch, as TryRequestAds takes the one
+    /// given at launch: ads allowed where they were not start the ad network (and, with
+    /// AOA_MAX_on_off false, its app-open ads); ads no longer allowed end every ad of the network
+    /// for the rest of the launch (the held app-open ad is dropped, the app state no longer
+    /// followed, the native ads show their logo). Nothing when the answer changes nothing.
+    void ApplyConsentChoice();
+    /// Ads of the ad network may be requested in this launch, by the last answer taken in.
+    [[nodiscard]] bool AdsAllowed() const { return adsAllowed_; }
+
     /// Start-up of this controller is over (ads started, or not possible in this launch).
     [[nodiscard]] bool IsInitialized() const { return isInitialized_; }
     /// Initialised, an ad held that the network can show, the level at least AOA_level_start,
@@ -86,6 +110,8 @@ class AdmobManager final : public Singleton<AdmobManager> {
 
   private:
     [[nodiscard]] int PlayerLevel() const;
+    /// Starts the ad network (ads are allowed): see TryRequestAds.
+    void StartAdNetwork();
     [[nodiscard]] static float Now();
 
     bool isInitialized_ = false;
@@ -94,6 +120,8 @@ class AdmobManager final : public Singleton<AdmobManager> {
     bool followsAppState_ = false;
     bool consentDone_ = false;
     bool privacyDone_ = false;
+    bool adsAllowed_ = false;
+    bool allowedLater_ = false;  // onAdsAllowedChanged is due when the network has started
     engine::ScopedSubscription appState_;
     std::vector<engine::ScopedSubscription> adEvents_;
 };

@@ -1,12 +1,13 @@
 #include "game/services/FirebaseSDK.h"
 
-#include <cmath>
 #include <ctime>
-#include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
+#include "engine/data/Record.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 
@@ -21,14 +22,6 @@ std::string UtcText(double seconds) {
     char buf[40];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
     return buf;
-}
-
-int TruncateToInt(double d) {
-    if (std::isnan(d)) return 0;
-    d = std::trunc(d);
-    if (d <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    if (d >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    return static_cast<int>(d);
 }
 
 }  // namespace
@@ -80,21 +73,27 @@ void FirebaseSDK::LoadRemoteData() {
         remoteConfig_ = RemoteConfigData::Defaults();
         return;
     }
-    RemoteConfigData data;
-    engine::ReadResult r = engine::FromJson(*text, data);
-    if (!r.ok) {
-        engine::LogWarning("stored RemoteConfigData could not be read (" + r.error +
+    std::string error;
+    std::optional<engine::Json> stored =
+        text->size() > engine::kMaxRecordText ? std::nullopt : engine::ParseJson(*text, &error);
+    if (!stored || !stored->is_object()) {
+        if (stored) error = "not a JSON object";
+        if (text->size() > engine::kMaxRecordText) error = "text too long";
+        engine::LogWarning("stored RemoteConfigData could not be read (" + error +
                            "); the built-in defaults are used until the next successful fetch");
         remoteConfig_ = RemoteConfigData::Defaults();
         return;
     }
-    if (!r.problems.empty()) {
+    // Read as a fetched answer is read: a stored value of the wrong type (an edited store, or one
+    // an older build wrote) is not taken for 0 or false.
+    std::vector<std::string> wrong;
+    remoteConfig_ = RemoteConfigData::FromStored(*stored, wrong);
+    if (!wrong.empty()) {
         std::string keys;
-        for (auto& p : r.problems) keys += (keys.empty() ? "" : ", ") + p;
-        engine::LogWarning("stored RemoteConfigData had unreadable keys (" + keys +
-                           "); they read as 0 / false");
+        for (const std::string& key : wrong) keys += (keys.empty() ? "" : ", ") + key;
+        engine::LogWarning("stored RemoteConfigData has values of the wrong type (" + keys +
+                           "); they keep their built-in defaults until the next successful fetch");
     }
-    remoteConfig_ = data;
 }
 
 void FirebaseSDK::SaveRemoteData() {
@@ -147,7 +146,7 @@ void FirebaseSDK::RefrectRemoteData() {
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, bool>) {
             field = value.AsBool();
         } else {
-            field = TruncateToInt(value.AsDouble());
+            field = RemoteConfigData::TruncateToInt(value.AsDouble());
         }
     });
     SaveRemoteData();

@@ -14,7 +14,34 @@ void NativeBanner::Install() {
 }
 
 void NativeBanner::OnEnable() {
+    if (AdmobManager* ads = AdmobManager::TryInstance()) {
+        engine::Ref<NativeBanner> self = this;
+        allowed_ = ads->onAdsAllowedChanged.Subscribe([self] {
+            if (NativeBanner* b = self.Get()) b->OnAdsAllowedChanged();
+        });
+    }
     TryRequestAd();
+}
+
+void NativeBanner::OnDisable() {
+    allowed_.Unsubscribe();
+}
+
+void NativeBanner::OnAdsAllowedChanged() {
+    const AdmobManager* ads = AdmobManager::TryInstance();
+    if (ads && ads->AdsAllowed()) {
+        indexAdID = 0;
+        TryRequestAd();
+        return;
+    }
+    loader_.reset();
+    loaded_.Unsubscribe();
+    failed_.Unsubscribe();
+    if (nativeAd) {
+        nativeAd->Destroy();
+        nativeAd.reset();
+    }
+    ActiveNativeAdContent(false);
 }
 
 void NativeBanner::ActiveNativeAdContent(bool show) {
@@ -24,7 +51,7 @@ void NativeBanner::ActiveNativeAdContent(bool show) {
 
 void NativeBanner::TryRequestAd() {
     const AdmobManager* ads = AdmobManager::TryInstance();
-    if (!ads || !ads->IsInitialized() || adIds.empty()) {
+    if (!ads || !ads->IsInitialized() || !ads->AdsAllowed() || adIds.empty()) {
         ActiveNativeAdContent(false);
         return;
     }

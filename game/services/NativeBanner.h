@@ -3,7 +3,9 @@
 //
 // The unit ids in `adIds` are tried in order: a failed load tries the next one; after the last
 // one fails the logo stays (when no ad was loaded before) and the next activation starts again
-// with the first. Before AdmobManager's start-up is over the logo shows and nothing is asked.
+// with the first. Before AdmobManager's start-up is over, and while the player's consent answer
+// does not allow ads of the ad network, the logo shows and nothing is asked; while it is active it
+// follows a changed answer at once (AdmobManager::onAdsAllowedChanged).
 //
 // Template data/Objects/NativeBanner.json (see docs/services.md for the object tree); designer
 // fields "adIds" (texts), "icon" (a RawImage), "textTitle", "textDescription" (Texts), "content"
@@ -58,7 +60,7 @@ class NativeBanner final : public engine::CloneableComponent<NativeBanner> {
     }
 
     /// Asks for a native ad of adIds[indexAdID] (the logo instead while AdmobManager is not
-    /// initialised, or when there is no id).
+    /// initialised or ads are not allowed, or when there is no id).
     void TryRequestAd();
     /// Shows `content` (true) or `logo` (false).
     void ActiveNativeAdContent(bool show);
@@ -68,13 +70,17 @@ class NativeBanner final : public engine::CloneableComponent<NativeBanner> {
 
   protected:
     void OnEnable() override;
+    void OnDisable() override;
 
   private:
+    /// A changed consent answer: an ad no longer allowed goes (the logo in its place), a newly
+    /// allowed one is asked for.
+    void OnAdsAllowedChanged();
     void HandleNativeAdLoaded(const std::shared_ptr<sdk::NativeAd>& ad);
     void HandleAdFailedToLoad(const sdk::NetworkAdError& error);
 
     std::shared_ptr<sdk::NativeAdLoader> loader_;
-    engine::ScopedSubscription loaded_, failed_;
+    engine::ScopedSubscription loaded_, failed_, allowed_;
 };
 
 }  // namespace fruitcup

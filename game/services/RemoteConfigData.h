@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/data/Record.h"
 
@@ -32,6 +33,17 @@ struct RemoteConfigData {
     /// Every key with its value (an integer or a bool), the remote service's default values.
     using Value = std::variant<std::int64_t, bool>;
     [[nodiscard]] std::map<std::string, Value> ToDictionary() const;
+
+    /// A stored record (`stored`, a JSON object) read as a fetched answer is read: a number for an
+    /// integer key truncated towards zero (and held to the int's range), true or false for a bool
+    /// key. A key of another type keeps its built-in default and is named in `wrongKeys`; an absent
+    /// key keeps the constructor's 0 or false, as a record from an older build gives.
+    [[nodiscard]] static RemoteConfigData FromStored(const engine::Json& stored,
+                                                     std::vector<std::string>& wrongKeys);
+
+    /// A fetched number as an integer key holds it: truncated towards zero, NaN as 0, held to the
+    /// int's range.
+    [[nodiscard]] static int TruncateToInt(double value);
 };
 
 }  // namespace fruitcup

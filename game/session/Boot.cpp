@@ -218,11 +218,13 @@ DataReport CheckLevelsFit() {
     };
     std::map<std::string, Refusal> byReason;
     std::vector<std::string> order;
+    std::set<std::size_t> refused;
     const auto& levels = GameConfig::Current().LevelBases();
     for (std::size_t i = 0; i < levels.size(); ++i) {
         std::string why;
         // Cup 1 is every player's; the order template of every cup is checked on its own.
         if (board->Fits(levels[i], 1, GameAssets::Current(), &why)) continue;
+        refused.insert(i);
         const std::string reason = why;
         auto [it, fresh] = byReason.try_emplace(
             reason,
@@ -236,6 +238,12 @@ DataReport CheckLevelsFit() {
         if (r.count > 1) message += "; " + std::to_string(r.count - 1) + " more level(s) for the same reason";
         report.Add(CONFIG_FILE, "levelBases[" + std::to_string(r.first) + "]", message);
     }
+    // The top layer is dealt first and uncovered: a level where the shuffle is offered must deal
+    // more fruits than it holds.
+    const LevelManager::LayerMap layout = board->CreateLayout();
+    if (!layout.empty())
+        ValidateShuffleCover(GameConfig::Current(), layout.front().slots.size(), CONFIG_FILE, report,
+                             refused);
     return report;
 }
 

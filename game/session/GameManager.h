@@ -212,7 +212,7 @@ class GameManager final : public Singleton<GameManager> {
 
     GameData gameData_;
     engine::ScopedSubscription appOpenClosed_, appOpenFailed_;
-    engine::ScopedSubscription bannerHide_, bannerShow_;
+    engine::ScopedSubscription bannerHide_, bannerShow_, bannerShowOnFailure_;
     bool gameStarted_ = false;
     bool withScreens_ = false;  // the loading screen runs the start-up
     bool startShown_ = false;

@@ -64,14 +64,17 @@ void GameManager::OnAllSdkInitialized() {
     if (gameData_.statistics.userState != 0) {
         if (!FirebaseSDK::Instance().RemoteConfig().AOA_MAX_on_off) {
             // App-open ads of the ad network: the mediation's banner steps aside while one is up,
-            // for the whole session.
+            // for the whole session. It comes back when the ad closes, and when the ad could not be
+            // shown after all (no close notice follows then), as after the mediation's own.
             AdmobManager& admob = AdmobManager::Instance();
+            const auto showBanner = [] {
+                if (MaxMediation* ads = MaxMediation::TryInstance()) ads->ShowBanner();
+            };
             bannerHide_ = admob.onAppOpenAdOpen.Subscribe([] {
                 if (MaxMediation* ads = MaxMediation::TryInstance()) ads->HideBanner();
             });
-            bannerShow_ = admob.onAppOpenAdClose.Subscribe([] {
-                if (MaxMediation* ads = MaxMediation::TryInstance()) ads->ShowBanner();
-            });
+            bannerShow_ = admob.onAppOpenAdClose.Subscribe(showBanner);
+            bannerShowOnFailure_ = admob.onAppOpenAdShowFailed.Subscribe(showBanner);
             if (admob.CanShowAppOpenAd()) {
                 appOpenClosed_ = admob.onAppOpenAdClose.Subscribe([this] { StartGameWhenAppOpenAdClosed(); });
                 // An ad that cannot be shown sends no close notice; without this the game would

@@ -157,8 +157,13 @@ void ConsentSdk::LoadAndShowConsentFormIfRequired(Callback dismissed) {
     ShowForm(ConsentFormKind::Consent, std::move(dismissed));
 }
 
+bool ConsentSdk::PrivacyOptionsFormAvailable() const {
+    return privacy_ == PrivacyOptionsRequirementStatus::Required || status_ == ConsentStatus::Required ||
+           status_ == ConsentStatus::Obtained;
+}
+
 void ConsentSdk::ShowPrivacyOptionsForm(Callback dismissed) {
-    if (privacy_ != PrivacyOptionsRequirementStatus::Required) {
+    if (!PrivacyOptionsFormAvailable()) {
         Later(0, [dismissed = std::move(dismissed)](ConsentSdk&) {
             const FormError error{kInternalError, "the privacy options form is not required"};
             if (dismissed) dismissed(&error);

@@ -85,8 +85,12 @@ class ConsentSdk final : public SdkComponent<ConsentSdk> {
     /// Shows the consent form when the status is Required; `dismissed` hears when the player has
     /// answered it (at once when no form is needed, with an error when the form cannot load).
     void LoadAndShowConsentFormIfRequired(Callback dismissed);
+    /// Whether the privacy options form can be shown: the privacy options are required, or the
+    /// player is one the service asks for consent (consent required, or an answer obtained), who
+    /// may change the answer at any time.
+    [[nodiscard]] bool PrivacyOptionsFormAvailable() const;
     /// Shows the privacy options form; `dismissed` hears when the player has answered it (an error
-    /// when the form is not required or cannot load).
+    /// when the form is not available or cannot load).
     void ShowPrivacyOptionsForm(Callback dismissed);
 
     /// Forgets the stored answer (the next launch asks again). The status in memory stays.

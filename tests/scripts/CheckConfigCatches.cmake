@@ -6,7 +6,8 @@ file(READ ${CONFIG} original)
 # Each fault: a name, the field the message must name, and the JSON path and value to set.
 set(faults "lives-not-a-number|maxLives|maxLives|\"five\""
            "too-many-orders|levelBases[0]|levelBases,0,orderNumber|200"
-           "loop-past-the-table|loopRange|loopRange,y|1000")
+           "loop-past-the-table|loopRange|loopRange,y|1000"
+           "shuffle-with-nothing-covered|levelBases[2] (level 3).orderNumber|levelBases,2,orderNumber|6")
 foreach(fault IN LISTS faults)
   string(REPLACE "|" ";" parts "${fault}")
   list(GET parts 0 name)

@@ -13,6 +13,7 @@
 #include "engine/data/Template.h"
 #include "engine/render/Sprite.h"
 #include "game/config/Constant.h"
+#include "game/config/DataValidation.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
 #include "game/session/Boot.h"
@@ -550,6 +551,66 @@ TEST(DesignerData, LevelsTheBoardCannotHoldStopTheStartNamingTheLevel) {
         << error;
     EXPECT_EQ(error.find("levelBases[8]"), std::string::npos) << "one line per reason: " << error;
     EXPECT_NE(error.find("1 more level(s) for the same reason"), std::string::npos) << error;
+    EXPECT_NE(broken.Execute("state").find("\"ok\":false"), std::string::npos);
+}
+
+// The board deals its top layer first, uncovered: where the shuffle is offered (level 3 on, and
+// wherever the loop replays an entry) a level must deal more fruits than the top layer holds, or
+// its shuffle changes nothing. The check names the entry's orderNumber; the loop's replays count.
+TEST(DesignerData, ALevelWhoseShuffleWouldFindNothingCoveredIsRefused) {
+    struct Case {
+        const char* what;
+        const char* levels;  // orderNumber of each entry
+        int loopX, loopY;
+        std::size_t topLayer;
+        std::vector<std::size_t> refused;  // entries named
+    };
+    const Case cases[] = {
+        {"levels 1 and 2 come before the shuffle", "[3, 5, 13, 13]", 2, 4, 36, {}},
+        {"the tutorial level with everything on top", "[3, 5, 12, 13]", 2, 4, 36, {2}},
+        {"one fruit below the top is enough", "[3, 5, 13, 14]", 2, 4, 38, {}},
+        {"a smaller top layer leaves room", "[3, 5, 6, 8]", 2, 4, 12, {}},
+        {"every entry too small", "[3, 5, 6, 8]", 2, 4, 36, {2, 3}},
+        {"the loop replays level 2 where the shuffle is offered", "[3, 5, 13, 13]", 1, 4, 36, {1}},
+        {"the loop replays the first entries too", "[3, 5, 13, 13]", 0, 4, 36, {0, 1}},
+        {"the loop given the other way round starts at x", "[3, 5, 13, 13]", 2, 0, 36, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Json json = {{"loopRange", {{"x", c.loopX}, {"y", c.loopY}}},
+                             {"levelBases", engine::Json::array()}};
+        for (const engine::Json& n : engine::Json::parse(c.levels))
+            json["levelBases"].push_back({{"orderNumber", n}, {"colorNumber", 3}});
+        GameConfig config;
+        ASSERT_TRUE(engine::FromJson(json.dump(), config).ok);
+        DataReport report;
+        fruitcup::ValidateShuffleCover(config, c.topLayer, CONFIG_FILE, report);
+        std::vector<std::size_t> named;
+        for (const auto& p : report.Problems()) {
+            EXPECT_EQ(p.file, CONFIG_FILE);
+            for (std::size_t i = 0; i < config.LevelBases().size(); ++i)
+                if (p.field == "levelBases[" + std::to_string(i) + "].orderNumber") named.push_back(i);
+            EXPECT_NE(p.message.find("nothing is covered"), std::string::npos) << p.Text();
+        }
+        EXPECT_EQ(named, c.refused) << Describe(report);
+    }
+}
+
+TEST(DesignerData, TheStartIsRefusedWhenTheShuffleTutorialLevelHasNothingCovered) {
+    BrokenData data;
+    data.Config([](engine::Json& c) { c["levelBases"][2]["orderNumber"] = 6; });
+    fruitcup::DriverOptions options;
+    options.dataDir = data.Dir();
+    options.now = 1700000000.0;
+    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    fruitcup::Driver broken(options);
+    engine::SetLogSink(old);
+    ASSERT_FALSE(broken.Ok());
+    EXPECT_NE(broken.Error().find("config/GameConfig.json: levelBases[2].orderNumber: level 3 offers the "
+                                  "shuffle, but its 6 orders deal 18 fruits, which all fit the board's top "
+                                  "layer of 36 slots"),
+              std::string::npos)
+        << broken.Error();
     EXPECT_NE(broken.Execute("state").find("\"ok\":false"), std::string::npos);
 }
 

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/driver/Driver.h"
@@ -145,10 +147,8 @@ TEST_F(GuideDriver, OnAFreshRecordLevelOneAlwaysHasAFruitToGuideAndAnOrderToSend
 }
 
 TEST_F(GuideDriver, TheMagnetAndShuffleGuidesUseTheFreeBoosterAndSetTheirFlags) {
-    // Level 3 with more fruits than its first layer holds, so that some lie covered and the
-    // shuffle has something to do (the shipped level 3 has every fruit uncovered).
-    const DataCopy data{{3, 15}};
-    Start(Options(720, 1280, data.Path()));
+    // The shipped levels: level 3 deals more fruits than its top layer holds, so some lie covered
+    // and the tutorial's shuffle has something to move.
     struct Case {
         int level;
         const char* button;
@@ -177,11 +177,23 @@ TEST_F(GuideDriver, TheMagnetAndShuffleGuidesUseTheFreeBoosterAndSetTheirFlags) 
         } else {
             EXPECT_EQ(s["board"]["shuffling"], true);
             Ok("run 4");
-            Json kinds = Json::array(), kindsBefore = Json::array();
-            const Json after = Board();
-            for (const Json& f : after["fruits"]) kinds.push_back(f["kind"]);
-            for (const Json& f : fruits) kindsBefore.push_back(f["kind"]);
-            EXPECT_NE(kinds, kindsBefore) << "the shuffle dealt the kinds anew";
+            // Kinds by place: the places keep their covered state, the kinds move.
+            const auto byPlace = [](const Json& list, bool covered) {
+                std::map<std::pair<long, long>, int> kinds;
+                for (const Json& f : list)
+                    if (f["enabled"].get<bool>() != covered)
+                        kinds[{std::lround(f["x"].get<double>() * 100),
+                               std::lround(f["y"].get<double>() * 100)}] = f["kind"].get<int>();
+                return kinds;
+            };
+            const Json after = Board()["fruits"];
+            EXPECT_FALSE(byPlace(fruits, true).empty()) << "some fruits of level 3 lie covered";
+            EXPECT_EQ(byPlace(after, true).size(), byPlace(fruits, true).size());
+            std::map<std::pair<long, long>, int> before = byPlace(fruits, true), now = byPlace(after, true);
+            for (const auto& [place, kind] : byPlace(fruits, false)) before[place] = kind;
+            for (const auto& [place, kind] : byPlace(after, false)) now[place] = kind;
+            EXPECT_EQ(now.size(), before.size()) << "the same places are filled";
+            EXPECT_NE(now, before) << "the shuffle dealt the kinds anew";
         }
         // Done once: the level again shows no guide.
         Ok("load");

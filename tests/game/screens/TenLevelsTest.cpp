@@ -4,7 +4,10 @@
 // reported events must say what happened.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "tests/game/screens/LevelEndPopupsFixture.h"
 
@@ -16,8 +19,52 @@ class TenLevels : public LevelEndFixture {
     /// Taps until the level ends; what it ended with (null when it did not within the taps).
     engine::Json PlayUntilTheEnd(bool toWin) {
         for (int i = 0; i < 600 && Ok("state")["lastEnd"].is_null(); ++i)
-            if (!PlayOneTap(toWin)) Ok("step 20");
+            if (!(toWin ? PlayOneTap(true) : LoseOneTap())) Ok("step 20");
         return Ok("state")["lastEnd"];
+    }
+    /// One tap of a player set on losing a hard level. While a dish is free: a fruit no order on
+    /// screen wants, of the kind the pending orders ask for last (so it stays in its dish). Else a
+    /// wanted fruit, the deepest (taking it uncovers the least), of the kind with the fewest
+    /// uncovered copies: the orders on screen soon find nothing they want uncovered, the loss.
+    /// (The level-end fixture's PlayOneTap(false) wins a hard level about one deal in four.)
+    bool LoseOneTap() {
+        const engine::Json b = Ok("state")["board"];
+        bool dishFree = false;
+        for (auto& q : b["queue"]) dishFree = dishFree || q["kind"].is_null();
+        const auto soon = [&](int kind) {  // the first place of `kind` among the pending orders
+            const engine::Json& pending = b["pending"];
+            for (std::size_t i = 0; i < pending.size(); ++i)
+                if (pending[i] == kind) return static_cast<int>(i);
+            return static_cast<int>(pending.size());
+        };
+        std::map<int, int> uncovered;
+        for (auto& f : b["fruits"])
+            if (f["enabled"].get<bool>()) ++uncovered[f["kind"].get<int>()];
+        // The better pick first: (wanted, deepest, scarcest) or (unwanted, asked for last, deepest).
+        int unwanted = -1, wanted = -1;
+        std::tuple<int, int> unwantedKey{-1, -1}, wantedKey{-1, 0};
+        for (std::size_t f = 0; f < b["fruits"].size(); ++f) {
+            const engine::Json& fruit = b["fruits"][f];
+            if (!fruit["enabled"].get<bool>()) continue;
+            const int kind = fruit["kind"].get<int>();
+            const int layer = fruit["layer"].get<int>();
+            bool isWanted = false;
+            for (auto& o : b["orders"]) isWanted = isWanted || o["kind"] == kind;
+            if (isWanted) {
+                const std::tuple<int, int> key{layer, -uncovered[kind]};
+                if (wanted < 0 || key > wantedKey)
+                    std::tie(wanted, wantedKey) = std::pair{static_cast<int>(f), key};
+            } else {
+                const std::tuple<int, int> key{soon(kind), layer};
+                if (unwanted < 0 || key > unwantedKey)
+                    std::tie(unwanted, unwantedKey) = std::pair{static_cast<int>(f), key};
+            }
+        }
+        const int pick = dishFree && unwanted >= 0 ? unwanted : wanted >= 0 ? wanted : unwanted;
+        if (pick < 0) return false;
+        Ok("tap-fruit " + std::to_string(pick));
+        Ok("step 20");
+        return true;
     }
     int Level() { return Ok("state")["gameData"]["level"].get<int>(); }
     int Lives() { return Currencies()["lives"].get<int>(); }
@@ -113,6 +160,12 @@ TEST_F(TenLevels, PlayedWithTapsAndButtonsOnlyTheRecordAndTheEventsFollowEveryLe
 
     // Level 10, a hard level, lost three times: revived by a video watched to its reward, then
     // given up and restarted from the confirm popup (a life gone), then revived by coins; then won.
+    // (Dealt anew first by the HUD's replay: the deal this seed gives is one of the few that
+    // LoseOneTap cannot lose.)
+    PlayOneTap(true);
+    Press("UIGamePlay", "buttonReplay");
+    Ok("run 1");
+    EXPECT_EQ(Lives(), 5) << "a replay takes no life";
     ASSERT_EQ(PlayUntilTheEnd(false), false);
     EXPECT_EQ(Lives(), 4);
     Press("UIPopupLose", "buttonRevive");

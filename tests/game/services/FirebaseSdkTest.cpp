@@ -1,6 +1,12 @@
 // The analytics and remote-configuration front: the gate that drops analytics events until the
 // dependency check has passed (attribution events always go out), the stored record and its
 // defaults, the social service's activations, and the session's start-up with the services.
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/data/Record.h"
 #include "game/services/FacebookSDK.h"
@@ -97,6 +103,76 @@ TEST_F(Services, AnOlderStoredRecordWithoutAKeyReadsThatKeyAsZero) {
     EXPECT_FALSE(r.offline_play_on_off);
     EXPECT_TRUE(r.AOA_MAX_on_off);
     EXPECT_EQ(ads().interstitialSpacing, 10);
+}
+
+// A stored value is read as the fetch reads an answer: any number for an integer key (truncated
+// towards zero, held to the int's range), true or false for a bool key; a value of another type is
+// not taken for 0 or false but keeps that key's built-in default, and the warning names the key.
+TEST(StoredRemoteRecord, AValueOfTheWrongTypeKeepsItsBuiltInDefaultAndANumberIsTruncated) {
+    struct Case {
+        const char* key;
+        const char* stored;  // the key's value in the stored text
+        int number;          // what an integer key reads as
+        bool flag;           // what a bool key reads as
+        bool warned;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {"AOA_capping_time", "12.9", 12, false, false},
+        {"AOA_capping_time", "-3.7", -3, false, false},
+        {"AOA_capping_time", "1e300", kMax, false, false},
+        {"AOA_capping_time", "-1e300", kMin, false, false},
+        {"AOA_capping_time", "4294967296", kMax, false, false},
+        {"AOA_level_start", "\"5\"", 2, false, true},
+        {"AOA_level_start", "true", 2, false, true},
+        {"AOA_level_start", "null", 2, false, true},
+        {"inter_ad_capping_time", "[10]", 30, false, true},
+        {"noti_capping_time", "{}", 12, false, true},
+        {"AOA_MAX_on_off", "1", 0, true, true},
+        {"AOA_MAX_on_off", "0", 0, true, true},
+        {"AOA_MAX_on_off", "\"false\"", 0, true, true},
+        {"offline_play_on_off", "null", 0, true, true},
+        {"AOA_MAX_on_off", "false", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " stored as " + c.stored);
+        TestWorld world;
+        // Every other key stored with a value of its own, away from the defaults.
+        engine::Json record = engine::Json::parse(
+            R"({"inter_ad_capping_time":41,"inter_ad_capping_time_d0":42,"level_show_rate":43,)"
+            R"("noti_capping_time":44,"offline_play_on_off":false,"AOA_capping_time":45,)"
+            R"("AOA_level_start":46,"AOA_MAX_on_off":false})");
+        record[c.key] = engine::Json::parse(c.stored);
+        world.prefs.SetString(RemoteConfigData::kStoreKey, record.dump());
+        std::vector<std::string> warnings;
+        engine::LogSink old = engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Warning) warnings.emplace_back(line);
+        });
+        const RemoteConfigData r = FirebaseSDK::Instance().RemoteConfig();
+        engine::SetLogSink(old);
+
+        RemoteConfigData expected;
+        ASSERT_TRUE(engine::FromJson(R"({"inter_ad_capping_time":41,"inter_ad_capping_time_d0":42,)"
+                                     R"("level_show_rate":43,"noti_capping_time":44,)"
+                                     R"("offline_play_on_off":false,"AOA_capping_time":45,)"
+                                     R"("AOA_level_start":46,"AOA_MAX_on_off":false})",
+                                     expected)
+                        .Clean());
+        expected.VisitFields([&](const char* name, auto& field) {
+            if (std::string_view(name) != c.key) return;
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, bool>) {
+                field = c.flag;
+            } else {
+                field = c.number;
+            }
+        });
+        EXPECT_EQ(engine::ToJson(r), engine::ToJson(expected));
+        ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u);
+        if (c.warned) EXPECT_NE(warnings[0].find(c.key), std::string::npos) << warnings[0];
+        EXPECT_EQ(world.prefs.GetString(RemoteConfigData::kStoreKey), record.dump())
+            << "the stored text is left as it is until a fetch replaces it";
+    }
 }
 
 TEST_F(Services, AStoredRecordThatCannotBeReadGivesTheDefaultsAndIsLeftAlone) {

@@ -165,9 +165,42 @@ TEST(StartUp, WithTheAdNetworksSourceTheBannerStepsAsideWhileItsAppOpenAdIsUp) {
     admob.onAppOpenAdClose.Invoke();
     EXPECT_TRUE(game.State()["ads"]["banner"]["shown"].get<bool>());
     EXPECT_EQ(admob.onAppOpenAdClose.size(), 1u);
-    EXPECT_EQ(admob.onAppOpenAdShowFailed.size(), 0u);
+    EXPECT_EQ(admob.onAppOpenAdShowFailed.size(), 1u) << "the banner's; the start's own is gone";
     game.Ok("run 3");
     EXPECT_EQ(game.home, 1) << "the close of a later ad starts nothing";
+}
+
+// An app-open ad of the ad network that fails to show sends no close notice: the banner, hidden
+// as the ad was asked for, comes back on the failure, at the start and at a later return alike.
+TEST(StartUp, TheBannerComesBackWhenAnAppOpenAdOfTheAdNetworkCannotBeShown) {
+    TempDir dir;
+    PlayedBefore(dir.File("prefs.sqlite"), false);
+    Launch game(Options(dir.File("prefs.sqlite")));
+    game.Ok("adnet-display default fail");
+    EXPECT_EQ(game.Ok("start-wait ended")["reached"], true);
+    EXPECT_EQ(game.home, 1);
+    game.Ok("run 1");
+    Json s = game.State();
+    ASSERT_TRUE(s["ads"]["banner"]["shown"].get<bool>()) << "after the start: " << s["admob"].dump();
+
+    // A return from the background once the spacing has passed: the ad network holds an ad, the
+    // banner steps aside for it, the ad cannot be shown, and the banner is back.
+    game.Ok("run 31");
+    s = game.State();
+    ASSERT_TRUE(s["admob"]["appOpen"]["loaded"].get<bool>()) << s["admob"].dump();
+    const int loads = s["admob"]["appOpen"]["loads"].get<int>();
+    int hidden = 0;
+    const engine::ScopedSubscription watch =
+        AdmobManager::Instance().onAppOpenAdOpen.Subscribe([&] { ++hidden; });
+    game.Ok("pause");
+    game.Ok("resume");
+    game.Ok("run 1");
+    s = game.State();
+    EXPECT_EQ(hidden, 1) << "the ad was asked for";
+    EXPECT_GT(s["admob"]["appOpen"]["loads"].get<int>(), loads) << "the failure loads the next one";
+    EXPECT_TRUE(s["ads"]["banner"]["shown"].get<bool>()) << "the banner is not left hidden";
+    EXPECT_EQ(s["ads"]["screen"], Json()) << "no ad screen is up";
+    EXPECT_EQ(game.home, 1) << "the failure starts nothing";
 }
 
 TEST(StartUp, TheAdNetworksAppOpenAdComesFirstWhenItHoldsOne) {
