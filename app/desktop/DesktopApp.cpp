@@ -91,9 +91,12 @@ int RunDesktop(const DesktopOptions& options) {
     // No sound card is no reason to stop: the game then plays silently.
     engine::SdlAudioBackend audio(screenshot);
     std::unique_ptr<engine::ScopedAudioBackend> installedAudio;
-    if (audio.Ok())
+    if (audio.Ok()) {
         installedAudio = std::make_unique<engine::ScopedAudioBackend>(audio);
-    else
+        // No sound comes before the first picture: the clips are decoded once it is up (the
+        // music alone took a third of the time to it).
+        audio.HoldDecoding();
+    } else
         engine::LogWarning("no sound: " + audio.Error());
 
     engine::Engine engine;
@@ -156,6 +159,7 @@ int RunDesktop(const DesktopOptions& options) {
     auto reportFirstFrame = [&] {
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
         engine::LogInfo("first frame shown " + std::to_string(ms) + " ms after start");
+        if (audio.Ok()) audio.DecodeHeld();
     };
 
     if (screenshot) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -116,6 +117,14 @@ SdlAudioBackend::~SdlAudioBackend() {
 Mix_Chunk* SdlAudioBackend::Chunk(const AudioClip& clip) {
     auto it = chunks_.find(clip.file);
     if (it != chunks_.end()) return it->second;
+    if (holding_) {
+        // Wanted before the hold ends: this clip is decoded now, the others stay held.
+        std::erase(held_, clip.file);
+        holding_ = false;
+        Mix_Chunk* chunk = LoadClip(clip) ? chunks_.find(clip.file)->second : nullptr;
+        holding_ = true;
+        return chunk;
+    }
     // Normally loaded when the clip was made; a clip handed over before this backend came gets
     // its sound data at its first play.
     return LoadClip(clip) ? chunks_.find(clip.file)->second : nullptr;
@@ -124,6 +133,10 @@ Mix_Chunk* SdlAudioBackend::Chunk(const AudioClip& clip) {
 bool SdlAudioBackend::LoadClip(const AudioClip& clip) {
     if (!open_) return false;
     if (chunks_.contains(clip.file)) return true;
+    if (holding_) {
+        if (std::find(held_.begin(), held_.end(), clip.file) == held_.end()) held_.push_back(clip.file);
+        return true;
+    }
     if (!Wake()) return false;  // clips are decoded for the device's format
     Mix_Chunk* chunk = Mix_LoadWAV(clip.file.c_str());
     if (!chunk) {
@@ -132,6 +145,14 @@ bool SdlAudioBackend::LoadClip(const AudioClip& clip) {
     }
     chunks_.emplace(clip.file, chunk);
     return true;
+}
+
+bool SdlAudioBackend::DecodeHeld() {
+    holding_ = false;
+    bool all = true;
+    for (const std::string& file : held_) all = LoadClip(AudioClip{"", file, 0}) && all;
+    held_.clear();
+    return all;
 }
 
 const SdlAudioBackend::Channel* SdlAudioBackend::Find(AudioChannel channel) const {

@@ -63,6 +63,13 @@ class SdlAudioBackend final : public AudioBackend {
     /// Clips decoded so far.
     [[nodiscard]] std::size_t LoadedClips() const { return chunks_.size(); }
 
+    /// While held, LoadClip takes a clip (its file was checked when the clip was made) without
+    /// decoding it: the start of the game holds decoding until its first picture is up, which no
+    /// sound comes before. A held clip is decoded by DecodeHeld, or at its first play.
+    void HoldDecoding() { holding_ = true; }
+    /// Decodes every held clip and stops holding; false when one cannot be decoded (logged).
+    bool DecodeHeld();
+
   protected:
     void ApplyListenerVolume(float volume) override;
 
@@ -96,6 +103,8 @@ class SdlAudioBackend final : public AudioBackend {
     Channel channels_[kChannels];  // channel c is channels_[c - 1] and mixer channel c - 1
     Voice voices_[kVoices];        // voice v is mixer channel kChannels + v
     std::uint64_t starts_ = 0;
+    bool holding_ = false;
+    std::vector<std::string> held_;  // files of clips taken while holding, not decoded yet
 };
 
 }  // namespace engine

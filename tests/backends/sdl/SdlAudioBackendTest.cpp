@@ -242,3 +242,27 @@ TEST_F(SdlAudioTest, TheDeviceRestsWhileQuietAndTheNextSoundStartsInTheSameCall)
     }
     AudioListener::SetVolume(1);
 }
+
+// The start holds decoding until its first picture: held clips are decoded when the hold ends, or
+// at their first play if that comes sooner; a file that cannot be decoded is still refused then.
+TEST_F(SdlAudioTest, HeldClipsAreDecodedWhenTheHoldEndsOrAtTheirFirstPlay) {
+    auto file = [](const char* name) {
+        return std::string(FRUITCUP_TEST_DATA_DIR) + "/sounds/" + name + ".ogg";
+    };
+    const AudioClip toast{"Toast", file("Toast"), 0}, count{"Count", file("Count"), 0},
+        collect{"Collect_1", file("Collect_1"), 0};
+    const AudioClip bogus{"Bogus", std::string(FRUITCUP_TEST_DATA_DIR) + "/sounds/sounds.json", 1};
+    backend->HoldDecoding();
+    for (const AudioClip* clip : {&toast, &count, &collect}) EXPECT_TRUE(backend->LoadClip(*clip));
+    EXPECT_TRUE(backend->LoadClip(bogus)) << "held: only the check made when the clip was made counts yet";
+    EXPECT_EQ(backend->LoadedClips(), 3u) << "held clips are not decoded";
+    AudioChannel c = backend->OpenChannel();
+    backend->PlayOneShot(c, toast, 1);
+    EXPECT_EQ(backend->OneShotsSounding(c), 1) << "a held clip played is decoded there and then";
+    EXPECT_EQ(backend->LoadedClips(), 4u);
+    EXPECT_FALSE(backend->DecodeHeld()) << "the file that is not a sound cannot be decoded";
+    EXPECT_EQ(backend->LoadedClips(), 6u);
+    EXPECT_FALSE(backend->LoadClip(bogus)) << "the hold over, a bad file is refused at once";
+    backend->Play(c, count, false);
+    EXPECT_TRUE(backend->IsPlaying(c));
+}
