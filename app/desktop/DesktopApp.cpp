@@ -28,8 +28,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The sound device rests once nothing has sounded for this long (engine/backends/sdl/
-// SdlAudioBackend.h), looked at this often; the next sound wakes it.
-constexpr double kSoundRestAfterSeconds = 2;
+// SdlAudioBackend.h), looked at this often; the next sound wakes it. Opening a real device takes
+// some milliseconds on the main thread, so the rest waits for a silence longer than a player's
+// usual pause between two taps.
+constexpr double kSoundRestAfterSeconds = 5;
 constexpr double kSoundRestLookSeconds = 0.5;
 
 // Looks at the sound device now and then, on the main thread, between frames.
