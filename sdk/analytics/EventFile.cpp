@@ -61,7 +61,7 @@ void EventFileWriter::MoveOverflowIntoRing() {
     }
     if (!moved) return;
     tail_.store(tail, std::memory_order_seq_cst);
-    if (sleeping_.load(std::memory_order_seq_cst)) Wake();
+    if (sleeping_.load(std::memory_order_seq_cst)) WakeFromSleep();
 }
 
 // Work the writer has: events in the ring, a flush asked for, or its end.
@@ -71,11 +71,16 @@ bool EventFileWriter::HasWork() const {
            flushAsked_.load(std::memory_order_seq_cst) > flushedTo_.load(std::memory_order_relaxed);
 }
 
-// Wakes the writer from its linger or its long sleep. The mutex is taken around the notice to the
-// linger so that it cannot slip in between the linger's look and its wait.
-void EventFileWriter::Wake() {
+// Wakes the writer from its long sleep: the reporter's side, with no lock.
+void EventFileWriter::WakeFromSleep() {
     signal_.fetch_add(1, std::memory_order_seq_cst);
     signal_.notify_one();
+}
+
+// Wakes the writer from its linger or its long sleep (a flush, the end). The mutex is taken around
+// the notice to the linger so that it cannot slip in between the linger's look and its wait.
+void EventFileWriter::Wake() {
+    WakeFromSleep();
     { std::lock_guard lock(mutex_); }
     wake_.notify_one();
 }
@@ -91,7 +96,7 @@ void EventFileWriter::Append(Event event) {
     // Sequentially consistent, as is the writer's going to sleep: either the writer sees this
     // event before it sleeps, or this sees it asleep and wakes it.
     tail_.store(tail + 1, std::memory_order_seq_cst);
-    if (sleeping_.load(std::memory_order_seq_cst)) Wake();
+    if (sleeping_.load(std::memory_order_seq_cst)) WakeFromSleep();
 }
 
 bool EventFileWriter::Flush(double timeoutSeconds) {

@@ -65,6 +65,7 @@ class EventFileWriter {
     void MoveOverflowIntoRing();
     [[nodiscard]] bool HasWork() const;
     void Wake();
+    void WakeFromSleep();
 
     std::string path_;
     std::unique_ptr<Event[]> ring_;
