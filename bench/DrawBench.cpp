@@ -14,13 +14,20 @@
 // desktop game opens it with --play for a player past the tutorials: the fonts, the screens
 // (the HUD with its texts over the board), the start screens skipped, the level loaded and left
 // to settle; one frame of the game recorded, found the same as the last and not drawn
-// (drawn_frames should be 0).
+// (drawn_frames should be 0). Run back to back, those frames find the caches warm;
+// BM_StandingLevelFramePaced is the same frame as the game has it, one every 1/60 s with the
+// thread asleep in between (so the caches have gone cold and the processor may have slowed down),
+// each timed on its own: counters median_us and p99_us (and allocs_per_frame, alloc_frames).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include "bench/FrameTimes.h"
 
 #include "engine/backends/sdl/Fonts.h"
 #include "engine/backends/sdl/SdlBackend.h"
@@ -146,6 +153,27 @@ void BM_StandingLevelFrame(benchmark::State& state) {
     state.counters["drawn_frames"] = static_cast<double>(backend.FramesDrawn() - drawn);
 }
 BENCHMARK(BM_StandingLevelFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+void BM_StandingLevelFramePaced(benchmark::State& state) {
+    engine::SdlBackend& backend = *Played(static_cast<int>(state.range(0))).backend;
+    std::uint64_t drawn = backend.FramesDrawn();
+    FrameTimes times(state);
+    constexpr auto kPeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+    auto next = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        next += kPeriod;
+        std::this_thread::sleep_until(next);  // the game's loop waits for the next frame's turn
+        times.Time([&] { backend.Step(); });
+    }
+    times.Report();
+    state.counters["drawn_frames"] = static_cast<double>(backend.FramesDrawn() - drawn);
+}
+BENCHMARK(BM_StandingLevelFramePaced)
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,8 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <string>
 #include <thread>
+
+#include "engine/backends/sdl/ThreadTimes.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ int main(int argc, char** argv) {
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t period = frequency / kTargetRate;
     const std::uint64_t start = SDL_GetPerformanceCounter();
-    const std::clock_t cpuStart = std::clock();
+    const engine::ThreadLook threadsBefore = engine::LookAtThreads();
     std::uint64_t nextFrameAt = start;
     std::uint64_t frames = 0;
     bool quit = false;
@@ -86,9 +88,11 @@ int main(int argc, char** argv) {
     }
     double elapsed =
         static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
-    double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    std::printf("%llu frames in %.1f s: %.1f a second, %.3f CPU s\n", static_cast<unsigned long long>(frames),
-                elapsed, elapsed > 0 ? static_cast<double>(frames) / elapsed : 0.0, cpu);
+    const engine::ThreadLook threadsAfter = engine::LookAtThreads();
+    std::printf("%llu frames in %.1f s: %.1f a second\n", static_cast<unsigned long long>(frames), elapsed,
+                elapsed > 0 ? static_cast<double>(frames) / elapsed : 0.0);
+    for (const std::string& line : engine::ThreadReport(threadsBefore, threadsAfter, elapsed))
+        std::printf("frame loop, %s\n", line.c_str());
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

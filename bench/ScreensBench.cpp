@@ -8,7 +8,11 @@
 // with the frame that follows it. BM_PlayFrameWithHud: level 10 (34 orders) played by the greedy
 // bot with the HUD up and its progress bar moving all the time (a new value every 20 frames,
 // given outside the timing); one iteration is one frame of the whole game, drawing left out.
-// Counters: median_us, p99_us, allocs_per_frame, alloc_frames.
+// The levels are played to their end and the end is played as a player has it, untimed: the
+// board stands for the end's second, the win or lose popup comes up and is closed, and the next
+// level starts; so every timed frame is one of a level in play, in every repetition.
+// Counters: median_us, p99_us, allocs_per_frame, alloc_frames, levels (started in all),
+// ended (levels that ended within the timed frames), filling_frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,7 +29,9 @@
 #include "game/screens/Screens.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIPopupExtra.h"
+#include "game/screens/UIPopupLose.h"
 #include "game/screens/UIPopupWarning.h"
+#include "game/screens/UIPopupWin.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
 #include "tests/common/AllocationCounter.h"
@@ -123,9 +129,37 @@ void BM_PlayFrameWithHud(benchmark::State& state) {
         fruitcup::GameExtensions::Seed(1000u + static_cast<std::uint32_t>(plays++));
         session.LoadLevel();
     };
+    // The end of a level, untimed: frames run until the win or lose popup is up (the end's
+    // second on the standing board), the popup is closed, and the next level starts.
+    int ended = 0;
+    bool stuck = false;
+    auto throughTheEnd = [&] {
+        const double giveUpAt = world.GetEngine().time.time + 10;
+        for (;;) {
+            world.Backend().RunFrames(1);
+            fruitcup::UILayer* popup = nullptr;
+            if (fruitcup::UIPopupWin* win = fruitcup::GameUI::Get<fruitcup::UIPopupWin>();
+                win && win->IsActive())
+                popup = win;
+            else if (fruitcup::UIPopupLose* lose = fruitcup::GameUI::Get<fruitcup::UIPopupLose>();
+                     lose && lose->IsActive())
+                popup = lose;
+            if (popup) {
+                popup->Hide();
+                break;
+            }
+            if (world.GetEngine().time.time >= giveUpAt) {
+                stuck = true;
+                break;
+            }
+        }
+        world.Backend().RunFrames(1);
+        ++ended;
+        begin();
+    };
     std::uint64_t frame = 0;
     auto prepare = [&] {
-        if (board.LastResult()) begin();
+        if (board.LastResult()) throughTheEnd();
         // The bar moves all the time: a new share every 20 frames.
         if (frame++ % 20 == 0)
             board.onProgressChanged.Invoke(0.2f + 0.6f * static_cast<float>((frame / 20) % 2));
@@ -137,12 +171,15 @@ void BM_PlayFrameWithHud(benchmark::State& state) {
                 nextTap = now + 0.25;
             }
     };
+    if (board.LastResult()) throughTheEnd();  // a repetition after one that stopped at an end
     begin();
-    while (plays < 2) {  // the first level warms every pool and routine frame up
+    const int warmUntil = plays + 1;
+    while (plays < warmUntil) {  // the first level warms every pool and routine frame up
         prepare();
         world.Backend().RunFrames(1);
     }
     FrameTimes times(state);
+    const int endedBefore = ended;
     const fruitcup::UIGamePlay* hud = fruitcup::GameUI::Get<fruitcup::UIGamePlay>();
     std::uint64_t filling = 0;
     for (auto _ : state) {
@@ -153,6 +190,8 @@ void BM_PlayFrameWithHud(benchmark::State& state) {
     times.Report();
     state.counters["filling_frames"] = static_cast<double>(filling);
     state.counters["levels"] = plays;
+    state.counters["ended"] = ended - endedBefore;
+    if (stuck) state.SkipWithError("a level's end brought up neither the win nor the lose popup");
 }
 BENCHMARK(BM_PlayFrameWithHud)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -13,6 +12,7 @@
 #include "engine/backends/sdl/Fonts.h"
 #include "engine/backends/sdl/SdlAudioBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
+#include "engine/backends/sdl/ThreadTimes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
@@ -26,6 +26,24 @@ namespace fruitcup {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The sound device rests once nothing has sounded for this long (engine/backends/sdl/
+// SdlAudioBackend.h), looked at this often; the next sound wakes it. Opening a real device takes
+// some milliseconds on the main thread, so the rest waits for a silence longer than a player's
+// usual pause between two taps.
+constexpr double kSoundRestAfterSeconds = 5;
+constexpr double kSoundRestLookSeconds = 0.5;
+
+// Looks at the sound device now and then, on the main thread, between frames.
+struct SoundRest {
+    engine::SdlAudioBackend* audio;
+    engine::Engine* engine;
+    void Look() {
+        audio->RestWhenQuiet(kSoundRestAfterSeconds);
+        engine->mainThread.PostAt(engine->time.realtimeSinceStartup + kSoundRestLookSeconds,
+                                  [this] { Look(); });
+    }
+};
 
 void Fail(const std::string& message) {
     std::cerr << "fruitcup: " << message << std::endl;
@@ -75,9 +93,12 @@ int RunDesktop(const DesktopOptions& options) {
     // No sound card is no reason to stop: the game then plays silently.
     engine::SdlAudioBackend audio(screenshot);
     std::unique_ptr<engine::ScopedAudioBackend> installedAudio;
-    if (audio.Ok())
+    if (audio.Ok()) {
         installedAudio = std::make_unique<engine::ScopedAudioBackend>(audio);
-    else
+        // No sound comes before the first picture: the clips are decoded once it is up (the
+        // music alone took a third of the time to it).
+        audio.HoldDecoding();
+    } else
         engine::LogWarning("no sound: " + audio.Error());
 
     engine::Engine engine;
@@ -140,6 +161,7 @@ int RunDesktop(const DesktopOptions& options) {
     auto reportFirstFrame = [&] {
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
         engine::LogInfo("first frame shown " + std::to_string(ms) + " ms after start");
+        if (audio.Ok()) audio.DecodeHeld();
     };
 
     if (screenshot) {
@@ -160,22 +182,27 @@ int RunDesktop(const DesktopOptions& options) {
     }
 
     if (backend.Step()) reportFirstFrame();
+    // While nothing sounds the sound device rests, so that its thread stops waking.
+    SoundRest soundRest{&audio, &engine};
+    if (audio.Ok()) soundRest.Look();
     const Clock::time_point loopStarted = Clock::now();
-    const std::clock_t loopCpuStarted = std::clock();
+    const engine::ThreadLook threadsBefore = engine::LookAtThreads();
     const std::uint64_t firstFrames = backend.FramesRun();
     const std::uint64_t firstDrawn = backend.FramesDrawn();
     backend.Run();
     double seconds = std::chrono::duration<double>(Clock::now() - loopStarted).count();
-    double cpu = static_cast<double>(std::clock() - loopCpuStarted) / CLOCKS_PER_SEC;
+    const engine::ThreadLook threadsAfter = engine::LookAtThreads();
     std::uint64_t frames = backend.FramesRun() - firstFrames;
     if (seconds > 0) {
-        // The frame loop's own figures (start-up left out), for docs/performance.md.
+        // The frame loop's own figures (start-up left out), for docs/performance.md: the main
+        // thread's CPU and each helper thread's apart.
         char line[160];
-        std::snprintf(line, sizeof line,
-                      "%llu frames in %.1f s: %.1f a second, %llu of them drawn, %.3f CPU s",
+        std::snprintf(line, sizeof line, "%llu frames in %.1f s: %.1f a second, %llu of them drawn",
                       static_cast<unsigned long long>(frames), seconds, static_cast<double>(frames) / seconds,
-                      static_cast<unsigned long long>(backend.FramesDrawn() - firstDrawn), cpu);
+                      static_cast<unsigned long long>(backend.FramesDrawn() - firstDrawn));
         engine::LogInfo(line);
+        for (const std::string& l : engine::ThreadReport(threadsBefore, threadsAfter, seconds))
+            engine::LogInfo("frame loop, " + l);
     }
     return savedOnTheWayOut() ? EXIT_OK : EXIT_NOT_SAVED;
 }

@@ -75,6 +75,18 @@ def figure(goal, row):
     name, real, counters, _ = row
     if "error" in counters:
         return f"failed: {counters['error']}", False
+    if "counters" in goal:
+        texts, met = [], None
+        for c in goal["counters"]:
+            value = counters.get(c["name"])
+            if value is None:
+                texts.append(f"{c['name']} —")
+                continue
+            texts.append(f"{c['name']} {shown_number(value)}")
+            if "max" in c or "min" in c:
+                ok = ("max" not in c or value <= c["max"]) and ("min" not in c or value >= c["min"])
+                met = ok if met is None else met and ok
+        return ", ".join(texts), met
     if "counter" in goal:
         value = counters.get(goal["counter"])
         if value is None:
@@ -118,9 +130,18 @@ def median_of(label):
 first = median_of("start-up to first frame")
 load = median_of("exec to start-up")
 whole = median_of("whole one-frame run")
-empty = re.search(r"empty SDL loop:\s+([0-9.]+); ([0-9.]+)", desktop_text)
-levels = re.findall(r"fruitcup on level (\d+):\s+([0-9.]+); ([0-9.]+)\s+\(([^)]*)\)\n\s+ratio: ([0-9.]+) \(process\), ([0-9.]+)",
-                    desktop_text)
+LOOP = r"process ([0-9.]+); loop ([0-9.]+): main thread ([0-9.]+), helper threads ([0-9.]+)\s+\(([^)]*)\)"
+empty = re.search(r"empty SDL loop:\s+" + LOOP, desktop_text)
+levels = []  # (level, process, loop, main, helpers, rate, wake-ups a second, their text, ratios)
+for m in re.finditer(r"fruitcup on level (\d+):\s+" + LOOP + r"(.*?)ratio: ([0-9.]+) \(frame loop, all threads\), "
+                     r"([0-9.]+) \(main thread alone\), ([0-9.]+) \(process\)", desktop_text, re.S):
+    wake = re.search(r"helper thread wake-ups: ([0-9.]+) a second \(([^)]*)\)", m.group(7))
+    levels.append((m.group(1), m.group(2), m.group(3), m.group(4), m.group(5), m.group(6),
+                   float(wake.group(1)) if wake else None, wake.group(2) if wake else "",
+                   (m.group(8), m.group(9), m.group(10))))
+startup_path = os.path.join(work, "startup.txt")
+startup_text = open(startup_path).read() if os.path.exists(startup_path) else ""
+startup = re.search(r"first drawn frame, ms: min ([0-9.]+), median ([0-9.]+), max ([0-9.]+) \((\d+) runs", startup_text)
 
 out = []
 w = out.append
@@ -140,16 +161,31 @@ w("| What | Goal | Measured | Peer in the same run | Met? |")
 w("|---|---|---|---|---|")
 yes = {True: "yes", False: "**no**", None: "—"}
 for g in goals["desktop"]:
-    if g["key"] == "first_frame" and first is not None and load is not None:
+    if g["key"] == "first_frame" and startup:
+        v = float(startup.group(2))
+        peer = (f"the game's own log, start-up to first frame: median {first:.0f} ms; exec to start-up (a --help run): "
+                f"median {load:.0f} ms" if first is not None and load is not None else "—")
+        w(f"| {g['what']} | {g['goal']} | {v:.0f} ms (min {startup.group(1)}, max {startup.group(3)}, "
+          f"{startup.group(4)} runs) | {peer} | {yes[v <= g['limit']]} |")
+    elif g["key"] == "first_frame" and first is not None and load is not None:
         total = first + load
         w(f"| {g['what']} | {g['goal']} | {total:.0f} ms ({load:.0f} ms exec to start-up + {first:.0f} ms start-up "
-          f"to first frame) | the whole one-frame run, exec to exit: {whole:.0f} ms | {yes[total < g['limit']]} |")
+          f"to first frame) | the whole one-frame run, exec to exit: {whole:.0f} ms | {yes[total <= g['limit']]} |")
     if g["key"] == "loop_ratio" and empty:
-        for level, proc, loop, rate, proc_ratio, loop_ratio in levels:
-            r = float(loop_ratio)
-            w(f"| {g['what']}, level {level} | {g['goal']} | {r:.2f} × ({loop} CPU s; {rate}; the whole process "
-              f"{proc_ratio} ×) | empty SDL loop: {empty.group(2)} CPU s in its loop, {empty.group(1)} for the process "
-              f"| {yes[r <= g['limit']]} |")
+        for level, proc, loop, main, helpers, rate, _, _, (r_all, r_main, r_proc) in levels:
+            r = float(r_all)
+            w(f"| {g['what']}, level {level} | {g['goal']} | {r:.2f} × ({loop} CPU s: main thread {main}, helper "
+              f"threads {helpers}; {rate}; the main thread alone {r_main} ×, the whole process {r_proc} ×) "
+              f"| empty SDL loop: {empty.group(2)} CPU s in its loop (main thread {empty.group(3)}), "
+              f"{empty.group(1)} for the process | {yes[r <= g['limit']]} |")
+    if g["key"] == "wakeups":
+        for level, *_, rate_w, each, _ in levels:
+            if rate_w is None:
+                continue
+            empty_wake = re.search(r"helper thread wake-ups: ([^\n]*)", desktop_text)
+            peer = f"empty SDL loop: {empty_wake.group(1)}" if empty_wake else "—"
+            w(f"| {g['what']}, level {level} | {g['goal']} | {rate_w:.1f} a second ({each}) | {peer} "
+              f"| {yes[rate_w <= g['limit']]} |")
 web_path = os.path.join(work, "web.txt")
 web_text = open(web_path).read() if os.path.exists(web_path) else None
 if web_text is not None:
@@ -204,6 +240,13 @@ w("```")
 w(desktop_text.strip())
 w("```")
 w("")
+if startup_text:
+    w("## The start-up timings as measured")
+    w("")
+    w("```")
+    w(startup_text.strip())
+    w("```")
+    w("")
 w("## The browser timings as measured")
 w("")
 if web_text is not None:

@@ -1,6 +1,7 @@
 #include "sdk/analytics/EventFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,8 @@ namespace {
 
 constexpr std::uint64_t kMask = EventFileWriter::kRingSize - 1;
 static_assert((EventFileWriter::kRingSize & kMask) == 0, "the ring size is a power of two");
-constexpr auto kPoll = std::chrono::milliseconds(20);
+// After a batch, the writer waits this long for more before it sleeps until woken.
+constexpr auto kLinger = std::chrono::milliseconds(20);
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -26,7 +28,12 @@ double SteadySeconds() {
 
 EventFileWriter::EventFileWriter(std::string path)
     : path_(std::move(path)), ring_(std::make_unique<Event[]>(kRingSize)) {
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] {
+#ifdef __linux__
+        pthread_setname_np(pthread_self(), "event-file");  // as the performance figures name it
+#endif
+        Run();
+    });
 }
 
 EventFileWriter::~EventFileWriter() {
@@ -36,8 +43,8 @@ EventFileWriter::~EventFileWriter() {
         if (!overflow_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     flushAsked_.store(tail_.load(std::memory_order_relaxed), std::memory_order_release);
-    stop_.store(true, std::memory_order_release);
-    wake_.notify_one();
+    stop_.store(true, std::memory_order_seq_cst);
+    Wake();
     thread_.join();
     if (fd_ >= 0) close(fd_);
 }
@@ -53,7 +60,29 @@ void EventFileWriter::MoveOverflowIntoRing() {
         moved = true;
     }
     if (!moved) return;
-    tail_.store(tail, std::memory_order_release);
+    tail_.store(tail, std::memory_order_seq_cst);
+    if (sleeping_.load(std::memory_order_seq_cst)) WakeFromSleep();
+}
+
+// Work the writer has: events in the ring, a flush asked for, or its end.
+bool EventFileWriter::HasWork() const {
+    return stop_.load(std::memory_order_seq_cst) ||
+           head_.load(std::memory_order_relaxed) != tail_.load(std::memory_order_seq_cst) ||
+           flushAsked_.load(std::memory_order_seq_cst) > flushedTo_.load(std::memory_order_relaxed);
+}
+
+// Wakes the writer from its long sleep: the reporter's side, with no lock.
+void EventFileWriter::WakeFromSleep() {
+    signal_.fetch_add(1, std::memory_order_seq_cst);
+    signal_.notify_one();
+}
+
+// Wakes the writer from its linger or its long sleep (a flush, the end). The mutex is taken around
+// the notice to the linger so that it cannot slip in between the linger's look and its wait.
+void EventFileWriter::Wake() {
+    WakeFromSleep();
+    { std::lock_guard lock(mutex_); }
+    wake_.notify_one();
 }
 
 void EventFileWriter::Append(Event event) {
@@ -64,7 +93,10 @@ void EventFileWriter::Append(Event event) {
         return;
     }
     ring_[tail & kMask] = std::move(event);
-    tail_.store(tail + 1, std::memory_order_release);
+    // Sequentially consistent, as is the writer's going to sleep: either the writer sees this
+    // event before it sleeps, or this sees it asleep and wakes it.
+    tail_.store(tail + 1, std::memory_order_seq_cst);
+    if (sleeping_.load(std::memory_order_seq_cst)) WakeFromSleep();
 }
 
 bool EventFileWriter::Flush(double timeoutSeconds) {
@@ -76,8 +108,8 @@ bool EventFileWriter::Flush(double timeoutSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const std::uint64_t target = tail_.load(std::memory_order_relaxed);
-    flushAsked_.store(target, std::memory_order_release);
-    wake_.notify_one();
+    flushAsked_.store(target, std::memory_order_seq_cst);
+    Wake();
     std::unique_lock lock(mutex_);
     return flushed_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, until - SteadySeconds())),
                              [&] { return flushedTo_.load(std::memory_order_acquire) >= target; });
@@ -142,7 +174,8 @@ void EventFileWriter::Run() {
         const std::uint64_t asked = flushAsked_.load(std::memory_order_acquire);
         const std::uint64_t tail = tail_.load(std::memory_order_acquire);
         std::uint64_t head = head_.load(std::memory_order_relaxed);
-        if (head != tail) {
+        const bool batch = head != tail;
+        if (batch) {
             const bool open = OpenFile();
             std::uint64_t lines = 0;
             for (; head != tail; ++head) {
@@ -178,11 +211,25 @@ void EventFileWriter::Run() {
             flushed_.notify_all();
         }
         if (stopping && head == tail_.load(std::memory_order_acquire)) return;
-        std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, kPoll, [&] {
-            return stop_.load(std::memory_order_acquire) ||
-                   flushAsked_.load(std::memory_order_acquire) > flushedTo_.load(std::memory_order_relaxed);
-        });
+        if (batch) {
+            // Events come in bursts: wait a little for the rest of this one (a flush or the end
+            // cuts it short) rather than wake again for each.
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, kLinger, [&] {
+                return stop_.load(std::memory_order_acquire) ||
+                       flushAsked_.load(std::memory_order_acquire) >
+                           flushedTo_.load(std::memory_order_relaxed);
+            });
+            wakeups_.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
+        // Nothing to do: sleep until woken. `sleeping_` is set before the last look, so an event
+        // handed over after that look finds it set and wakes this wait.
+        const std::uint32_t seen = signal_.load(std::memory_order_seq_cst);
+        sleeping_.store(true, std::memory_order_seq_cst);
+        if (!HasWork()) signal_.wait(seen, std::memory_order_seq_cst);
+        sleeping_.store(false, std::memory_order_seq_cst);
+        wakeups_.fetch_add(1, std::memory_order_relaxed);
     }
 }
 

@@ -4,8 +4,12 @@
 // The thread that reports events only hands them over: Append puts the event in a fixed ring that
 // the writer thread empties, with no lock and no system call, and when the ring is full it keeps
 // the event in a list of its own until there is room (it never waits and drops nothing). The
-// writer wakes every few milliseconds, writes what it finds in one go, and syncs the file to disk
-// when asked to flush (when the app goes to the background and when it quits).
+// writer sleeps until there is something to do: an event handed over while it sleeps wakes it
+// (one atomic read on the reporter's side while it is awake, a wake-up call only when it sleeps).
+// Once woken it writes what it finds in one go, lingers a few milliseconds for more (events come
+// in bursts, at a level's end), and goes back to sleep; so a game where nothing is reported wakes
+// it never. It syncs the file to disk when asked to flush (when the app goes to the background
+// and when it quits).
 //
 // A crash can leave the last line torn. Readers skip any line that is not a whole event, and the
 // writer starts a file whose last line is torn with a line break first, so a torn line never runs
@@ -50,12 +54,18 @@ class EventFileWriter {
     /// The writer's latest problem (the file cannot be opened or written), once; empty when none
     /// is new. Same thread as Append.
     [[nodiscard]] std::string TakeError();
+    /// Times the writer thread has woken up so far (to work, to linger for more, or for nothing):
+    /// with nothing handed over, it stays where it is.
+    [[nodiscard]] std::uint64_t Wakeups() const { return wakeups_.load(std::memory_order_relaxed); }
 
   private:
     void Run();
     bool OpenFile();
     void WriteBatch(std::string& buffer);
     void MoveOverflowIntoRing();
+    [[nodiscard]] bool HasWork() const;
+    void Wake();
+    void WakeFromSleep();
 
     std::string path_;
     std::unique_ptr<Event[]> ring_;
@@ -67,7 +77,10 @@ class EventFileWriter {
     std::atomic<std::uint64_t> flushedTo_{0};   // ring position written and synced
     std::atomic<bool> stop_{false};
     std::atomic<bool> hasError_{false};
-    std::mutex mutex_;  // guards error_ and the two waits; never taken by Append
+    std::atomic<bool> sleeping_{false};     // the writer is in (or on its way into) its long sleep
+    std::atomic<std::uint32_t> signal_{0};  // bumped to wake it from there
+    std::atomic<std::uint64_t> wakeups_{0};
+    std::mutex mutex_;  // guards error_, the linger and the flush wait; never taken by Append
     std::condition_variable wake_;
     std::condition_variable flushed_;
     std::string error_;

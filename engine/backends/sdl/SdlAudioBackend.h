@@ -5,6 +5,12 @@
 // of kVoices mixer channels, and starting one when all are busy cuts the oldest short. A
 // channel's volume and mute apply at once to its main sound and to its one-shots still
 // sounding; the listener volume is SDL_mixer's master volume over all of them.
+//
+// An open sound device runs a thread of its own that wakes for every buffer it fills (43 times a
+// second at 1024 samples), silence or not, and SDL keeps it running while the device is paused.
+// So a game that has sounded nothing for a while lets the device rest (RestWhenQuiet closes it;
+// the decoded clips, the channels and their volumes stay), and the next sound opens it again
+// before it starts, in the same call.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +39,12 @@ class SdlAudioBackend final : public AudioBackend {
     ~SdlAudioBackend() override;
 
     [[nodiscard]] bool Ok() const { return open_; }
+    /// Whether the sound device is open now (it rests closed while nothing sounds).
+    [[nodiscard]] bool DeviceOpen() const { return deviceOpen_; }
+    /// Closes the sound device once nothing has sounded (no main sound, no one-shot) for
+    /// `quietSeconds`, counted from the first call that found it quiet; call it now and then (the
+    /// desktop game: once a second). True when the device is closed now.
+    bool RestWhenQuiet(double quietSeconds);
     [[nodiscard]] const std::string& Error() const { return error_; }
 
     bool LoadClip(const AudioClip& clip) override;
@@ -51,6 +63,13 @@ class SdlAudioBackend final : public AudioBackend {
     /// Clips decoded so far.
     [[nodiscard]] std::size_t LoadedClips() const { return chunks_.size(); }
 
+    /// While held, LoadClip takes a clip (its file was checked when the clip was made) without
+    /// decoding it: the start of the game holds decoding until its first picture is up, which no
+    /// sound comes before. A held clip is decoded by DecodeHeld, or at its first play.
+    void HoldDecoding() { holding_ = true; }
+    /// Decodes every held clip and stops holding; false when one cannot be decoded (logged).
+    bool DecodeHeld();
+
   protected:
     void ApplyListenerVolume(float volume) override;
 
@@ -65,16 +84,27 @@ class SdlAudioBackend final : public AudioBackend {
         float volumeScale = 1;
         std::uint64_t started = 0;  // rank of its start among all one-shots
     };
+    bool OpenDevice();
+    void CloseDevice();
+    /// Opens the rested device for a sound about to start; false when it cannot be opened.
+    bool Wake();
     Mix_Chunk* Chunk(const AudioClip& clip);
     [[nodiscard]] const Channel* Find(AudioChannel channel) const;
     [[nodiscard]] int Loudness(const Channel& c, float scale) const;
 
     bool open_ = false;
+    bool deviceOpen_ = false;
+    double quietSince_ = -1;  // steady seconds of the first quiet look; -1 when sounding
+    int frequency_ = 0;       // the device's format when the clips were decoded
+    std::uint16_t format_ = 0;
+    int outputChannels_ = 0;
     std::string error_;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;  // by file
     Channel channels_[kChannels];  // channel c is channels_[c - 1] and mixer channel c - 1
     Voice voices_[kVoices];        // voice v is mixer channel kChannels + v
     std::uint64_t starts_ = 0;
+    bool holding_ = false;
+    std::vector<std::string> held_;  // files of clips taken while holding, not decoded yet
 };
 
 }  // namespace engine

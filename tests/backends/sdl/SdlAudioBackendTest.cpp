@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "engine/audio/AudioClip.h"
@@ -53,6 +56,17 @@ struct SdlAudioTest : ::testing::Test {
         return true;
     }
 };
+
+// Threads of this process that SDL runs for an open sound device (it names them SDLAudio...).
+int SoundDeviceThreads() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.starts_with("SDLAudio")) ++n;
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -178,4 +192,77 @@ TEST_F(SdlAudioTest, PlayersOfTheSceneSoundThroughIt) {
     player->SetMute(true);
     player->Stop();
     EXPECT_FALSE(player->IsPlaying());
+}
+
+// A device that has sounded nothing for a while rests closed, its thread gone; whatever starts a
+// sound next opens it in the same call, with the channels' and the listener's volumes as they were.
+TEST_F(SdlAudioTest, TheDeviceRestsWhileQuietAndTheNextSoundStartsInTheSameCall) {
+    struct Case {
+        const char* what;
+        std::function<void(SdlAudioBackend&, AudioChannel, const AudioClip&)> start;
+        std::function<bool(const SdlAudioBackend&, AudioChannel)> sounding;
+    };
+    const Case cases[] = {
+        {"a main sound",
+         [](SdlAudioBackend& b, AudioChannel c, const AudioClip& clip) { b.Play(c, clip, false); },
+         [](const SdlAudioBackend& b, AudioChannel c) { return b.IsPlaying(c); }},
+        {"a one-shot",
+         [](SdlAudioBackend& b, AudioChannel c, const AudioClip& clip) { b.PlayOneShot(c, clip, 1); },
+         [](const SdlAudioBackend& b, AudioChannel c) { return b.OneShotsSounding(c) == 1; }},
+    };
+    AudioChannel kept = backend->OpenChannel();
+    backend->SetVolume(kept, 0.5f, false);
+    AudioListener::SetVolume(0.25f);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(backend->DeviceOpen());
+        EXPECT_GE(SoundDeviceThreads(), 1) << "an open device runs a thread";
+        backend->PlayOneShot(kept, *button, 1);
+        EXPECT_FALSE(backend->RestWhenQuiet(0)) << "a sound is playing";
+        ASSERT_TRUE(Within([&] { return backend->OneShotsSounding() == 0; }));
+        EXPECT_FALSE(backend->RestWhenQuiet(60)) << "quiet only since now";
+        EXPECT_TRUE(backend->RestWhenQuiet(0));
+        EXPECT_FALSE(backend->DeviceOpen());
+        EXPECT_EQ(SoundDeviceThreads(), 0) << "a resting device runs no thread";
+        EXPECT_FALSE(backend->IsPlaying(kept));
+        EXPECT_EQ(backend->MixerVolume(kept), 64) << "the channel keeps its volume while resting";
+
+        // A channel opened and set while the device rests, then a sound.
+        AudioChannel fresh = backend->OpenChannel();
+        ASSERT_NE(fresh, 0u);
+        backend->SetVolume(fresh, 0.25f, false);
+        k.start(*backend, fresh, *pickup);
+        EXPECT_TRUE(backend->DeviceOpen());
+        EXPECT_TRUE(k.sounding(*backend, fresh)) << "the sound started in the call that woke the device";
+        EXPECT_EQ(backend->MixerVolume(kept), 64);
+        EXPECT_EQ(backend->MixerVolume(fresh), 32);
+        EXPECT_EQ(Mix_MasterVolume(-1), 32) << "the listener volume is applied again";
+        EXPECT_TRUE(Within([&] { return !k.sounding(*backend, fresh); })) << "the woken device plays on";
+        backend->CloseChannel(fresh);
+    }
+    AudioListener::SetVolume(1);
+}
+
+// The start holds decoding until its first picture: held clips are decoded when the hold ends, or
+// at their first play if that comes sooner; a file that cannot be decoded is still refused then.
+TEST_F(SdlAudioTest, HeldClipsAreDecodedWhenTheHoldEndsOrAtTheirFirstPlay) {
+    auto file = [](const char* name) {
+        return std::string(FRUITCUP_TEST_DATA_DIR) + "/sounds/" + name + ".ogg";
+    };
+    const AudioClip toast{"Toast", file("Toast"), 0}, count{"Count", file("Count"), 0},
+        collect{"Collect_1", file("Collect_1"), 0};
+    const AudioClip bogus{"Bogus", std::string(FRUITCUP_TEST_DATA_DIR) + "/sounds/sounds.json", 1};
+    backend->HoldDecoding();
+    for (const AudioClip* clip : {&toast, &count, &collect}) EXPECT_TRUE(backend->LoadClip(*clip));
+    EXPECT_TRUE(backend->LoadClip(bogus)) << "held: only the check made when the clip was made counts yet";
+    EXPECT_EQ(backend->LoadedClips(), 3u) << "held clips are not decoded";
+    AudioChannel c = backend->OpenChannel();
+    backend->PlayOneShot(c, toast, 1);
+    EXPECT_EQ(backend->OneShotsSounding(c), 1) << "a held clip played is decoded there and then";
+    EXPECT_EQ(backend->LoadedClips(), 4u);
+    EXPECT_FALSE(backend->DecodeHeld()) << "the file that is not a sound cannot be decoded";
+    EXPECT_EQ(backend->LoadedClips(), 6u);
+    EXPECT_FALSE(backend->LoadClip(bogus)) << "the hold over, a bad file is refused at once";
+    backend->Play(c, count, false);
+    EXPECT_TRUE(backend->IsPlaying(c));
 }

@@ -3,8 +3,10 @@
 // too), a torn last line is skipped by the reader and never runs into the next event.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "sdk/analytics/Event.h"
 #include "sdk/analytics/EventFile.h"
@@ -109,6 +111,61 @@ TEST(EventFile, EveryEventIsWrittenInOrderEvenPastAFullRing) {
     EXPECT_EQ(c.skipped, 0u);
     ASSERT_EQ(c.events.size(), static_cast<std::size_t>(kEvents + 5));
     for (int i = 0; i < kEvents + 5; ++i) ASSERT_EQ(N(c.events[static_cast<std::size_t>(i)]), i);
+}
+
+// The writer sleeps while nothing is handed over: it neither polls nor loses an event handed
+// over as it goes to sleep, and its end still writes what waits.
+TEST(EventFile, TheWriterSleepsUntilAnEventComesAndMissesNone) {
+    using namespace std::chrono_literals;
+    fruitcup::test::TempDir dir;
+    const std::string path = dir.File("events.jsonl");
+    constexpr int kEvents = 160;
+    {
+        EventFileWriter writer(path);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_LE(writer.Wakeups(), 1u) << "a writer with nothing to write woke up anyway";
+
+        // Events handed over one by one, at gaps around the writer's linger, so that many of them
+        // come just as it goes to sleep: each is written without a flush asking for it.
+        for (int i = 0; i < kEvents; ++i) {
+            writer.Append(Numbered(i));
+            std::this_thread::sleep_for(std::chrono::microseconds((i * 7919) % 25000));
+            if (i % 40 == 39) {
+                const auto until = std::chrono::steady_clock::now() + 5s;
+                while (writer.Written() < static_cast<std::uint64_t>(i + 1) &&
+                       std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(1ms);
+                ASSERT_EQ(writer.Written(), static_cast<std::uint64_t>(i + 1)) << "an event waits unwritten";
+            }
+        }
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (writer.Written() < kEvents && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_EQ(writer.Written(), static_cast<std::uint64_t>(kEvents));
+
+        // Quiet again: after its linger, the writer sleeps.
+        std::this_thread::sleep_for(100ms);
+        const std::uint64_t settled = writer.Wakeups();
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(writer.Wakeups(), settled);
+
+        // Handed over and then straight to the end: the end writes them.
+        for (int i = kEvents; i < kEvents + 3; ++i) writer.Append(Numbered(i));
+    }
+    EventFileContents c = ReadEventFile(path);
+    ASSERT_EQ(c.events.size(), static_cast<std::size_t>(kEvents + 3));
+    for (int i = 0; i < kEvents + 3; ++i) ASSERT_EQ(N(c.events[static_cast<std::size_t>(i)]), i);
+}
+
+TEST(EventFile, AFlushWakesASleepingWriterAtOnce) {
+    using namespace std::chrono_literals;
+    fruitcup::test::TempDir dir;
+    EventFileWriter writer(dir.File("events.jsonl"));
+    std::this_thread::sleep_for(100ms);  // asleep by now
+    EXPECT_TRUE(writer.Flush(5)) << "a flush with nothing appended is done at once";
+    writer.Append(Numbered(1));
+    EXPECT_TRUE(writer.Flush(5));
+    EXPECT_EQ(writer.Written(), 1u);
 }
 
 TEST(EventFile, ATornLastLineIsSkippedAndTheNextRunStartsOnALineOfItsOwn) {
