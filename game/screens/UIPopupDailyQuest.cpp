@@ -104,7 +104,7 @@ void UIPopupDailyQuest::UpdateRemaining() {
     // at which it ends is the new day's first, 23:59:59.
     const std::int64_t remaining = GameHelper::SecondsBetween(GameHelper::NowSeconds(), tomorrow);
     if (remaining > 0) {
-        ShowRemaining(remaining - 1);
+        ShowRemaining(remaining);
         return;
     }
     popup::SetTimeSpan(textRemaining, 0);
@@ -113,12 +113,13 @@ void UIPopupDailyQuest::UpdateRemaining() {
     handledTomorrow_ = tomorrow;
     GameManager::Instance().UpdateDailyFeatures();
     FillCards();
-    ShowRemaining(GameHelper::SecondsBetween(GameHelper::NowSeconds(), tomorrow) - 1);
+    ShowRemaining(GameHelper::SecondsBetween(GameHelper::NowSeconds(), tomorrow));
 }
 
-void UIPopupDailyQuest::ShowRemaining(std::int64_t seconds) {
+void UIPopupDailyQuest::ShowRemaining(std::int64_t remaining) {
+    // The whole seconds left: the second under way is not counted.
     popup::SetTimeSpan(textRemaining,
-                       static_cast<int>(std::clamp<std::int64_t>(seconds, 0, kSecondsPerDay - 1)));
+                       static_cast<int>(std::clamp<std::int64_t>(remaining, 1, kSecondsPerDay) - 1));
 }
 
 void UIPopupDailyQuest::OnQuestLetsGo() {

@@ -112,8 +112,9 @@ class UIPopupDailyQuest final : public engine::CloneableComponent<UIPopupDailyQu
     void Awake() override;
 
   private:
-    /// `seconds` as "hh:mm:ss", held within 00:00:00 to 23:59:59.
-    void ShowRemaining(std::int64_t seconds);
+    /// The whole seconds left before `tomorrow` (`remaining` − 1, as the clock's second under way
+    /// is not whole) as "hh:mm:ss", held within 00:00:00 to 23:59:59.
+    void ShowRemaining(std::int64_t remaining);
 
     std::vector<UICardQuest*> cards_;
     /// The end of the day already handled: the day change is tried once per end.
