@@ -314,6 +314,21 @@ void RegisterServiceCommands(Driver& driver) {
         return list;
     });
 
+    // The consent form and the ad screen are drawn over every game screen, the form over the ad.
+    Driver::Handler onTop = driver.Command("on-top");
+    driver.Register("on-top", [onTop, &driver](std::string_view args) {
+        CommandArgs a(args);
+        const std::string screenName(a.Word().value_or(""));
+        std::string overlay;
+        if (sdk::AdScreen::Shown()) overlay = kAdScreen;
+        if (const sdk::ConsentSdk* consent = sdk::ConsentSdk::TryInstance(); consent && consent->Form())
+            overlay = consent->Form()->ScreenName();
+        if (overlay.empty() || screenName.empty() || !a.AtEnd()) return onTop(args);
+        if (screenName == overlay)
+            return Driver::Answer::Ok(
+                {{"screen", screenName}, {"frame", driver.GetEngine().time.frameCount}});
+        return Driver::Answer::Fail(screenName + " is not on top: " + overlay + " is in front of it");
+    });
     RegisterConsentCommands(driver);
     driver.RegisterStateField("ads", [] { return AdsState(); });
     driver.RegisterStateField("remoteConfig",

@@ -1,7 +1,7 @@
 // Driver commands for the screens: which are shown, what a player sees of a screen's fields,
 // pressing a screen's button or toggle (or an entry of a list field) the way a touch on its
-// centre would (through the UI event system, so whatever covers it takes the touch instead), and
-// the device's back key.
+// centre would (through the UI event system, so whatever covers it takes the touch instead), the
+// device's back key, and whether a screen is the one in front.
 #include <charconv>
 #include <optional>
 #include <string>
@@ -290,6 +290,24 @@ engine::Json Pixel(engine::Vec2 p) {
     return {{"x", p.x}, {"y", p.y}};
 }
 
+// The shown screen drawn in front of the others: the highest layer's group is drawn last, and in
+// a group its last child (a screen shown goes to the end of its group), whatever order the stack
+// lists them in. None when no screen is shown.
+UILayer* FrontScreen() {
+    std::vector<UILayer*> shown;
+    GameUI::ActiveLayers(shown);
+    UILayer* front = nullptr;
+    std::pair<int, std::size_t> frontKey{};
+    for (UILayer* l : shown) {
+        const std::pair<int, std::size_t> key{l->layer(), l->Owner().SiblingIndex()};
+        if (!front || key >= frontKey) {
+            front = l;
+            frontKey = key;
+        }
+    }
+    return front;
+}
+
 }  // namespace
 
 void RegisterUiCommands(Driver& driver) {
@@ -355,6 +373,22 @@ void RegisterUiCommands(Driver& driver) {
             seen[f.name] = {{"items", std::move(items)}};
         }
         return Driver::Answer::Ok({{"screen", std::string(screenName)}, {"fields", std::move(seen)}});
+    });
+    driver.Register("on-top", [&driver](std::string_view args) {
+        CommandArgs a(args);
+        const std::string_view screenName = a.Word().value_or("");
+        if (screenName.empty() || !a.AtEnd())
+            return Driver::Answer::Fail("on-top takes a screen type, like: on-top UIHome");
+        if (!GameUI::FindShown(screenName))
+            return Driver::Answer::Fail(std::string(screenName) + " is not shown (shown: " + ShownList() +
+                                        ")");
+        UILayer* front = FrontScreen();
+        if (front && front->TypeName() != screenName)
+            return Driver::Answer::Fail(std::string(screenName) +
+                                        " is not on top: " + std::string(front->TypeName()) +
+                                        " is in front of it (shown: " + ShownList() + ")");
+        return Driver::Answer::Ok(
+            {{"screen", std::string(screenName)}, {"frame", driver.GetEngine().time.frameCount}});
     });
     driver.Register("back", [&driver]() {
         driver.Backend().BackKey();

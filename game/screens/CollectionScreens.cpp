@@ -21,16 +21,20 @@ namespace {
 /// The cup the last won level added to the collection, 0 when it added none.
 int wonAtLastWin = 0;
 
-/// The win popup's Continue for a win that completed no cup: the next level, as after any win.
-void NextLevel() {
-    popup::Transition(
-        [] {
-            if (!GameManager::Instance().LoadLevel()) engine::LogError("the next level could not be loaded");
-        },
-        [] {
-            if (GameManager* s = GameManager::TryInstance(); s && s->levelSeams.checkHardAlertDisplay)
-                s->levelSeams.checkHardAlertDisplay();
-        });
+/// The reveal of cup `cupId` when the last win added it (none otherwise, or without the
+/// reveal's template), with the cup's picture.
+UISkinClaimed* RevealOf(int cupId, const engine::Sprite*& icon) {
+    // The popup asks on the level that reaches a cup; a cup owned already is no new cup.
+    if (wonAtLastWin == 0 || cupId != wonAtLastWin) return nullptr;
+    UISkinClaimed* reveal = GameUI::Get<UISkinClaimed>();
+    if (!reveal) {
+        engine::LogError("no cup reveal (UI/UISkinClaimed): the cup is in the collection unrevealed");
+        return nullptr;
+    }
+    const std::string name = GameHelper::CreateText("Thumbnail_Cup_{0}", cupId);
+    icon = GameAssets::Current().GetSprite(name);
+    if (!icon) engine::LogError("no sprite " + name + " for the cup reveal");
+    return reveal;
 }
 
 }  // namespace
@@ -51,21 +55,21 @@ void InstallCollection(GameManager& session) {
         if (isNew) wonAtLastWin = cupId;
     };
     UIPopupWin::showNewCup = [](engine::Object* rewardPoint, int cupId) {
-        // The popup asks on the level that reaches a cup; a cup owned already is no new cup.
-        if (wonAtLastWin == 0 || cupId != wonAtLastWin) {
-            NextLevel();
-            return;
-        }
-        UISkinClaimed* reveal = GameUI::Get<UISkinClaimed>();
-        if (!reveal) {
-            engine::LogError("no cup reveal (UI/UISkinClaimed): on to the next level");
-            NextLevel();
-            return;
-        }
-        const std::string name = GameHelper::CreateText("Thumbnail_Cup_{0}", cupId);
-        const engine::Sprite* icon = GameAssets::Current().GetSprite(name);
-        if (!icon) engine::LogError("no sprite " + name + " for the cup reveal");
+        const engine::Sprite* icon = nullptr;
+        UISkinClaimed* reveal = RevealOf(cupId, icon);
+        if (!reveal) return false;
         reveal->Show(rewardPoint, icon);
+        return true;
+    };
+    // Left by Home, the win's cup is revealed over the home screen on arrival, once: the reveal
+    // then leads on to the cup tutorial as after Continue, or stays home.
+    UIPopupWin::showNewCupAtHome = [](int cupId) {
+        const engine::Sprite* icon = nullptr;
+        UISkinClaimed* reveal = RevealOf(cupId, icon);
+        if (!reveal) return false;
+        wonAtLastWin = 0;
+        reveal->ShowAtHome(icon);
+        return true;
     };
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/LevelManager.h"
+#include "game/screens/UIPopupGetLives.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/UITransition.h"
@@ -51,6 +52,15 @@ void Transition(std::function<void()> callback, std::function<void()> end) {
     engine::LogError("no scene transition (UI/UITransition): the change of scene runs at once");
     if (callback) callback();
     if (end) end();
+}
+
+bool CanStartLevelElseOfferLives() {
+    if (GameManager::Instance().CanStartLevel()) return true;
+    if (UIPopupGetLives* offer = GameUI::Get<UIPopupGetLives>())
+        offer->Show();
+    else
+        engine::LogError("no lives offer (UI/UIPopupGetLives)");
+    return false;
 }
 
 void LevelShown() {

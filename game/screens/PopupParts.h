@@ -35,6 +35,10 @@ void PlaySound(std::string_view name);
 /// Runs `callback` under the scene transition, `end` when it has gone. Without the transition's
 /// template both run at once.
 void Transition(std::function<void()> callback, std::function<void()> end);
+/// The door of every way into a level (home's Play, the confirm popup's Restart, the win
+/// popup's Continue, the cup reveal's Continue): true when the player may start a level now
+/// (GameManager::CanStartLevel); otherwise the lives offer opens and it is false.
+bool CanStartLevelElseOfferLives();
 /// What the end of a transition into a level runs: the session's checkHardAlertDisplay seam
 /// (the hard-level banner and the level's tutorial).
 void LevelShown();

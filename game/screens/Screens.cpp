@@ -82,7 +82,7 @@ void InstallScreens(GameManager& session) {
     UIPopupCollection::showSelectCupGuide = [] {
         UIPopupCollection* popup = GameUI::Get<UIPopupCollection>();
         UIGuide* guide = GameUI::Get<UIGuide>();
-        UICardItem* card = popup && popup->cardItems.size() > 1 ? popup->cardItems[1].Get() : nullptr;
+        UICardItem* card = popup ? popup->NewCupCard() : nullptr;
         const engine::RectTransform* target =
             card ? card->Owner().GetComponent<engine::RectTransform>() : nullptr;
         if (!guide || !target) {

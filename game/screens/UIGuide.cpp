@@ -138,9 +138,11 @@ void UIGuide::SetCursorPosition(engine::Vec3 position) {
     if (engine::Object* hand = cursorHand.Get()) PlaceAt(*hand, position);
 }
 
-void UIGuide::Press(const char* sound, bool Guide::*flag, const std::function<void()>& action) {
-    UIFeedback::Vibrate();  // as every button of the game does
-    AudioManager::Instance().PlaySound(sound);
+void UIGuide::Press(Feel feel, bool Guide::*flag, const std::function<void()>& action) {
+    // The press feels like one on the control under the guide: a game button's pulse and
+    // "Button", or a fruit's "Pickup" without a pulse, as a tap on the board gives.
+    if (feel == Feel::GameButton) UIFeedback::Vibrate();
+    AudioManager::Instance().PlaySound(feel == Feel::GameButton ? "Button" : "Pickup");
     if (flag)
         if (GameManager* session = GameManager::TryInstance()) session->gameData().guide.*flag = true;
     const std::uint32_t shown = shows_;
@@ -151,29 +153,29 @@ void UIGuide::Press(const char* sound, bool Guide::*flag, const std::function<vo
 void UIGuide::OnButtonMatchClick() {
     // The action is kept (the last one handed in stays), but run from a copy: it may replace it.
     const std::function<void()> match = matchEvent;
-    Press("Pickup", &Guide::intro, match);
+    Press(Feel::Fruit, &Guide::intro, match);
 }
 
 void UIGuide::OnButtonMagnetClick() {
-    Press("Button", &Guide::magnet, [] {
+    Press(Feel::GameButton, &Guide::magnet, [] {
         if (UIGamePlay* hud = GameUI::Get<UIGamePlay>()) hud->OnButtonMagnetClick();
     });
 }
 
 void UIGuide::OnButtonShuffleClick() {
-    Press("Button", &Guide::shuffle, [] {
+    Press(Feel::GameButton, &Guide::shuffle, [] {
         if (UIGamePlay* hud = GameUI::Get<UIGamePlay>()) hud->OnButtonShuffleClick();
     });
 }
 
 void UIGuide::OnButtonSelectCupClick() {
     const std::function<void()> selectCup = selectCupEvent_;
-    Press("Button", &Guide::collection, selectCup);
+    Press(Feel::GameButton, &Guide::collection, selectCup);
 }
 
 void UIGuide::OnButtonCollectionClick() {
     const std::function<void()> openCollection = collectionEvent_;
-    Press("Button", nullptr, openCollection);
+    Press(Feel::GameButton, nullptr, openCollection);
 }
 
 }  // namespace fruitcup

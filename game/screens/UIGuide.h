@@ -4,8 +4,9 @@
 // dimmed screen with a hole cut out, UIImageCutout under a Mask) and a button lying exactly over
 // that control. While a guide is up, the `context` image covers the whole screen and takes every
 // touch, so the guide's own button is the only thing the player can press. Each button plays its
-// sound, sets its tutorial's flag in the record, does what the covered control does, and hides
-// the guide. For the idle hint only the hand shows and every touch goes through to the board.
+// sound (and the pulse of a game button, as the covered control would), sets its tutorial's
+// flag in the record, does what the covered control does, and hides the guide. For the idle hint
+// only the hand shows and every touch goes through to the board.
 //
 //   guide        opened by                               button does
 //   match        the board, level 1 (ShowMatchGuide)     "Pickup", intro, sends the fruit
@@ -109,9 +110,13 @@ class UIGuide final : public engine::CloneableComponent<UIGuide, UILayer> {
     void Awake() override;
 
   private:
-    /// The sound, then the record's `flag` (none: no flag), then `action`; then the guide hides,
-    /// unless the action opened a guide anew.
-    void Press(const char* sound, bool Guide::*flag, const std::function<void()>& action);
+    /// What the control under a guide's button gives when pressed: a game button (the magnet,
+    /// the shuffle, the Cups button, a cup's card) vibrates and plays "Button"; a fruit on the
+    /// board plays "Pickup" and does not vibrate.
+    enum class Feel { GameButton, Fruit };
+    /// The feel of the covered control, then the record's `flag` (none: no flag), then `action`;
+    /// then the guide hides, unless the action opened a guide anew.
+    void Press(Feel feel, bool Guide::*flag, const std::function<void()>& action);
 
     /// Centres the group's "Caption" child across the screen, keeping its height.
     void CentreCaption(engine::Object& group) const;

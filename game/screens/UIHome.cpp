@@ -9,7 +9,6 @@
 #include "engine/ui/Canvas.h"
 #include "game/screens/PopupParts.h"
 #include "game/screens/UIGamePlay.h"
-#include "game/screens/UIPopupGetLives.h"
 #include "game/screens/UIPopupSettings.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
@@ -190,15 +189,8 @@ void UIHome::UpdateLevelNodes() {
 }
 
 void UIHome::OnButtonPlayClick() {
-    GameManager& session = Session();
     // Free-life time plays without a life in hand: no life is taken then.
-    if (session.gameData().currencies.lives <= 0 && !session.InFreeLiveTime()) {
-        if (UIPopupGetLives* offer = GameUI::Get<UIPopupGetLives>())
-            offer->Show();
-        else
-            engine::LogError("no lives offer (UI/UIPopupGetLives)");
-        return;
-    }
+    if (!popup::CanStartLevelElseOfferLives()) return;
     popup::Transition(
         [this] {
             Hide();

@@ -99,6 +99,12 @@ UICardItem* UIPopupCollection::CardOf(int id) const {
     return nullptr;
 }
 
+UICardItem* UIPopupCollection::NewCupCard() const {
+    const Collection& collection = GameManager::Instance().gameData().collection;
+    if (collection.unlocked.size() < 2) return nullptr;
+    return CardOf(collection.LastUnlockId());
+}
+
 void UIPopupCollection::OnCardItemClick(UICardItem& cardItem) {
     UICardItem* inUse = CardOf(GameManager::Instance().gameData().collection.id);
     if (!GameManager::Instance().gameData().collection.IsUnlocked(cardItem.ID())) return;  // locked
@@ -112,9 +118,7 @@ void UIPopupCollection::SwapItem(UICardItem* fromItem, UICardItem& toItem) {
 }
 
 void UIPopupCollection::OnCardItemGuideClick() {
-    if (cardItems.size() > 1)
-        if (UICardItem* second = cardItems[1].Get(); second && second->Owner().ActiveSelf())
-            OnCardItemClick(*second);
+    if (UICardItem* card = NewCupCard()) OnCardItemClick(*card);
     onHide = [] {
         if (GameManager* session = GameManager::TryInstance();
             session && session->levelSeams.updateDailyFeatures)

@@ -69,12 +69,16 @@ class UIPopupCollection final : public engine::CloneableComponent<UIPopupCollect
     /// `toItem`'s cup from the next level on. The same card twice stays in use. `fromItem` may be
     /// none (no card showed the cup in use).
     void SwapItem(UICardItem* fromItem, UICardItem& toItem);
-    /// The tutorial's forced choice: a press on the second card, and the day's features are
-    /// checked when the popup closes (this replaces any other on-hide action).
+    /// The tutorial's forced choice: a press on the card of the cup just won (NewCupCard), and
+    /// the day's features are checked when the popup closes (this replaces any other on-hide
+    /// action).
     void OnCardItemGuideClick();
 
     /// The card that shows cup `id`, or none.
     [[nodiscard]] UICardItem* CardOf(int id) const;
+    /// The card of the cup won last (the last one added to the collection), the one the cup
+    /// tutorial points at and chooses; none while only the starting cup is owned.
+    [[nodiscard]] UICardItem* NewCupCard() const;
 
     bool ListField(std::string_view field, std::vector<engine::Object*>& out) const override;
 

@@ -5,9 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/config/GameConfig.h"
 #include "game/screens/PopupParts.h"
-#include "game/screens/UIPopupGetLives.h"
 #include "game/session/GameManager.h"
-#include "game/ui/GameUI.h"
 
 namespace fruitcup {
 
@@ -73,10 +71,7 @@ void UIPopupConfirm::OnButtonHomeClick() {
 }
 
 void UIPopupConfirm::OnButtonRestartClick() {
-    if (GameManager::Instance().gameData().currencies.lives <= 0) {
-        if (UIPopupGetLives* offer = GameUI::Get<UIPopupGetLives>()) offer->Show();
-        return;
-    }
+    if (!popup::CanStartLevelElseOfferLives()) return;
     popup::Transition(
         [this] {
             Hide();

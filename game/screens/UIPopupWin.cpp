@@ -107,24 +107,34 @@ engine::Routine UIPopupWin::CountUp() {
 }
 
 void UIPopupWin::OnButtonHomeClick() {
-    GameManager::Instance().CoinModifier(coinReceive, "win");
+    GameManager& session = GameManager::Instance();
+    session.CoinModifier(coinReceive, "win");
+    // A cup won here is still revealed: over the home screen, once the player is there.
+    const int cupId = canGetReward ? session.gameData().collection.LastUnlockId() : 0;
     popup::Transition(
         [this] {
             Hide();
             popup::GoHome();
         },
-        [] { popup::ArrivedHome(); });
+        [cupId] {
+            if (cupId != 0 && showNewCupAtHome && showNewCupAtHome(cupId)) return;
+            popup::ArrivedHome();
+        });
 }
 
 void UIPopupWin::OnButtonContinueClick() {
     GameManager& session = GameManager::Instance();
-    session.CoinModifier(coinReceive, "win");
-    if (canGetReward && showNewCup) {
+    // The reveal comes over this popup before it hides: it flies from the popup's cup mark.
+    if (canGetReward && showNewCup &&
+        showNewCup(rewardPoint.Get(), session.gameData().collection.LastUnlockId())) {
+        session.CoinModifier(coinReceive, "win");
         Hide();
-        const std::vector<int>& unlocked = session.gameData().collection.unlocked;
-        showNewCup(rewardPoint.Get(), unlocked.empty() ? 0 : unlocked.back());
         return;
     }
+    // The next level, as any way into a level: without a life or free-life time the lives offer
+    // opens over this popup, which stays (its Home is the way out), and nothing is paid yet.
+    if (!popup::CanStartLevelElseOfferLives()) return;
+    session.CoinModifier(coinReceive, "win");
     popup::Transition(
         [this] {
             Hide();

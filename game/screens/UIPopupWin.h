@@ -24,9 +24,14 @@ class UIPopupWin final : public engine::CloneableComponent<UIPopupWin, UILayer> 
     ENGINE_COMPONENT(UIPopupWin)
   public:
     /// Where a win that completes a cup leads: the new-cup screen, shown from `rewardPoint` with
-    /// the cup `cupId` (the last one unlocked). Until that screen exists this is empty and
-    /// Continue goes on to the next level as after any other win.
-    static inline std::function<void(engine::Object* rewardPoint, int cupId)> showNewCup;
+    /// the cup `cupId` (the last one unlocked); true when it is shown. False (no new cup was won,
+    /// or no such screen) and while this is empty Continue goes on to the next level as after
+    /// any other win.
+    static inline std::function<bool(engine::Object* rewardPoint, int cupId)> showNewCup;
+    /// The same cup's reveal over the home screen, for a player who left by Home: asked at the
+    /// end of the transition home; true when it is shown (then the reveal closing, not the
+    /// arrival, runs the daily features' check).
+    static inline std::function<bool(int cupId)> showNewCupAtHome;
 
     /// Coins credited when the player leaves this showing.
     int coinReceive = 0;

@@ -102,19 +102,38 @@ void UISkinClaimed::OnButtonClaimClick() {
     popup::PlaySound("Explosion");
 }
 
+void UISkinClaimed::ShowAtHome(const engine::Sprite* icon) {
+    atHome_ = true;
+    Show(nullptr, icon);
+}
+
 void UISkinClaimed::OnButtonContinueClick() {
+    if (atHome_) {
+        Hide();  // destroys the screen: nothing of it is used after this
+        if (!GameManager::Instance().gameData().guide.collection) {
+            if (showCollectionGuide) showCollectionGuide();
+            return;
+        }
+        popup::ArrivedHome();
+        return;
+    }
+    // The next level follows the rule of every way into a level; with no life and no free-life
+    // time the player goes home instead, where Play offers lives (this screen has no way out of
+    // an offer declined).
+    const bool toLevel = GameManager::Instance().gameData().guide.collection;
+    const bool canStart = GameManager::Instance().CanStartLevel();
     // The screen is gone by the end of the transition: what the middle decided goes in here.
     auto startedLevel = std::make_shared<bool>(false);
     popup::Transition(
-        [this, startedLevel] {
+        [this, startedLevel, toLevel, canStart] {
             Hide();  // destroys the screen: nothing of it is used after this
             GameManager& session = GameManager::Instance();
-            if (session.gameData().guide.collection) {
-                if (session.LoadLevel())
+            if (toLevel && canStart) {
+                if (session.LoadLevel()) {
                     *startedLevel = true;
-                else
-                    engine::LogError("the next level could not be loaded");
-                return;
+                    return;
+                }
+                engine::LogError("the next level could not be loaded: home instead");
             }
             if (LevelManager* board = LevelManager::TryInstance()) board->Clear();
             if (session.levelSeams.showHome)
@@ -122,14 +141,18 @@ void UISkinClaimed::OnButtonContinueClick() {
             else
                 popup::GoHome();
         },
-        [startedLevel] {
+        [startedLevel, toLevel] {
             if (*startedLevel) {
                 if (GameManager* session = GameManager::TryInstance();
                     session && session->levelSeams.checkHardAlertDisplay)
                     session->levelSeams.checkHardAlertDisplay();
                 return;
             }
-            if (showCollectionGuide) showCollectionGuide();
+            if (!toLevel) {
+                if (showCollectionGuide) showCollectionGuide();
+                return;
+            }
+            popup::ArrivedHome();
         });
 }
 

@@ -2,8 +2,12 @@
 // flies from the win popup's cup mark to the middle of the screen over tweenDuration seconds
 // (0 or less: it is there at once); then the glow turns behind it and Claim shows. Claim opens
 // it: the cup in colour, a burst, "A NEW CUP UNLOCKED" and the sound "Explosion", then Continue.
-// Continue goes on behind the scene transition: to the next level once the cup tutorial is done,
-// else home, where the tutorial's collection guide is asked for (showCollectionGuide).
+// Continue goes on behind the scene transition: to the next level once the cup tutorial is done
+// (home instead when the player has no life and no free-life time), else home, where the
+// tutorial's collection guide is asked for (showCollectionGuide).
+// Shown over the home screen (ShowAtHome: the win popup left by Home), Continue closes it there:
+// the collection guide while the cup tutorial is not done, else the daily features' check that
+// the arrival home left to it.
 //
 // Template fields (data/UI/UISkinClaimed.json): tweenDuration (seconds); textTitle (Text);
 // orderThumbnail (Image: the cup's picture); buttonClaim, buttonContinue (UIButton); glowParticle,
@@ -74,6 +78,8 @@ class UISkinClaimed final : public engine::CloneableComponent<UISkinClaimed, UIL
     /// Shows the locked prize and flies it in from `rewardPoint` (none: it starts at rest) with
     /// the cup picture `icon` (none: the template's).
     void Show(engine::Object* rewardPoint, const engine::Sprite* icon);
+    /// The same over the home screen, the prize at rest from the start.
+    void ShowAtHome(const engine::Sprite* icon);
 
     void OnButtonClaimClick();
     void OnButtonContinueClick();
@@ -89,6 +95,7 @@ class UISkinClaimed final : public engine::CloneableComponent<UISkinClaimed, UIL
 
     engine::RoutineHandle flight_;
     float elapsed_ = 0;
+    bool atHome_ = false;
 };
 
 }  // namespace fruitcup

@@ -79,11 +79,16 @@ class GameManager final : public Singleton<GameManager> {
     [[nodiscard]] int FreeLiveRemaining() const;
     /// Seconds until the next life: 0 while no refill period runs.
     [[nodiscard]] int TimeLeftToNewLife() const;
+    /// Whether the player may start a level now: with a life in hand, or in free-life time, which
+    /// plays without one. Every way into a level asks this (popup::CanStartLevelElseOfferLives).
+    [[nodiscard]] bool CanStartLevel() const;
 
     // ---- a level (game/session/LevelFlow.cpp) ----
     /// Starts level gameData().level: reports the start, has the board build it with OnEndEvent as
-    /// its end callback, and shows the gameplay screen. False, with the reason in the developer
-    /// log and nothing reported or shown, when the level cannot be built on the board.
+    /// its end callback, and shows the gameplay screen. The steps still due from the end of the
+    /// level before (the gameplay screen hidden, the win or lose popup) are dropped, and the UI
+    /// takes input again. False, with the reason in the developer log and nothing reported or
+    /// shown, when the level cannot be built on the board.
     bool LoadLevel();
     /// Plays the level again: LoadLevel(), then Replayable = false until the level ends. False,
     /// with Replayable as it was, when the level cannot be started.
@@ -225,6 +230,8 @@ class GameManager final : public Singleton<GameManager> {
     engine::Ref<UITransition> startTransition_;  // until its callback has run
     std::uint64_t saveCount_ = 0;
     bool lastSaveOk_ = true;
+    engine::RoutineHandle levelEnd_;  // the end's step a second after it, until it has run
+    int lostLevel_ = 0;               // the level that end lost, 0 for a win
 };
 
 /// Repairs the values of a loaded record that would stop the game, against the cups of `config`:

@@ -22,10 +22,22 @@ bool GameManager::LoadLevel() {
         engine::LogError("level " + std::to_string(level) + " cannot be built on this board: " + why);
         return false;
     }
+    // A level started within a second of the last one's end (a tool's load; the player has no
+    // input then): that end's popup must not come over this board. A loss is reported as its
+    // popup would have reported it on hiding.
+    if (levelEnd_.Running()) {
+        levelEnd_.Stop();
+        if (levelSeams.setInteractable) levelSeams.setInteractable(true);
+        if (lostLevel_ != 0) Analytics::LevelEnd(lostLevel_, false, 0, board.TimePlay());
+    }
     Analytics::LevelStart(level, 0);
     if (!board.LoadLevel(record, cupId, templates, [this](bool result) { OnEndEvent(result); })) return false;
     if (levelSeams.showGamePlay) levelSeams.showGamePlay();
     return true;
+}
+
+bool GameManager::CanStartLevel() const {
+    return gameData_.currencies.lives > 0 || InFreeLiveTime();
 }
 
 bool GameManager::ReplayLevel() {
@@ -52,7 +64,8 @@ void GameManager::OnEndEvent(bool result) {
     }
     // The board is the one LevelManager; it is looked up again a second later rather than
     // captured, which keeps the task small enough to need no heap.
-    GameExtensions::Schedule(*this, 1.0f, [this, result, inFreeLiveTime] {
+    lostLevel_ = result ? 0 : gameData_.level;
+    levelEnd_ = GameExtensions::Schedule(*this, 1.0f, [this, result, inFreeLiveTime] {
         engine::Ref<LevelManager> levelManager = LevelManager::TryInstance();
         if (levelSeams.setInteractable) levelSeams.setInteractable(true);
         if (levelSeams.hideGamePlay) levelSeams.hideGamePlay();

@@ -2,7 +2,9 @@
 // screen and the consent form, the three tutorials on levels 1 to 3, the first cup won, revealed
 // and chosen through its tutorial (later orders come in it), the daily features appearing on the
 // home screen, quests claimed, and a gift a day for eight days, the game quit and started again on
-// the same store each day but the last, which begins while the game waits in the background.
+// the same store each day but the last, which begins while the game waits in the background. And
+// a cup left by the win popup's Home: revealed over the home screen, its tutorial put off to the
+// third cup, which the tutorial then chooses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +68,7 @@ class Player {
     void PlayToTheEnd() {
         for (int tap = 0; tap < 400; ++tap) {
             const Json s = State();
+            if (s["lastEnd"] == false) return;  // lost: the lose popup comes
             if (!s["lastEnd"].is_null() && s["board"]["fruits"].empty()) return;
             const Json& board = s["board"];
             if (board["ended"] == true) return;
@@ -238,6 +241,100 @@ TEST(FirstWeek, ANewPlayersFirstWeekWithClicksOnly) {
             EXPECT_EQ(p.Record()["currencies"]["coin"], coins + 150);
             EXPECT_EQ(p.Record()["dailyRewards"]["day"], 2);
         }
+        p.Ok("quit");
+    }
+}
+
+/// Plays the level to a win as Player does, and plays it again from the confirm popup's Restart
+/// after a loss (a lost life each time, refilled on the way); it stops on the win popup.
+void WinTheLevel(Player& p, int level) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ASSERT_EQ(p.Record()["level"], level);
+        p.PlayToTheEnd();
+        for (int i = 0; i < 60 && p.State()["lastEnd"].is_null(); ++i) p.Ok("step 10");
+        p.Ok("run 1.5");
+        if (p.State()["lastEnd"] == true) return;
+        p.Click("UIPopupLose", "buttonClose");
+        p.Click("UIPopupConfirm", "buttonRestart");
+        p.Ok("run 2.5");
+    }
+    FAIL() << "level " << level << " was lost eight times";
+}
+
+// A player who leaves the win popup of the second cup's level by Home: the cup is revealed over
+// the home screen, then the cup tutorial points at the Cups button as usual. The game is left
+// there, tutorial unfinished; it comes again with the third cup (level 12), and its choice takes
+// the third cup, the one just revealed.
+TEST(FirstWeek, ACupLeftByHomeIsRevealedThereAndThePutOffCupTutorialChoosesTheThirdCup) {
+    TempDir dir;
+    const std::string store = dir.File("prefs.sqlite");
+    {
+        Player p(store, kStart);
+        p.Click("ConsentForm", "buttonAccept");
+        EXPECT_EQ(p.Ok("start-wait ended")["reached"], true);
+        p.Click("UIGuide", "buttonMatch");
+        p.WinAndContinue(1);
+        p.Click("UIGuide", "buttonMagnet");
+        p.WinAndContinue(2);
+        p.Click("UIGuide", "buttonShuffle");
+        p.WinAndContinue(3);
+        p.Ok("run 5");
+        p.WinAndContinue(4);
+        p.Ok("run 5");
+
+        // Level 5 wins the second cup, and the player goes home from the win popup.
+        WinTheLevel(p, 5);
+        p.Click("UIPopupWin", "buttonHome");
+        ASSERT_TRUE(p.WaitShown("UISkinClaimed")) << "the cup is revealed over the home screen";
+        EXPECT_TRUE(p.Shown("UIHome"));
+        EXPECT_FALSE(p.Shown("UIGamePlay"));
+        p.Click("UISkinClaimed", "buttonClaim");
+        p.Click("UISkinClaimed", "buttonContinue");
+        ASSERT_TRUE(p.WaitActive("UIGuide", "buttonCollection")) << "then the cup tutorial";
+        EXPECT_EQ(p.Record()["collection"], Json::parse(R"({"id":1,"unlocked":[1,2]})"));
+        EXPECT_FALSE(p.Record()["guide"]["collection"].get<bool>());
+        p.Ok("quit");  // left with the tutorial's first step up
+    }
+    {
+        Player p(store, kStart + 3600);
+        p.Ok("run 4");
+        if (p.Shown("AdScreen")) {
+            EXPECT_EQ(p.Ok("click AdScreen buttonClose")["clicked"], true);
+        }
+        EXPECT_EQ(p.Ok("start-wait ended")["reached"], true);
+        EXPECT_FALSE(p.Shown("UISkinClaimed")) << "a reveal is shown once";
+        if (p.WaitShown("UIDailyRewards", 2)) {  // today's gift, taken
+            EXPECT_EQ(p.Ok("click UIDailyRewards dailyGiftBoxes[0]")["clicked"], true);
+            p.Ok("run 3.5");
+            p.Ok("back");
+            p.Ok("run 1");
+        }
+        p.Click("UIHome", "buttonPlay");
+        p.Ok("run 4.5");
+        for (int level = 6; level < 12; ++level) {
+            SCOPED_TRACE(level);
+            WinTheLevel(p, level);
+            p.Click("UIPopupWin", "buttonContinue");
+            p.Ok("run 4.5");
+        }
+        // Level 12 wins the third cup: revealed, claimed, and the tutorial put off comes now.
+        WinTheLevel(p, 12);
+        p.Click("UIPopupWin", "buttonContinue");
+        p.Click("UISkinClaimed", "buttonClaim");
+        p.Click("UISkinClaimed", "buttonContinue");
+        p.Click("UIGuide", "buttonCollection");
+        p.Click("UIGuide", "buttonSelectCup");
+        EXPECT_EQ(p.Record()["collection"], Json::parse(R"({"id":3,"unlocked":[1,2,3]})"));
+        EXPECT_TRUE(p.Record()["guide"]["collection"].get<bool>());
+        p.Click("UIPopupCollection", "buttonClose");
+        p.Ok("run 1");
+
+        // Level 13 serves its orders in the third cup.
+        p.Click("UIHome", "buttonPlay");
+        p.Ok("run 4.5");
+        const Json templates = p.State()["orderTemplates"];
+        ASSERT_FALSE(templates.empty());
+        for (const Json& t : templates) EXPECT_EQ(t, "Order_3");
         p.Ok("quit");
     }
 }

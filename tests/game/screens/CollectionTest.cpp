@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/screens/CollectionScreens.h"
+#include "game/screens/UIGuide.h"
+#include "game/screens/UIHome.h"
 #include "game/screens/UIPopupCollection.h"
 #include "game/screens/UISkinClaimed.h"
 #include "game/session/GameManager.h"
@@ -61,6 +65,7 @@ class CollectionFixture : public LevelEndFixture {
         Ok("run 4.5");  // the transition, both halves
     }
     engine::Json Cards() { return Ok("state")["collectionCards"]; }
+    engine::Json Hints() { return Ok("state")["hints"]; }
     static engine::Json Card(int id, bool unlocked, bool inUse) {
         return {{"id", id}, {"unlocked", unlocked}, {"inUse", inUse}};
     }
@@ -436,6 +441,85 @@ TEST_F(CupCollection, TheCupTutorialLeadsFromTheRevealThroughHomeToTheNewCupChos
     EXPECT_EQ(Ok("click UIPopupCollection buttonClose")["clicked"], true);
     Ok("run 1");
     EXPECT_TRUE(Shown("UIDailyRewards"));
+}
+
+// The cup tutorial put off at the second cup (the game left while its first step was up) comes
+// with the third, won on level 12 as in the shipped table: its choice points at and takes the
+// third cup's card, not the second card of the list.
+TEST_F(CupCollection, TheTutorialsChoicePointsAtAndTakesTheCupJustRevealed) {
+    UseCups({0, 5, 12, 20, 30, 45});
+    Ok("patch {\"guide\":{\"intro\":true,\"magnet\":true,\"shuffle\":true,\"collection\":false}}");
+    Own("[1,2]");
+    WinAndContinue(12);
+    Claim();
+    ASSERT_TRUE(WaitFor("UIGuide"));
+    EXPECT_EQ(Ok("click UIGuide buttonCollection")["clicked"], true);
+    ASSERT_TRUE(WaitFor("UIPopupCollection"));
+    Ok("run 1");
+    ASSERT_EQ(Hints()["guide"]["shown"], "selectCup");
+    // The guide's button lies over the third cup's card.
+    auto* popup = GameUI::Get<UIPopupCollection>();
+    auto* guide = GameUI::Get<UIGuide>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(guide, nullptr);
+    const UICardItem* third = popup->CardOf(3);
+    ASSERT_NE(third, nullptr);
+    engine::Canvas::ForceUpdateCanvases();
+    const auto want = third->Owner().GetComponent<engine::RectTransform>()->WorldCorners();
+    const auto got = guide->buttonSelectCup->Owner().GetComponent<engine::RectTransform>()->WorldCorners();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(want[i].x, got[i].x, 1e-3f) << "corner " << i;
+        EXPECT_NEAR(want[i].y, got[i].y, 1e-3f) << "corner " << i;
+    }
+    EXPECT_EQ(Ok("click UIGuide buttonSelectCup")["clicked"], true);
+    EXPECT_EQ(Record(), engine::Json::parse(R"({"id":3,"unlocked":[1,2,3]})"));
+    EXPECT_EQ(Cards()[2], Card(3, true, true));
+    EXPECT_EQ(Cards()[1], Card(2, true, false));
+}
+
+// A cup won and left by the win popup's Home is revealed over the home screen once the player is
+// there; the reveal's Continue closes it there and leads on as after Continue: to the cup
+// tutorial while it is due, else to the day's check (today's gift) that the arrival left to it.
+TEST_F(CupCollection, ACupWonAndLeftByHomeIsRevealedOverTheHomeScreenAndLeadsOnFromThere) {
+    UseCups({0, 5, 10});
+    for (const bool tutorialDone : {false, true}) {
+        SCOPED_TRACE(tutorialDone ? "the cup tutorial done" : "the cup tutorial due");
+        Ok(std::string("patch {\"guide\":{\"intro\":true,\"magnet\":true,\"shuffle\":true,\"collection\":") +
+           (tutorialDone ? "true" : "false") + R"(},"lastUpdateDaily":0,"dailyRewards":{"received":false}})");
+        Own("[1]");
+        Win(5);
+        ASSERT_TRUE(WaitFor("UIPopupWin"));
+        for (int i = 0; i < 400 && !Active("UIPopupWin", "buttonHome"); ++i) Ok("step 1");
+        ASSERT_EQ(Ok("click UIPopupWin buttonHome")["clicked"], true);
+        Ok("run 4.5");  // the transition home, both halves
+        EXPECT_EQ(Ok("state")["screens"], engine::Json::array({"UIHome", "UISkinClaimed"}));
+        EXPECT_EQ(Text("UISkinClaimed", "textTitle"), "A NEW CUP AWAITS");
+        EXPECT_TRUE(Ok("state")["board"]["fruits"].empty()) << "the board is cleared";
+        ToTheClaim();
+        EXPECT_EQ(Text("UISkinClaimed", "textTitle"), "A NEW CUP UNLOCKED");
+        Ok("events");
+        ASSERT_EQ(Ok("click UISkinClaimed buttonContinue")["clicked"], true);
+        Ok("run 1");
+        EXPECT_FALSE(Shown("UISkinClaimed"));
+        EXPECT_TRUE(Shown("UIHome"));
+        EXPECT_TRUE(Events("level_start").empty()) << "home, not the next level";
+        EXPECT_EQ(Record(), engine::Json::parse(R"({"id":1,"unlocked":[1,2]})"));
+        if (!tutorialDone) {
+            ASSERT_TRUE(Shown("UIGuide"));
+            EXPECT_EQ(Hints()["guide"]["shown"], "collection");
+            EXPECT_EQ(Ok("click UIGuide buttonCollection")["clicked"], true);
+            ASSERT_TRUE(WaitFor("UIPopupCollection"));
+            Ok("run 1");
+            EXPECT_EQ(Ok("click UIGuide buttonSelectCup")["clicked"], true);
+            EXPECT_EQ(Record(), engine::Json::parse(R"({"id":2,"unlocked":[1,2]})"));
+            EXPECT_EQ(Ok("click UIPopupCollection buttonClose")["clicked"], true);
+            Ok("run 1");
+        }
+        EXPECT_TRUE(Shown("UIDailyRewards")) << "the day's check: today's gift";
+        for (int i = 0; i < 8; ++i)
+            if (UILayer* top = GameUI::Get(); top && !top->IsType<UIHome>()) top->Hide();
+        Ok("step 2");
+    }
 }
 
 }  // namespace

@@ -366,6 +366,47 @@ TEST_F(GuideDriver, TheCollectionGuideOpensWithoutTheFlagAndTheSelectCupGuideSet
     }
 }
 
+// A guide's button feels like the control under it: over a game button it asks for that
+// button's pulse (while the vibration switch is on); over a fruit, which a tap on the board
+// never makes vibrate, for none.
+TEST_F(GuideDriver, AGuidesButtonVibratesAsTheControlItCoversDoes) {
+    const DataCopy data{{3, 15}};  // a level 3 with covered fruits, as the shuffle guide wants
+    Start(Options(720, 1280, data.Path()));
+    struct Case {
+        const char* guide;
+        const char* button;
+        int pulses;  // with the vibration switch on
+    };
+    const Case cases[] = {{"match", "buttonMatch", 0},
+                          {"magnet", "buttonMagnet", 1},
+                          {"shuffle", "buttonShuffle", 1},
+                          {"collection", "buttonCollection", 1},
+                          {"select-cup", "buttonSelectCup", 1}};
+    for (const bool vibrate : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.guide) + (vibrate ? ", vibration on" : ", vibration off"));
+            Ok(std::string(R"(patch {"settings":{"vibrate":)") + (vibrate ? "true" : "false") + "}}");
+            const std::string guide = c.guide;
+            if (guide == "match") {
+                Enter(1, R"({"intro":false})");
+            } else if (guide == "magnet") {
+                Enter(2, R"({"intro":true,"magnet":false})");
+            } else if (guide == "shuffle") {
+                Enter(3, R"({"intro":true,"magnet":true,"shuffle":false})");
+            } else {
+                Enter(4, R"({"intro":true,"magnet":true,"shuffle":true,"collection":false})");
+                Ok("guide-over " + guide + " UIGamePlay buttonSettings");
+            }
+            ASSERT_FALSE(Hints()["guide"].is_null());
+            Ok("state");  // the count starts here
+            EXPECT_EQ(Ok(std::string("click UIGuide ") + c.button)["clicked"], true);
+            EXPECT_EQ(State()["vibrations"], vibrate ? c.pulses : 0);
+            if (UIGamePlay* hud = GameUI::Get<UIGamePlay>(); hud && hud->DisplaySettings())
+                Ok("click UIGamePlay buttonSettings");  // the drop-down the last two opened, closed
+        }
+    }
+}
+
 TEST_F(GuideDriver, TheBackKeyLeavesAGuideUp) {
     Enter(2, R"({"intro":true,"magnet":false})");
     Ok("back");

@@ -324,8 +324,9 @@ TEST_F(HomeScreen, EveryWayOutOfALevelLandsHomeAndChecksTheDailyFeatures) {
     Ok("run 4.1");
     expectHome("gameplay screen");
 
-    // The win popup's home button, on a level started from the home screen.
-    Ok("patch {\"level\":5}");
+    // The win popup's home button, on a level started from the home screen. Its cup is owned
+    // already: a cup won there is revealed over the home screen first (CollectionTest).
+    Ok("patch {\"level\":5,\"collection\":{\"id\":1,\"unlocked\":[1,2]}}");
     Ok("click UIHome buttonPlay");
     Ok("run 4.1");
     ASSERT_EQ(Screens(), Json::array({"UIGamePlay"}));

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "game/screens/UIGamePlay.h"
 #include "game/screens/UIPopupWin.h"
+#include "game/session/GameManager.h"
+#include "game/ui/GameUI.h"
 #include "tests/game/screens/LevelEndPopupsFixture.h"
 
 namespace fruitcup::test {
@@ -19,6 +22,8 @@ using WinPopup = LevelEndFixture;
 using LosePopup = LevelEndFixture;
 using ConfirmPopup = LevelEndFixture;
 using LivesOffer = LevelEndFixture;
+using LevelEntrance = LevelEndFixture;
+using LevelEnd = LevelEndFixture;
 
 TEST_F(WinPopup, PastTheLastCupTheRewardOfferAndButtonsComeAtOneAndAHalfSecondSteps) {
     Win(11);
@@ -108,6 +113,7 @@ TEST_F(WinPopup, OnALevelThatCompletesACupContinueLeadsToTheNewCupScreenWhenTher
         ++seen.calls;
         seen.cupId = cupId;
         seen.from = rewardPoint;
+        return true;
     };
     Ok("patch {\"collection\":{\"id\":1,\"unlocked\":[1,2]}}");
     Win(5);
@@ -126,7 +132,10 @@ TEST_F(WinPopup, OnALevelThatCompletesACupContinueLeadsToTheNewCupScreenWhenTher
     EXPECT_EQ(Events("resource_source").size(), 1u);  // the coins credited first
 
     // Past a cup level the seam is not asked.
-    UIPopupWin::showNewCup = [&seen](engine::Object*, int) { ++seen.calls; };
+    UIPopupWin::showNewCup = [&seen](engine::Object*, int) {
+        ++seen.calls;
+        return true;
+    };
     Win(6);
     ASSERT_TRUE(WaitFor("UIPopupWin"));
     Ok("run 5");
@@ -400,6 +409,149 @@ TEST_F(LivesOffer, AVideoBuysOneLifeAndTheBackKeyClosesItDeliveringNothing) {
     Ok("lives -1");
     Ok("click UIPopupConfirm buttonRestart");
     EXPECT_TRUE(Shown("UIPopupGetLives"));
+}
+
+// Every way into a level plays by one rule: with a life, or in free-life time with none, the
+// level starts; with no life and no free-life time the lives offer opens (over the popup pressed,
+// which stays), and the cup reveal, which has no way out of an offer declined, goes home.
+TEST_F(LevelEntrance, EveryWayIntoALevelStartsItInFreeLifeTimeAndOffersLivesOnlyWithoutIt) {
+    enum class Door { HomePlay, ConfirmRestart, WinContinue, RevealContinue };
+    enum class Then { Starts, Offer, Home };
+    struct State {
+        const char* name;
+        int lives;
+        bool free;
+    };
+    const State oneLife{"one life", 1, false}, freeTime{"0 lives, free-life time", 0, true},
+        none{"0 lives, no free-life time", 0, false};
+    struct Case {
+        Door door;
+        const char* pressed;  // "SCREEN FIELD"
+        State state;
+        Then then;
+    };
+    const Case cases[] = {
+        {Door::HomePlay, "UIHome buttonPlay", oneLife, Then::Starts},
+        {Door::HomePlay, "UIHome buttonPlay", freeTime, Then::Starts},
+        {Door::HomePlay, "UIHome buttonPlay", none, Then::Offer},
+        {Door::ConfirmRestart, "UIPopupConfirm buttonRestart", oneLife, Then::Starts},
+        {Door::ConfirmRestart, "UIPopupConfirm buttonRestart", freeTime, Then::Starts},
+        {Door::ConfirmRestart, "UIPopupConfirm buttonRestart", none, Then::Offer},
+        {Door::WinContinue, "UIPopupWin buttonContinue", oneLife, Then::Starts},
+        {Door::WinContinue, "UIPopupWin buttonContinue", freeTime, Then::Starts},
+        {Door::WinContinue, "UIPopupWin buttonContinue", none, Then::Offer},
+        {Door::RevealContinue, "UISkinClaimed buttonContinue", oneLife, Then::Starts},
+        {Door::RevealContinue, "UISkinClaimed buttonContinue", freeTime, Then::Starts},
+        {Door::RevealContinue, "UISkinClaimed buttonContinue", none, Then::Home},
+    };
+    GameManager& session = GameManager::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pressed) + ", " + c.state.name);
+        Ok(R"(patch {"currencies":{"lives":5,"freeLiveTime":0},"guide":{"collection":true},)"
+           R"("collection":{"id":1,"unlocked":[1]}})");
+        const std::string screen = std::string(c.pressed).substr(0, std::string(c.pressed).find(' '));
+        switch (c.door) {
+            case Door::HomePlay:
+                Ok("patch {\"level\":6}");
+                session.levelSeams.showHome();
+                Ok("step 1");
+                break;
+            case Door::ConfirmRestart:
+                Lose();
+                ASSERT_TRUE(WaitFor("UIPopupLose"));
+                Ok("run 3.1");
+                ASSERT_EQ(Ok("click UIPopupLose buttonClose")["clicked"], true);
+                break;
+            case Door::WinContinue:
+            case Door::RevealContinue:
+                Win(c.door == Door::WinContinue ? 6 : 5);  // level 5 wins cup 2
+                ASSERT_TRUE(WaitFor("UIPopupWin"));
+                Ok("run 5");
+                if (c.door == Door::RevealContinue) {
+                    ASSERT_EQ(Ok("click UIPopupWin buttonContinue")["clicked"], true);
+                    for (int i = 0; i < 200 && !Active("UISkinClaimed", "buttonClaim"); ++i) Ok("step 1");
+                    ASSERT_EQ(Ok("click UISkinClaimed buttonClaim")["clicked"], true);
+                }
+                break;
+        }
+        ASSERT_TRUE(Shown(screen));
+        // The lives of the case, taken (or given) the way the game does, and free-life time.
+        Ok("lives " + std::to_string(c.state.lives - Currencies()["lives"].get<int>()));
+        Ok(c.state.free ? "freelives 3600" : R"(patch {"currencies":{"freeLiveTime":0}})");
+        ASSERT_EQ(Currencies()["lives"], c.state.lives);
+        Ok("events");
+        EXPECT_EQ(Ok("click " + std::string(c.pressed))["clicked"], true);
+        Ok("run 4.5");  // the transition, both halves
+        const engine::Json screens = Ok("state")["screens"];
+        const bool offer = Shown("UIPopupGetLives");
+        EXPECT_EQ(Events("level_start").size(), c.then == Then::Starts ? 1u : 0u) << screens.dump();
+        EXPECT_EQ(offer, c.then == Then::Offer) << screens.dump();
+        if (c.then == Then::Starts) {
+            EXPECT_EQ(screens.back(), "UIGamePlay") << screens.dump();
+            EXPECT_FALSE(Ok("state")["board"]["fruits"].empty());
+            EXPECT_EQ(Currencies()["lives"], c.state.lives) << "a start takes no life";
+        }
+        if (c.then == Then::Offer) EXPECT_TRUE(Shown(screen)) << "the popup pressed stays under the offer";
+        if (c.then == Then::Home) EXPECT_EQ(screens.back(), "UIHome") << screens.dump();
+        // Everything closed for the next case.
+        for (int i = 0; i < 8; ++i)
+            if (UILayer* top = GameUI::Get(); top && !top->IsType<UIGamePlay>()) top->Hide();
+        Ok("step 2");
+    }
+}
+
+// A level loaded within a second of the last one's end is the one played: that end's popup
+// never comes over it, and its board takes taps.
+TEST_F(LevelEnd, ABoardLoadedHalfASecondAfterAnEndTakesTapsAndNoPopupComesOverIt) {
+    struct Case {
+        bool won;
+        const char* popup;
+    };
+    for (const Case c : {Case{true, "UIPopupWin"}, Case{false, "UIPopupLose"}}) {
+        SCOPED_TRACE(c.popup);
+        if (c.won) {
+            Ok("patch {\"level\":6}");
+            Ok("load");
+            // Frame by frame to the end, so that the load comes exactly half a second after it.
+            for (int i = 0; i < 2000 && Ok("state")["lastEnd"].is_null(); ++i) {
+                if (i % 20 == 0 && !Ok("state")["board"]["fruits"].empty()) Ok("tap-fruit 0");
+                Ok("step 1");
+            }
+        } else {
+            Ok("patch {\"level\":20}");
+            Ok("load");
+            for (int i = 0; i < 2000 && Ok("state")["lastEnd"].is_null(); ++i)
+                if (!PlayOneTap(false)) Ok("step 1");
+        }
+        ASSERT_EQ(Ok("state")["lastEnd"], c.won);
+        const int ended = c.won ? 6 : 20;
+        Ok("step 30");  // half a second after the end
+        Ok("events");
+        Ok("patch {\"level\":6}");
+        Ok("load");
+        EXPECT_TRUE(Ok("state")["lastEnd"].is_null());
+        // The end is still reported once, as its popup would have (a loss when it hides).
+        const engine::Json ends = Events("level_end");
+        if (c.won) {
+            EXPECT_TRUE(ends.empty()) << "a win was reported at its end";
+        } else {
+            ASSERT_EQ(ends.size(), 1u);
+            EXPECT_EQ(Param(ends[0], "level"), ended);
+            EXPECT_EQ(Param(ends[0], "status"), "lose");
+        }
+        // The next accepted tap sends a fruit once the deal is over.
+        Ok("step 40");
+        const std::size_t fruits = Ok("state")["board"]["fruits"].size();
+        ASSERT_TRUE(PlayOneTap(true));
+        EXPECT_EQ(Ok("state")["board"]["fruits"].size(), fruits - 1) << "the tap took a fruit";
+        Ok("run 2");
+        const engine::Json screens = Ok("state")["screens"];
+        EXPECT_EQ(screens, engine::Json::array({"UIGamePlay"})) << screens.dump();
+        EXPECT_FALSE(Shown(c.popup));
+        EXPECT_TRUE(Ok("state")["lastEnd"].is_null()) << "the level loaded is still played";
+        ASSERT_TRUE(PlayOneTap(true));
+        EXPECT_EQ(Ok("state")["board"]["fruits"].size(), fruits - 2) << "and takes taps";
+    }
 }
 
 }  // namespace
