@@ -9,6 +9,8 @@
 // countdown running, drawing left out. Counter allocs_per_iteration: goal 0 for all three.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "app/sim/SimBot.h"
 #include "game/screens/Screens.h"
 #include "game/screens/UIHome.h"
@@ -63,8 +65,8 @@ void BM_HomeCountdownNewSecond(benchmark::State& state) {
         state.SkipWithError("the home screen could not be shown");
         return;
     }
-    int& start = GameManager::Instance().gameData().currencies.cooldownTime;
-    const int original = start;
+    std::int64_t& start = GameManager::Instance().gameData().currencies.cooldownTime;
+    const std::int64_t original = start;
     const std::size_t before = test::AllocationCount();
     int step = 0;
     for (auto _ : state) {

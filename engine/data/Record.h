@@ -135,9 +135,11 @@ struct JsonField<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
         }
         if (j.is_number_float()) {  // accept 3.0 for 3
             double d = j.get<double>();
+            // The largest T plus one is 2^digits, a double exactly (the largest T itself may not
+            // be: a 64-bit one rounds up to 2^63, which no such T holds).
             if (!std::isfinite(d) || d != std::floor(d) ||
                 d < static_cast<double>(std::numeric_limits<T>::min()) ||
-                d > static_cast<double>(std::numeric_limits<T>::max()))
+                d >= std::ldexp(1.0, std::numeric_limits<T>::digits))
                 return false;
             v = static_cast<T>(d);
             return true;

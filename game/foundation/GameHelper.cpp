@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -738,11 +739,18 @@ double GameHelper::Now() {
     return r2 + (t - (r1 - off));
 }
 
-int GameHelper::NowSeconds() {
-    double n = Now();
-    if (n >= 2147483647.0) return 2147483647;
-    if (n <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(n);  // truncates towards zero
+std::int64_t GameHelper::NowSeconds() {
+    const double n = Now();
+    // No clock comes near 2^63 seconds; the bounds only keep the conversion defined.
+    constexpr double kLimit = 9.2e18;
+    if (std::isnan(n)) return 0;
+    return static_cast<std::int64_t>(std::clamp(n, -kLimit, kLimit));  // truncates towards zero
+}
+
+std::int64_t GameHelper::SecondsBetween(std::int64_t from, std::int64_t to) noexcept {
+    std::int64_t d = 0;
+    if (!__builtin_sub_overflow(to, from, &d)) return d;
+    return to > from ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
 const engine::WaitSeconds& GameHelper::GetWait(float seconds) {

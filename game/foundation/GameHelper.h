@@ -63,8 +63,12 @@ class GameHelper {
     /// The game clock: local standard time in seconds since 1970 (UTC plus the standard-time
     /// offset, no daylight saving), with fractions.
     [[nodiscard]] static double Now();
-    /// Now() truncated towards zero to a 32-bit int, as every stored time is.
-    [[nodiscard]] static int NowSeconds();
+    /// Now() truncated towards zero to whole seconds, as every stored time is: 64 bits, so the
+    /// clock goes on past 2038 (2^31 seconds) as before it.
+    [[nodiscard]] static std::int64_t NowSeconds();
+    /// `to` − `from` in seconds, held at the 64-bit limits instead of overflowing (a stored time
+    /// may hold any number).
+    [[nodiscard]] static std::int64_t SecondsBetween(std::int64_t from, std::int64_t to) noexcept;
 
     /// A scaled-time wait of `seconds`, made once per distinct duration and kept.
     [[nodiscard]] static const engine::WaitSeconds& GetWait(float seconds);

@@ -81,7 +81,19 @@ void UIHome::Show() {
 void UIHome::Hide() {
     update_ = {};
     following_ = false;
+    dayCheckPending_ = false;  // every way back home runs the day check on arrival
     UILayer::Hide();
+}
+
+void UIHome::OnApplicationPause(bool paused) {
+    if (!paused && IsActive()) dayCheckPending_ = true;
+}
+
+void UIHome::CheckDayAfterBackground() {
+    if (!dayCheckPending_ || GameUI::Get() != this || GameManager::AnAdIsUp()) return;
+    dayCheckPending_ = false;
+    GameManager& session = Session();
+    if (session.NewDayDue()) session.UpdateDailyFeatures();
 }
 
 void UIHome::OnUpdate() {
@@ -97,7 +109,10 @@ void UIHome::OnUpdate() {
     shownSecond_ = kUnknown;  // a fresh showing writes the countdown whatever it showed before
     UpdateLivesCooldown();
     UpdateLevelNodes();
-    update_ = session.onUpdateEvent.Subscribe([this] { UpdateLivesCooldown(); });
+    update_ = session.onUpdateEvent.Subscribe([this] {
+        CheckDayAfterBackground();
+        UpdateLivesCooldown();
+    });
     following_ = true;
 }
 

@@ -85,6 +85,14 @@ class UIHome final : public engine::CloneableComponent<UIHome, UILayer> {
     /// otherwise the level to play next starts behind the scene transition.
     void OnButtonPlayClick();
 
+    /// After a return from the background with the home screen shown: at the first frame on which
+    /// it is the top screen (no popup over it, no ad up), runs the day check when a new day is due
+    /// (GameManager::NewDayDue), so a day that began while the game was away opens its gift and
+    /// its quests at once. Runs every frame while the screen is shown.
+    void CheckDayAfterBackground();
+    /// True from a return from the background with the screen shown until that check has run.
+    [[nodiscard]] bool DayCheckPending() const { return dayCheckPending_; }
+
     /// True while the per-frame countdown is followed (from Show to Hide).
     [[nodiscard]] bool FollowsCountdown() const { return following_; }
     /// True once the first frame has bound the buttons and the lives and coins events.
@@ -112,6 +120,8 @@ class UIHome final : public engine::CloneableComponent<UIHome, UILayer> {
     /// The first frame: binds the five buttons and follows the lives and coins.
     void Start() override;
     void OnDestroy() override;
+    /// A return from the background while the screen is shown asks for the day check.
+    void OnApplicationPause(bool paused) override;
 
   private:
     void OnButtonSettingsClick();
@@ -126,6 +136,7 @@ class UIHome final : public engine::CloneableComponent<UIHome, UILayer> {
     long long shownSecond_ = kUnknown;
     bool setUp_ = false;
     bool following_ = false;
+    bool dayCheckPending_ = false;
     engine::ScopedSubscription update_, lives_, coins_;
     engine::ScopedSubscription play_, settings_, collection_, dailyRewards_, dailyQuest_;
 };

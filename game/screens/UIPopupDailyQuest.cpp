@@ -80,8 +80,9 @@ void UIPopupDailyQuest::Hide() {
 void UIPopupDailyQuest::FillCards() {
     GameManager& session = GameManager::Instance();
     GameData& data = session.gameData();
-    tomorrow = static_cast<int>(std::min<long long>(
-        static_cast<long long>(data.statistics.today) + kSecondsPerDay, std::numeric_limits<int>::max()));
+    tomorrow = data.statistics.today < std::numeric_limits<std::int64_t>::max() - kSecondsPerDay
+                   ? data.statistics.today + kSecondsPerDay
+                   : std::numeric_limits<std::int64_t>::max();
     if (cards_.empty()) {
         engine::LogError("the daily quest popup has no card to show the quests on");
         return;
@@ -99,7 +100,9 @@ void UIPopupDailyQuest::FillCards() {
 }
 
 void UIPopupDailyQuest::UpdateRemaining() {
-    const long long remaining = static_cast<long long>(tomorrow) - GameHelper::NowSeconds();
+    // The whole seconds left before the day ends: its last second reads 00:00:00, and the second
+    // at which it ends is the new day's first, 23:59:59.
+    const std::int64_t remaining = GameHelper::SecondsBetween(GameHelper::NowSeconds(), tomorrow);
     if (remaining > 0) {
         ShowRemaining(remaining);
         return;
@@ -110,14 +113,13 @@ void UIPopupDailyQuest::UpdateRemaining() {
     handledTomorrow_ = tomorrow;
     GameManager::Instance().UpdateDailyFeatures();
     FillCards();
-    const long long next = static_cast<long long>(tomorrow) - GameHelper::NowSeconds();
-    ShowRemaining(next);
+    ShowRemaining(GameHelper::SecondsBetween(GameHelper::NowSeconds(), tomorrow));
 }
 
-void UIPopupDailyQuest::ShowRemaining(long long seconds) {
-    // The first second of a day still has a whole day left: it reads 23:59:59, not 00:00:00.
+void UIPopupDailyQuest::ShowRemaining(std::int64_t remaining) {
+    // The whole seconds left: the second under way is not counted.
     popup::SetTimeSpan(textRemaining,
-                       static_cast<int>(std::clamp<long long>(seconds, 0, kSecondsPerDay - 1)));
+                       static_cast<int>(std::clamp<std::int64_t>(remaining, 1, kSecondsPerDay) - 1));
 }
 
 void UIPopupDailyQuest::OnQuestLetsGo() {

@@ -4,6 +4,7 @@
 // countdown runs out with the popup open, the day changes and the cards are filled again.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,7 @@ class UIPopupDailyQuest final : public engine::CloneableComponent<UIPopupDailyQu
     /// The cards; the first is the template of the others.
     std::vector<engine::Ref<UICardQuest>> cardQuests;
     /// The game clock's second at which the current day ends.
-    int tomorrow = 0;
+    std::int64_t tomorrow = 0;
 
     template <class V>
     void Fields(V& v) {
@@ -111,12 +112,13 @@ class UIPopupDailyQuest final : public engine::CloneableComponent<UIPopupDailyQu
     void Awake() override;
 
   private:
-    /// `seconds` as "hh:mm:ss", from 00:00:00 to 23:59:59.
-    void ShowRemaining(long long seconds);
+    /// The whole seconds left before `tomorrow` (`remaining` − 1, as the clock's second under way
+    /// is not whole) as "hh:mm:ss", held within 00:00:00 to 23:59:59.
+    void ShowRemaining(std::int64_t remaining);
 
     std::vector<UICardQuest*> cards_;
     /// The end of the day already handled: the day change is tried once per end.
-    int handledTomorrow_ = 0;
+    std::int64_t handledTomorrow_ = 0;
     engine::ScopedSubscription close_, update_;
 };
 

@@ -1,6 +1,8 @@
 // The session's side of the daily features: counting the daily quests, the day change that
 // starts a new list of quests and opens the next gift, and taking a gift of the seven-day
 // calendar.
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -27,6 +29,9 @@ void GameManager::AddDailyQuest(int id) {
         engine::LogWarning("daily quest " + std::to_string(id) + " is not configured: the report is ignored");
         return;
     }
+    // No day of quests has begun yet (the tutorials have just ended): the first count begins it,
+    // so the day check that follows on the same day keeps what was counted.
+    if (gameData_.lastUpdateDaily == 0) BeginNewDay();
     DailyQuest::Task& task = gameData_.dailyQuest.GetTask(id);
     if (task.quantity >= quest->requireNumber) return;
     task.quantity += 1;
@@ -42,15 +47,31 @@ void GameManager::AddDailyQuest(std::initializer_list<int> ids) {
 
 void GameManager::UpdateDailyFeatures() {
     if (!gameData_.guide.IsMainGuideDone()) return;
+    BeginNewDay();
+    if (!gameData_.dailyRewards.received && dailySeams.showDailyRewards) dailySeams.showDailyRewards();
+}
+
+bool GameManager::BeginNewDay() {
     Statistics& statistics = gameData_.statistics;
     statistics.UpdateToday();
-    if (static_cast<long long>(statistics.today) - gameData_.lastUpdateDaily > kSecondsPerDay - 1) {
-        gameData_.dailyQuest.ResetNewDay();
-        gameData_.dailyRewards.ResetNewDay();
-        gameData_.lastUpdateDaily = statistics.today;
-        AddDailyQuest(kLoginQuest);
-    }
-    if (!gameData_.dailyRewards.received && dailySeams.showDailyRewards) dailySeams.showDailyRewards();
+    // A last change ahead of the day (the clock has gone back) is today's: no new day until the
+    // clock's next midnight.
+    if (gameData_.lastUpdateDaily > statistics.today) gameData_.lastUpdateDaily = statistics.today;
+    if (GameHelper::SecondsBetween(gameData_.lastUpdateDaily, statistics.today) <= kSecondsPerDay - 1)
+        return false;
+    gameData_.dailyQuest.ResetNewDay();
+    gameData_.dailyRewards.ResetNewDay();
+    gameData_.lastUpdateDaily = statistics.today;
+    AddDailyQuest(kLoginQuest);
+    return true;
+}
+
+bool GameManager::NewDayDue() const {
+    if (!gameData_.guide.IsMainGuideDone()) return false;
+    Statistics statistics = gameData_.statistics;  // a copy: the question changes nothing
+    statistics.UpdateToday();
+    const std::int64_t last = std::min(gameData_.lastUpdateDaily, statistics.today);
+    return GameHelper::SecondsBetween(last, statistics.today) > kSecondsPerDay - 1;
 }
 
 void GameManager::ApplyReward(const RewardData& reward, std::string_view coinSource) {

@@ -8,11 +8,16 @@
 namespace fruitcup {
 
 void Statistics::UpdateToday() {
-    int now = GameHelper::NowSeconds();
+    const std::int64_t now = GameHelper::NowSeconds();
+    const std::int64_t midnight = (now / 86400) * 86400;
     // `today` is always a midnight, so this holds once per new calendar day however many passed.
-    if (static_cast<long long>(now) - today > 86399) {
+    if (GameHelper::SecondsBetween(today, now) > 86399) {
         day = CountUp(day);
-        today = (now / 86400) * 86400;
+        today = midnight;
+    } else if (today > midnight) {
+        // The clock has gone back to an earlier day: that day is taken, not counted again, and
+        // the next one comes at the clock's next midnight.
+        today = midnight;
     }
 }
 

@@ -1,6 +1,7 @@
 // The player's saved record: GameData and its nested records. Field order is the stored order.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -33,14 +34,16 @@ struct Settings {
     JSON_RECORD(Settings, music, sound, vibrate)
 };
 
-/// Coins, lives, boosters and the life timers (clock seconds).
+/// Coins, lives, boosters and the life timers (clock seconds). Every time of the record is a whole
+/// second of the game clock held in 64 bits, so it runs on past 2038; it is stored as a plain JSON
+/// integer, as the 32-bit ones of older records were.
 struct Currencies {
     int coin = 0;
     int lives = 5;
     int magnet = 1;
     int shuffle = 1;
-    int cooldownTime = 0;  // start of the running refill period; 0 = none (lives full)
-    int freeLiveTime = 0;  // end of the free-life period; 0 = none
+    std::int64_t cooldownTime = 0;  // start of the running refill period; 0 = none (lives full)
+    std::int64_t freeLiveTime = 0;  // end of the free-life period; 0 = none
     JSON_RECORD(Currencies, coin, lives, magnet, shuffle, cooldownTime, freeLiveTime)
 };
 
@@ -61,14 +64,15 @@ struct Collection {
 
 /// Day, session and play-time counters.
 struct Statistics {
-    int day = 0;         // distinct local days on which the game ran
-    int today = 0;       // 00:00 local standard time of the last day counted
-    int session = 0;     // loads of the record (app starts)
-    float timePlay = 0;  // total scaled frame time while the app ran
-    int userState = -1;  // -1 never loaded, 0 first session running, 1 any later session
+    int day = 0;             // distinct local days on which the game ran
+    std::int64_t today = 0;  // 00:00 local standard time of the last day counted
+    int session = 0;         // loads of the record (app starts)
+    float timePlay = 0;      // total scaled frame time while the app ran
+    int userState = -1;      // -1 never loaded, 0 first session running, 1 any later session
 
     /// Counts a new local day when at least a day has passed since `today` (`day` stops at the
-    /// largest int).
+    /// largest int). A `today` ahead of the clock's day (the clock has gone back, or the stamp
+    /// was written by a clock far ahead) becomes the clock's day without counting it.
     void UpdateToday();
     /// Marks the session as first (0) or later (1) and counts it (`session` stops at the largest int).
     void UpdateUserState();
@@ -113,7 +117,7 @@ struct DailyRewards {
 /// The whole player state, stored under the key "GameData".
 struct GameData {
     int level = 1;
-    int lastUpdateDaily = 0;
+    std::int64_t lastUpdateDaily = 0;  // statistics.today at the last day change of quests and gifts
     Guide guide;
     Settings settings;
     Currencies currencies;

@@ -14,6 +14,7 @@
 #include "game/services/Analytics.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/UIButton.h"
+#include "sdk/adnetwork/AdNetworkSdk.h"
 #include "sdk/ads/AdSdk.h"
 
 namespace fruitcup {
@@ -66,7 +67,7 @@ void GameManager::Start() {
     StartUp();
 }
 
-std::vector<std::string> RepairGameData(GameData& data, const GameConfig& config) {
+std::vector<std::string> RepairGameData(GameData& data, const GameConfig& config, std::int64_t now) {
     std::vector<std::string> repairs;
     auto atLeast = [&](int& value, int low, const char* name) {
         if (value >= low) return;
@@ -106,7 +107,30 @@ std::vector<std::string> RepairGameData(GameData& data, const GameConfig& config
         if (t.id <= 0)
             repairs.push_back("dailyQuest.tasks: a task with id " + std::to_string(t.id) + " dropped");
     std::erase_if(data.dailyQuest.tasks, [](const DailyQuest::Task& t) { return t.id <= 0; });
+
+    // The calendar stands at a box from 0 (none taken) to 7 (the week taken); any other number
+    // would leave every box taken for good, so the week starts over.
+    if (DailyRewards& calendar = data.dailyRewards; calendar.day < 0 || calendar.day > 7) {
+        repairs.push_back("dailyRewards.day " + std::to_string(calendar.day) + " became 0");
+        calendar.day = 0;
+    }
+    // A day stamp ahead of the clock's day is what a clock gone back leaves (or a damaged record):
+    // it is taken as the clock's day, so quests and gifts wait no longer than the next midnight.
+    const std::int64_t midnight = (now / 86400) * 86400;
+    auto notAfter = [&](std::int64_t& stamp, std::int64_t limit, const char* name) {
+        if (stamp <= limit) return;
+        repairs.push_back(std::string(name) + " " + std::to_string(stamp) +
+                          " is ahead of the clock's day and became " + std::to_string(limit));
+        stamp = limit;
+    };
+    notAfter(data.statistics.today, midnight, "statistics.today");
+    notAfter(data.lastUpdateDaily, data.statistics.today, "lastUpdateDaily");
     return repairs;
+}
+
+bool GameManager::AnAdIsUp() {
+    const sdk::AdNetworkSdk* network = sdk::AdNetworkSdk::TryInstance();
+    return AdOnScreen() || (network && network->Screen());
 }
 
 void GameManager::Vibrate() {
@@ -133,7 +157,8 @@ void GameManager::LoadData() {
                                "the old text is kept under " +
                                kUnreadableKey);
         }
-        if (std::vector<std::string> repairs = RepairGameData(data, Config()); !repairs.empty()) {
+        if (std::vector<std::string> repairs = RepairGameData(data, Config(), GameHelper::NowSeconds());
+            !repairs.empty()) {
             std::string what;
             for (auto& p : repairs) what += (what.empty() ? "" : "; ") + p;
             engine::LogWarning("stored GameData had values the game cannot play with (" + what +
@@ -207,7 +232,7 @@ bool GameManager::CoinModifier(int amount, std::string_view source) {
 
 void GameManager::AddFreeLives(int seconds) {
     Currencies& c = gameData_.currencies;
-    c.freeLiveTime = ClampToInt(std::int64_t{GameHelper::NowSeconds()} + seconds);
+    c.freeLiveTime = GameHelper::NowSeconds() + seconds;
     onLiveChanged.Invoke(c.lives);
 }
 
@@ -220,19 +245,21 @@ bool GameManager::InFreeLiveTime() const {
 }
 
 int GameManager::FreeLiveRemaining() const {
-    return ClampToInt(std::int64_t{gameData_.currencies.freeLiveTime} - GameHelper::NowSeconds());
+    return ClampToInt(
+        GameHelper::SecondsBetween(GameHelper::NowSeconds(), gameData_.currencies.freeLiveTime));
 }
 
 int GameManager::TimeLeftToNewLife() const {
     const Currencies& c = gameData_.currencies;
     if (c.cooldownTime == 0) return 0;
-    return ClampToInt(std::int64_t{LifeCooldown()} + c.cooldownTime - GameHelper::NowSeconds());
+    const std::int64_t ahead = GameHelper::SecondsBetween(GameHelper::NowSeconds(), c.cooldownTime);
+    return ClampToInt(std::int64_t{ClampToInt(ahead)} + LifeCooldown());
 }
 
 void GameManager::RefillLives() {
     // Runs every frame: reads the clock and the record, allocates nothing.
     Currencies& c = gameData_.currencies;
-    const int now = GameHelper::NowSeconds();
+    const std::int64_t now = GameHelper::NowSeconds();
     const bool full = IsMaxLife();
     const bool free = InFreeLiveTime();
     if (!free && c.freeLiveTime != 0) {
@@ -242,8 +269,13 @@ void GameManager::RefillLives() {
     if (full) return;
     const int cooldown = LifeCooldown();
     if (cooldown <= 0) return;  // no refill without a period (a configuration the loader refuses)
-    const std::int64_t due = (std::int64_t{now} - c.cooldownTime) / cooldown;  // truncates towards zero
-    if (due < 0) return;  // the clock is behind the period's start: wait until it is past again
+    if (now < c.cooldownTime) {
+        // The clock is behind the period's start (it has gone back, or the start was written by a
+        // clock far ahead): the period starts again now, so no wait is longer than one period.
+        c.cooldownTime = now;
+        return;
+    }
+    const std::int64_t due = GameHelper::SecondsBetween(c.cooldownTime, now) / cooldown;
     const std::int64_t amount = std::min<std::int64_t>(due, std::int64_t{MaxLives()} - c.lives);
     if (amount >= 1) LiveModifier(static_cast<int>(amount));
 }

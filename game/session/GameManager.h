@@ -158,6 +158,8 @@ class GameManager final : public Singleton<GameManager> {
     /// shows it; `rewardedReceived` runs only when the video ended with its reward. False, with
     /// nothing shown or reported, when no video is ready.
     bool ShowRewardedVideo(std::string_view placement, std::function<void()> rewardedReceived);
+    /// Whether an ad of the mediation or of the ad network is up, over every screen of the game.
+    [[nodiscard]] static bool AnAdIsUp();
     /// The feedback of a button press: a 50 ms pulse (Vibration::Pop) when the player's
     /// vibration switch is on, nothing when it is off. Every UIButton and UIToggle press calls it.
     void Vibrate();
@@ -177,8 +179,13 @@ class GameManager final : public Singleton<GameManager> {
     void AddDailyQuest(std::initializer_list<int> ids);
     /// Once the main tutorial is done: counts the day (Statistics::UpdateToday); on a new day
     /// empties the quests, opens today's gift, remembers the day and counts the login quest; then,
-    /// while today's gift has not been taken, shows the gift calendar.
+    /// while today's gift has not been taken, shows the gift calendar. The first day of quests
+    /// begins at the first quest counted after the tutorials (AddDailyQuest) or at the first day
+    /// check, whichever comes first, so a first check on that same day keeps what was counted.
     void UpdateDailyFeatures();
+    /// Whether the day check would begin a new day now (the main tutorial done and the clock's
+    /// day later than the last day of quests and gifts); changes nothing.
+    [[nodiscard]] bool NewDayDue() const;
     /// Applies one reward to the record: coins (source "dailyRewards" unless told otherwise),
     /// lives, seconds of free lives, shuffles or magnets.
     void ApplyReward(const RewardData& reward, std::string_view coinSource = "dailyRewards");
@@ -204,6 +211,9 @@ class GameManager final : public Singleton<GameManager> {
   private:
     /// The frame tick's last step: ends expired free-life time and pays the refill periods due.
     void RefillLives();
+    /// The day change of the daily features: counts the day; when it is a new one, empties the
+    /// quests, opens today's gift, remembers the day and counts the login quest (true).
+    bool BeginNewDay();
 
     /// The first frame's start-up: the tasks under the loading screen (or without it).
     void StartUp();
@@ -228,8 +238,10 @@ class GameManager final : public Singleton<GameManager> {
 /// a level below 1 becomes 1; unlocked ids that are no cup (and repeats) are dropped and the
 /// starting cup is always owned; a cup in use that is no cup or is not owned becomes cup 1;
 /// negative coins, lives, magnets and shuffles become 0; daily tasks with an id below 1 are
-/// dropped. With no cups configured only the ids below 1 count as no cup. Returns one line per
-/// repair, empty when the record was sound.
-std::vector<std::string> RepairGameData(GameData& data, const GameConfig& config);
+/// dropped; a gift calendar outside boxes 0 to 7 starts the week over at 0; a statistics.today
+/// ahead of the day of `now` (game-clock seconds) becomes that day, and a lastUpdateDaily ahead
+/// of statistics.today becomes it. With no cups configured only the ids below 1 count as no cup.
+/// Returns one line per repair, empty when the record was sound.
+std::vector<std::string> RepairGameData(GameData& data, const GameConfig& config, std::int64_t now);
 
 }  // namespace fruitcup

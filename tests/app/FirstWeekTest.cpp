@@ -2,8 +2,9 @@
 // screen and the consent form, the three tutorials on levels 1 to 3, the first cup won, revealed
 // and chosen through its tutorial (later orders come in it), the daily features appearing on the
 // home screen, quests claimed, and a gift a day for eight days, the game quit and started again on
-// the same store each day. And a cup left by the win popup's Home: revealed over the home
-// screen, its tutorial put off to the third cup, which the tutorial then chooses.
+// the same store each day but the last, which begins while the game waits in the background. And
+// a cup left by the win popup's Home: revealed over the home screen, its tutorial put off to the
+// third cup, which the tutorial then chooses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -160,9 +161,18 @@ TEST(FirstWeek, ANewPlayersFirstWeekWithClicksOnly) {
         EXPECT_TRUE(p.Active("UIHome", "buttonCollection"));
         EXPECT_TRUE(p.Active("UIHome", "dailyQuestNotice"));
 
-        // The quests: the login and the wins since the tutorials ended are there to claim.
+        // The quests: the login and the wins since the tutorials ended are there to claim. The
+        // first day check, on the day the tutorials ended, kept what that day had counted: the
+        // wins of levels 3, 4 and 5 ("Quest complete! Win 1 level" came on level 3).
+        const Json tasks = p.Record()["dailyQuest"]["tasks"];
+        ASSERT_GE(tasks.size(), 4u) << tasks.dump();
+        EXPECT_EQ(tasks[0], Json::parse(R"({"id":1,"quantity":1,"isClaimed":false})"));
+        EXPECT_EQ(tasks[1], Json::parse(R"({"id":2,"quantity":1,"isClaimed":false})"));
+        EXPECT_EQ(tasks[2], Json::parse(R"({"id":3,"quantity":3,"isClaimed":false})"));
         p.Click("UIHome", "buttonDailyQuest");
         ASSERT_TRUE(p.WaitActive("UIPopupDailyQuest", "buttonClose"));
+        EXPECT_EQ(p.Ok("ui UIPopupDailyQuest")["fields"]["buttonClaim"]["items"][1]["active"], true)
+            << "Win 1 level, to claim";
         coins = p.Record()["currencies"]["coin"].get<int>();
         const Json claims = p.Ok("ui UIPopupDailyQuest")["fields"]["buttonClaim"]["items"];
         int claimed = 0;
@@ -210,6 +220,27 @@ TEST(FirstWeek, ANewPlayersFirstWeekWithClicksOnly) {
         EXPECT_EQ(p.Record()["currencies"]["coin"], coins);
         EXPECT_EQ(p.Record()["dailyRewards"]["day"], day % 7 + 1);
         EXPECT_EQ(p.Record()["dailyQuest"]["tasks"][0]["quantity"], 1) << "the day's login counted";
+        if (day == 7) {
+            // The eighth day begins while the game waits in the background at home: it comes as
+            // the game comes back, with its gift and a new list of quests.
+            p.Ok("back");
+            p.Ok("run 1");
+            ASSERT_TRUE(p.Shown("UIHome"));
+            p.Ok("pause");
+            p.Ok("clock 86400");
+            p.Ok("resume");
+            p.Ok("run 1");
+            if (p.Shown("AdScreen")) {  // the app-open ad of a return from the background
+                EXPECT_EQ(p.Ok("click AdScreen buttonClose")["clicked"], true);
+            }
+            ASSERT_TRUE(p.WaitShown("UIDailyRewards", 2));
+            EXPECT_EQ(p.Record()["dailyQuest"]["tasks"],
+                      Json::parse(R"([{"id":1,"quantity":1,"isClaimed":false}])"));
+            EXPECT_EQ(p.Ok("click UIDailyRewards dailyGiftBoxes[1]")["clicked"], true);
+            p.Ok("run 3.5");
+            EXPECT_EQ(p.Record()["currencies"]["coin"], coins + 150);
+            EXPECT_EQ(p.Record()["dailyRewards"]["day"], 2);
+        }
         p.Ok("quit");
     }
 }

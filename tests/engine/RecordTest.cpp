@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ struct Sample {
     std::vector<Inner> items;
     Inner inner;
     JSON_RECORD(Sample, count, ratio, on, name, ids, items, inner)
+};
+
+struct Wide {
+    std::int64_t at = 5;
+    int small = 5;
+    JSON_RECORD(Wide, at, small)
 };
 
 }  // namespace
@@ -128,6 +136,30 @@ TEST(Record, IntegralFloatsAreAcceptedForInts) {
     Sample s;
     EXPECT_TRUE(engine::FromJson(R"({"count":3.0})", s).Clean());
     EXPECT_EQ(s.count, 3);
+}
+
+TEST(Record, WholeNumbersWrittenAsFloatsAreReadUpToTheLargestOfTheField) {
+    // The largest 64-bit int as a double rounds up to 2^63, which no 64-bit int holds.
+    struct Case {
+        const char* text;
+        bool clean;
+        std::int64_t at;
+        int small;
+    };
+    const Case cases[] = {
+        {R"({"at":4102444800.0,"small":2147483647.0})", true, 4102444800, 2147483647},
+        {R"({"at":9.2e18,"small":-2147483648.0})", true, 9200000000000000000, -2147483647 - 1},
+        {R"({"at":-9223372036854775808.0})", true, std::numeric_limits<std::int64_t>::min(), 5},
+        {R"({"at":9223372036854775807.0})", false, 5, 5},
+        {R"({"at":9223372036854775808.0})", false, 5, 5},
+        {R"({"small":2147483648.0})", false, 5, 5},
+    };
+    for (const Case& c : cases) {
+        Wide w;
+        EXPECT_EQ(engine::FromJson(c.text, w).Clean(), c.clean) << c.text;
+        EXPECT_EQ(w.at, c.at) << c.text;
+        EXPECT_EQ(w.small, c.small) << c.text;
+    }
 }
 
 TEST(Record, HugeTextIsRefusedUnread) {

@@ -118,7 +118,7 @@ TEST(GameHelper, NowIsUtcPlusTheStandardOffsetAndNowSecondsTruncates) {
         double utc;
         int offset;
         double now;
-        int seconds;
+        std::int64_t seconds;
     };
     const Case cases[] = {
         {1700000000.25, 0, 1700000000.25, 1700000000},
@@ -126,6 +126,12 @@ TEST(GameHelper, NowIsUtcPlusTheStandardOffsetAndNowSecondsTruncates) {
         {1700000000.5, -18000, 1699982000.5, 1699982000},
         {1700000000.0, 19800, 1700019800.0, 1700019800},  // a half-hour zone
         {-0.5, 0, -0.5, 0},                               // towards zero, not down
+        // 2038 and after: the seconds go on past 2^31 - 1 instead of stopping there.
+        {2147483646.5, 0, 2147483646.5, 2147483646},
+        {2147483647.5, 0, 2147483647.5, 2147483647},
+        {2147483648.5, 0, 2147483648.5, 2147483648LL},
+        {2147480000.0, 7200, 2147487200.0, 2147487200LL},  // the offset carries it past
+        {4102444800.25, 0, 4102444800.25, 4102444800LL},   // 2100
     };
     for (const Case& c : cases) {
         TestWorld w;

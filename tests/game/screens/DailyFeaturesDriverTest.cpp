@@ -3,6 +3,8 @@
 // gift, the gifts by video, the end of the week and the days away.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "game/screens/UIDailyRewards.h"
 #include "game/screens/UIPopupDailyQuest.h"
 #include "game/screens/UIRewardReceived.h"
+#include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
 #include "tests/common/TempDir.h"
 #include "tests/game/screens/LevelEndPopupsFixture.h"
@@ -111,8 +114,9 @@ TEST_F(DailyFeatures, EachWinCountsTheFourWinQuestsOnceAndNothingBeforeTheTutori
     EXPECT_TRUE(Tasks().empty());
     Ok("patch {\"guide\":{\"intro\":true,\"magnet\":true,\"shuffle\":true}}");
 
-    Win(6);
-    EXPECT_EQ(Tasks(), (std::vector<Task>{{2, 1, false}, {3, 1, false}, {4, 1, false}, {5, 1, false}}));
+    Win(6);  // the first count after the tutorial begins the first day, with its login
+    EXPECT_EQ(Tasks(),
+              (std::vector<Task>{{1, 1, false}, {2, 1, false}, {3, 1, false}, {4, 1, false}, {5, 1, false}}));
     // "Win 1 level" needs one win: its notice shows at once, for 2 s.
     ASSERT_TRUE(Shown("UIQuestNotice"));
     EXPECT_EQ(Text("UIQuestNotice", "textDescription"), "Win 1 level");
@@ -123,9 +127,11 @@ TEST_F(DailyFeatures, EachWinCountsTheFourWinQuestsOnceAndNothingBeforeTheTutori
     Ok("run 4.5");
 
     WinAndGoOn(6);  // quest 2 is full: only 3, 4 and 5 go on, and nothing completes
-    EXPECT_EQ(Tasks(), (std::vector<Task>{{2, 1, false}, {3, 2, false}, {4, 2, false}, {5, 2, false}}));
+    EXPECT_EQ(Tasks(),
+              (std::vector<Task>{{1, 1, false}, {2, 1, false}, {3, 2, false}, {4, 2, false}, {5, 2, false}}));
     Win(6);
-    EXPECT_EQ(Tasks(), (std::vector<Task>{{2, 1, false}, {3, 3, false}, {4, 3, false}, {5, 3, false}}));
+    EXPECT_EQ(Tasks(),
+              (std::vector<Task>{{1, 1, false}, {2, 1, false}, {3, 3, false}, {4, 3, false}, {5, 3, false}}));
     ASSERT_TRUE(Shown("UIQuestNotice"));
     EXPECT_EQ(Text("UIQuestNotice", "textDescription"), "Win 3 levels");
 }
@@ -218,7 +224,7 @@ TEST_F(DailyFeatures, TheQuestPopupOnANewDayShowsEveryQuestAtZeroAndMakesTheirTa
     std::vector<Task> made;
     for (int id = 1; id <= 8; ++id) made.emplace_back(id, 0, false);
     EXPECT_EQ(Tasks(), made);
-    EXPECT_EQ(Remaining(), "01:46:40");
+    EXPECT_EQ(Remaining(), "01:46:39") << "6399 whole seconds are left at 22:13:20 and a fraction";
 }
 
 TEST_F(DailyFeatures, TheCountdownRunsOutWithThePopupOpenAndTheNewDayFillsTheCards) {
@@ -235,8 +241,8 @@ TEST_F(DailyFeatures, TheCountdownRunsOutWithThePopupOpenAndTheNewDayFillsTheCar
         if (Shown("UIDailyRewards")) break;
     }
     ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen[seen.size() - 2], "00:00:01");
-    EXPECT_EQ(seen.back().substr(0, 5), "23:59") << seen.back();
+    EXPECT_EQ(seen[seen.size() - 2], "00:00:00");
+    EXPECT_EQ(seen.back(), "23:59:59");
     EXPECT_TRUE(Shown("UIDailyRewards"));  // the new day's gift is due
     EXPECT_EQ(Calendar(), std::make_pair(1, false));
     // The cards start again: the login counted, yesterday's claim gone.
@@ -248,6 +254,128 @@ TEST_F(DailyFeatures, TheCountdownRunsOutWithThePopupOpenAndTheNewDayFillsTheCar
     EXPECT_EQ(Item("UIPopupDailyQuest", "buttonClaim", 0)["active"], true);
     EXPECT_EQ(Item("UIPopupDailyQuest", "claimed", 1)["active"], false);
     EXPECT_EQ(Item("UIPopupDailyQuest", "buttonGo", 1)["active"], true);
+}
+
+TEST_F(DailyFeatures, TheCountdownShowsTheWholeSecondsLeftAndTheNewDayAtMidnight) {
+    Returning(R"(,"dailyRewards":{"day":1,"received":true})");
+    Ok("daily-quests");
+    struct Moment {
+        double at;  // seconds from midnight when the frame runs
+        const char* shown;
+        bool newDay;
+    };
+    // Before midnight the text counts the whole seconds left, so the last second reads 00:00:00;
+    // midnight itself is the new day's first second, with a whole day less one second left.
+    const Moment moments[] = {
+        {-3600.5, "01:00:00", false}, {-2.5, "00:00:02", false},  {-1.5, "00:00:01", false},
+        {-0.9, "00:00:00", false},    {-0.05, "00:00:00", false}, {0.02, "23:59:59", true},
+        {0.9, "23:59:59", true},      {1.2, "23:59:58", true},    {86399.5, "00:00:00", true},
+    };
+    const double midnight = kToday + kDay;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.at);
+        // The clock is moved so that the frame that follows (1/60 s) lands on the moment.
+        const double now = Ok("state")["now"].get<double>();
+        Ok("clock " + std::to_string(midnight + m.at - 1.0 / 60 - now));
+        Ok("step 1");
+        EXPECT_NEAR(Ok("state")["now"].get<double>(), midnight + m.at, 1e-3);
+        EXPECT_EQ(Remaining(), m.shown);
+        EXPECT_EQ(Record()["lastUpdateDaily"] == kToday + kDay, m.newDay);
+    }
+}
+
+TEST_F(DailyFeatures, ADayBegunInTheBackgroundComesAsSoonAsTheHomeScreenIsOnTopAgain) {
+    Returning(
+        R"(,"dailyRewards":{"day":1,"received":true},"dailyQuest":{"tasks":[{"id":3,"quantity":2,"isClaimed":false}]})");
+    GameManager::Instance().levelSeams.showHome();
+    Ok("step 1");
+    ASSERT_TRUE(Shown("UIHome"));
+
+    // Away for ten minutes of the same day: no day check comes of it.
+    Ok("pause");
+    Ok("clock 600");
+    Ok("resume");
+    Ok("step 2");
+    EXPECT_FALSE(Shown("UIDailyRewards"));
+    EXPECT_EQ(Tasks(), (std::vector<Task>{{3, 2, false}}));
+
+    // Away past midnight with the home screen on top: the new day comes at the first frame back.
+    Ok("pause");
+    Ok("clock 6000");
+    Ok("step 1");  // frames run in the background too; nothing changes there
+    EXPECT_FALSE(Shown("UIDailyRewards"));
+    Ok("resume");
+    Ok("step 1");
+    EXPECT_TRUE(Shown("UIDailyRewards"));
+    EXPECT_EQ(Tasks(), (std::vector<Task>{{1, 1, false}}));
+    EXPECT_EQ(Calendar(), std::make_pair(1, false));
+    EXPECT_EQ(Record()["lastUpdateDaily"], kToday + kDay);
+    Ok("back");
+    Ok("step 1");
+
+    // Away past the next midnight with the settings popup over the home screen: the day waits
+    // for the popup, and comes in the frame after it closes (the back key closes it in a frame).
+    Ok("click UIHome buttonSettings");
+    ASSERT_TRUE(Shown("UIPopupSettings"));
+    Ok("pause");
+    Ok("clock 86400");
+    Ok("resume");
+    Ok("step 3");
+    EXPECT_FALSE(Shown("UIDailyRewards"));
+    EXPECT_EQ(Record()["lastUpdateDaily"], kToday + kDay);
+    Ok("back");
+    Ok("step 1");
+    ASSERT_FALSE(Shown("UIPopupSettings"));
+    Ok("step 1");
+    EXPECT_TRUE(Shown("UIDailyRewards"));
+    EXPECT_EQ(Record()["lastUpdateDaily"], kToday + 2 * kDay);
+    EXPECT_EQ(Tasks(), (std::vector<Task>{{1, 1, false}}));
+}
+
+TEST_F(DailyFeatures, AClockGoneBackOrADayStampAheadOfItWaitsOnlyForTheClocksNextMidnight) {
+    struct Case {
+        const char* name;
+        double clockMove;          // before the record is looked at
+        std::int64_t stampsAhead;  // lastUpdateDaily and statistics.today, or 0 for the clock's day
+        bool todayAhead;           // statistics.today is ahead too (else only lastUpdateDaily)
+    };
+    const Case cases[] = {
+        {"the clock gone back three days", -3.0 * kDay, 0, false},
+        {"lastUpdateDaily in 2033", 0, 2000000000, false},
+        {"lastUpdateDaily in 2100", 0, 4102444800, false},
+        {"both stamps in 2033", 0, 2000000000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto midnight = [this] {
+            return static_cast<std::int64_t>(std::floor(Ok("state")["now"].get<double>() / kDay)) * kDay;
+        };
+        const std::int64_t day = midnight();
+        const std::int64_t last = c.stampsAhead ? c.stampsAhead : day;
+        const std::int64_t today = c.todayAhead ? c.stampsAhead : day;
+        Ok(R"(patch {"guide":{"intro":true,"magnet":true,"shuffle":true},"lastUpdateDaily":)" +
+           std::to_string(last) + R"(,"statistics":{"today":)" + std::to_string(today) +
+           R"(},"dailyRewards":{"day":2,"received":true},"dailyQuest":{"tasks":[{"id":3,"quantity":2,"isClaimed":false}]}})");
+        if (c.clockMove != 0) Ok("clock " + std::to_string(c.clockMove));
+        const std::int64_t now = midnight();
+        const double seconds = Ok("state")["now"].get<double>();
+
+        ASSERT_EQ(Ok("daily-update")["shown"], false);
+        EXPECT_EQ(Tasks(), (std::vector<Task>{{3, 2, false}})) << "going back is no new day";
+        EXPECT_EQ(Calendar(), std::make_pair(2, true));
+        EXPECT_EQ(Record()["lastUpdateDaily"], now);
+        EXPECT_EQ(Record()["statistics"]["today"], now);
+
+        Ok("clock " + std::to_string(static_cast<double>(now + kDay) - 0.5 - seconds));
+        Ok("daily-update");
+        EXPECT_EQ(Tasks(), (std::vector<Task>{{3, 2, false}}));
+        Ok("clock 0.6");
+        EXPECT_EQ(Ok("daily-update")["shown"], true) << "the clock's next midnight is a new day";
+        EXPECT_EQ(Tasks(), (std::vector<Task>{{1, 1, false}}));
+        EXPECT_EQ(Calendar(), std::make_pair(2, false));
+        Ok("back");
+        Ok("step 1");
+    }
 }
 
 TEST_F(DailyFeatures, ClaimingAddsTheCoinsCountsTheAllQuestsQuestAndShowsTheCoins) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ TEST_F(EconomyTest, LiveModifierGainsAndCosts) {
         const int before = Cur().cooldownTime;
         EXPECT_EQ(gm->LiveModifier(c.amount), c.result) << c.what;
         EXPECT_EQ(Cur().lives, c.livesAfter) << c.what;
-        const int expected = c.period == Period::None ? 0 : c.period == Period::Now ? kNow : before;
+        const std::int64_t expected = c.period == Period::None ? 0 : c.period == Period::Now ? kNow : before;
         EXPECT_EQ(Cur().cooldownTime, expected) << c.what;
         if (c.result) {
             EXPECT_EQ(lifeEvents, std::vector<int>{c.livesAfter}) << c.what;
@@ -147,19 +148,20 @@ TEST_F(EconomyTest, TheFrameTickPaysEveryWholePeriodDue) {
         {"many periods stop at the maximum", 1, 10000, 5, Period::None},
         {"two periods reach the maximum exactly", 3, 720, 5, Period::None},
         {"from no lives, one and a bit periods", 0, 400, 1, Period::Now},
-        {"a clock less than a period behind", 3, -100, 3, Period::Unchanged},
-        {"a clock more than a period behind", 3, -400, 3, Period::Unchanged},
+        // A clock behind the period's start (gone back) starts the period again where it is.
+        {"a clock less than a period behind", 3, -100, 3, Period::Now},
+        {"a clock more than a period behind", 3, -400, 3, Period::Now},
         {"full lives ignore an old period", 5, 1000, 5, Period::Unchanged},
         {"below the maximum with no period: the whole gap at once", 2, kNoPeriod, 5, Period::None},
         {"more lives than the maximum: nothing", 7, 1000, 7, Period::Unchanged},
     };
     for (const Case& c : cases) {
         Set(c.lives, c.startedAgo);
-        const int before = Cur().cooldownTime;
+        const std::int64_t before = Cur().cooldownTime;
         w.Frames(1);
         w.clock.Set(kNow + 0.5);
         EXPECT_EQ(Cur().lives, c.livesAfter) << c.what;
-        const int expected = c.period == Period::None ? 0 : c.period == Period::Now ? kNow : before;
+        const std::int64_t expected = c.period == Period::None ? 0 : c.period == Period::Now ? kNow : before;
         EXPECT_EQ(Cur().cooldownTime, expected) << c.what;
         EXPECT_EQ(lifeEvents.size(), c.livesAfter != c.lives ? 1u : 0u) << c.what << ": one event per refill";
     }
@@ -223,15 +225,47 @@ TEST_F(EconomyTest, AReviveRestartsTheRunningPeriod) {
     EXPECT_EQ(Cur().lives, 5);
 }
 
-TEST_F(EconomyTest, AClockMovedBackHoldsTheRefillUntilItIsPastThePeriodAgain) {
+TEST_F(EconomyTest, AClockGoneBackBehindThePeriodsStartStartsThePeriodAgainThere) {
     Set(3, 0);
     FrameAfter(-1000);
-    FrameAfter(kCooldown);
-    EXPECT_EQ(Cur().lives, 3) << "the clock is still 640 s behind the period's start";
-    FrameAfter(1000 - kCooldown);
+    EXPECT_EQ(Cur().cooldownTime, kNow - 1000);
+    EXPECT_EQ(gm->TimeLeftToNewLife(), kCooldown);
+    FrameAfter(kCooldown - 1);
     EXPECT_EQ(Cur().lives, 3);
+    FrameAfter(1);
+    EXPECT_EQ(Cur().lives, 4) << "one period after the clock went back, not 1000 s more";
+    FrameAfter(-10);  // behind a period that began 0 s ago
     FrameAfter(kCooldown);
-    EXPECT_EQ(Cur().lives, 4);
+    EXPECT_EQ(Cur().lives, 5);
+}
+
+TEST_F(EconomyTest, LivesRefillPast2038AndAfterTheClockJumpsThereAndBack) {
+    // 2^31 seconds is 2038-01-19 03:14:08 UTC.
+    struct Case {
+        const char* name;
+        double lostAt;  // the wall clock when the life is lost
+        double then;    // where the clock goes before the period is waited out (lostAt: stays)
+    };
+    const Case cases[] = {
+        {"in 2039", 2200000000.5, 2200000000.5},
+        {"just before 2^31, the period running past it", 2147483500.5, 2147483500.5},
+        {"in 2039, then the clock back to 2023", 2200000000.5, kNow + 0.5},
+        {"in 2100, then the clock back to 2023", 4102444800.5, kNow + 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(kMaxLives, kNoPeriod);
+        w.clock.Set(c.lostAt);
+        ASSERT_TRUE(gm->LiveModifier(-1));
+        EXPECT_EQ(Cur().cooldownTime, static_cast<std::int64_t>(c.lostAt));
+        w.clock.Set(c.then);
+        w.Frames(1);
+        EXPECT_EQ(Cur().lives, kMaxLives - 1);
+        EXPECT_EQ(gm->TimeLeftToNewLife(), kCooldown);
+        FrameAfter(kCooldown);
+        EXPECT_EQ(Cur().lives, kMaxLives) << "one period later";
+        EXPECT_EQ(Cur().cooldownTime, 0);
+    }
 }
 
 TEST_F(EconomyTest, AddFreeLivesReplacesARunningPeriodAndFiresTheLivesEvent) {

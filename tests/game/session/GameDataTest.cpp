@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
 #include "game/config/GameConfig.h"
+#include "game/foundation/GameHelper.h"
 #include "game/session/GameData.h"
 #include "game/session/GameManager.h"
 #include "tests/common/StoredRecords.h"
@@ -129,24 +131,84 @@ TEST(GameData, UpdateTodayCountsTheLastSecondOfADayAndTheFirstOfTheNextAsTwoDays
     EXPECT_EQ(s.day, 2);
 }
 
-TEST(GameData, AClockSetBackwardsChangesNothingUntilItPassesTheStoredDay) {
-    TestWorld w;
-    w.clock.Set(kUtc);
-    Statistics s;
-    s.UpdateToday();
-    const Statistics before = s;
-    for (double back : {-1.0, -3600.0, -3.0 * kDay, -1700000000.0}) {
-        w.clock.Set(kUtc + back);
+TEST(GameData, AClockSetBackToAnEarlierDayTakesThatDayUncountedAndCountsTheNextAtItsMidnight) {
+    struct Case {
+        const char* name;
+        double back;         // seconds the clock goes back from kUtc
+        std::int64_t today;  // the day taken then
+    };
+    const Case cases[] = {
+        {"a second", -1.0, kMidnightUtc},
+        {"an hour, still the same day", -3600.0, kMidnightUtc},
+        {"into the day before", -80001.0, kMidnightUtc - kDay},
+        {"three days", -3.0 * kDay, kMidnightUtc - 3 * kDay},
+        {"to 1970", -1700000000.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        w.clock.Set(kUtc);
+        Statistics s;
         s.UpdateToday();
-        EXPECT_EQ(s.day, before.day) << back;
-        EXPECT_EQ(s.today, before.today) << back;
+        ASSERT_EQ(s.day, 1);
+        w.clock.Set(kUtc + c.back);
+        s.UpdateToday();
+        EXPECT_EQ(s.day, 1) << "going back is no new day";
+        EXPECT_EQ(s.today, c.today);
+        // The next day comes at the clock's next midnight, not a day after the later stamp.
+        w.clock.Set(static_cast<double>(c.today + kDay) - 0.5);
+        s.UpdateToday();
+        EXPECT_EQ(s.day, 1);
+        w.clock.Set(static_cast<double>(c.today + kDay));
+        s.UpdateToday();
+        EXPECT_EQ(s.day, 2);
+        EXPECT_EQ(s.today, c.today + kDay);
     }
-    w.clock.Set(kMidnightUtc + kDay - 1.0);
+}
+
+TEST(GameData, DaysChangePast2038AndAfterTheClockJumpsThereAndBack) {
+    // 2^31 seconds is 2038-01-19 03:14:08 UTC; 2200000000 is in September 2039.
+    constexpr std::int64_t kPast = 2200000000;
+    constexpr std::int64_t kPastMidnight = kPast / kDay * kDay;
+    TestWorld w;
+    Statistics s;
+    w.clock.Set(static_cast<double>(kPastMidnight) - 1);
     s.UpdateToday();
-    EXPECT_EQ(s.day, 1);
+    EXPECT_EQ(s.today, kPastMidnight - kDay);
+    w.clock.Set(static_cast<double>(kPastMidnight));
+    s.UpdateToday();
+    EXPECT_EQ(s.day, 2) << "a midnight past 2038 is a new day";
+    EXPECT_EQ(s.today, kPastMidnight);
+    w.clock.Set(static_cast<double>(kPastMidnight + kDay));
+    s.UpdateToday();
+    EXPECT_EQ(s.day, 3);
+
+    // Back from there to 2023: that day is taken, and its next midnight counts.
+    w.clock.Set(kUtc);
+    s.UpdateToday();
+    EXPECT_EQ(s.day, 3);
+    EXPECT_EQ(s.today, kMidnightUtc);
     w.clock.Set(kMidnightUtc + kDay);
     s.UpdateToday();
-    EXPECT_EQ(s.day, 2);
+    EXPECT_EQ(s.day, 4);
+    EXPECT_EQ(s.today, kMidnightUtc + kDay);
+}
+
+TEST(GameData, TimesPast2038AreStoredAsPlainIntegersAndReadBack) {
+    constexpr std::int64_t kFreeEnd = 4102448400;  // 2100, an hour past its midnight
+    TestWorld w;
+    w.clock.Set(2200000000.5);
+    GameManager& gm = GameManager::Instance();
+    gm.LoadData();
+    gm.gameData().currencies.freeLiveTime = kFreeEnd;
+    ASSERT_TRUE(gm.SaveData());
+    const std::string text = Stored(w);
+    EXPECT_NE(text.find(R"("today":2199916800,)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("freeLiveTime":4102448400})"), std::string::npos) << text;
+    gm.LoadData();
+    EXPECT_EQ(gm.gameData().statistics.today, 2199916800);
+    EXPECT_EQ(gm.gameData().currencies.freeLiveTime, kFreeEnd);
+    EXPECT_FALSE(w.prefs.HasKey(GameManager::kUnreadableKey)) << "nothing was unreadable";
 }
 
 TEST(GameData, TasksAreStoredAsAnArrayOfObjectsInListOrder) {
@@ -531,6 +593,31 @@ TEST(GameData, StoredValuesThatWouldStopTheGameAreRepairedAndTheTextKept) {
          }},
         {"a daily task with a negative id", R"([{"id":2,)", R"([{"id":-4,)",
          [](const GameData& d) { EXPECT_TRUE(d.dailyQuest.tasks.empty()); }},
+        // A calendar past its seven boxes (or before the first) once left every box taken for good.
+        {"gift calendar at 99", R"("day":2,"received")", R"("day":99,"received")",
+         [](const GameData& d) { EXPECT_EQ(d.dailyRewards.day, 0); }},
+        {"gift calendar at 8", R"("day":2,"received")", R"("day":8,"received")",
+         [](const GameData& d) { EXPECT_EQ(d.dailyRewards.day, 0); }},
+        {"gift calendar at -1", R"("day":2,"received")", R"("day":-1,"received")",
+         [](const GameData& d) { EXPECT_EQ(d.dailyRewards.day, 0); }},
+        {"gift calendar at the largest int", R"("day":2,"received")", R"("day":2147483647,"received")",
+         [](const GameData& d) { EXPECT_EQ(d.dailyRewards.day, 0); }},
+        {"gift calendar at the smallest int", R"("day":2,"received")", R"("day":-2147483648,"received")",
+         [](const GameData& d) {
+             EXPECT_EQ(d.dailyRewards.day, 0);
+             EXPECT_TRUE(d.dailyRewards.received) << "today's gift stays taken";
+         }},
+        // Day stamps ahead of the clock once froze the quests and gifts until the clock got there.
+        {"statistics.today ahead of the clock", R"("today":1699833600)", R"("today":2000000000)",
+         [](const GameData& d) {
+             EXPECT_EQ(d.statistics.today, kMidnightUtc) << "the clock's day";
+             EXPECT_EQ(d.statistics.day, 3) << "and not counted as a new one";
+         }},
+        {"lastUpdateDaily ahead of the clock", R"("lastUpdateDaily":0)", R"("lastUpdateDaily":2147483647)",
+         [](const GameData& d) {
+             EXPECT_EQ(d.lastUpdateDaily, 1699833600) << "the last day counted";
+             EXPECT_EQ(d.statistics.day, 4);
+         }},
     };
     SixCups cups;
     for (const Case& c : cases) {
@@ -550,7 +637,9 @@ TEST(GameData, StoredValuesThatWouldStopTheGameAreRepairedAndTheTextKept) {
         EXPECT_EQ(d.settings.music, true);
         EXPECT_EQ(d.statistics.session, 6);
         GameData again = d;
-        EXPECT_TRUE(fruitcup::RepairGameData(again, fruitcup::GameConfig::Current()).empty())
+        EXPECT_TRUE(fruitcup::RepairGameData(again, fruitcup::GameConfig::Current(),
+                                             fruitcup::GameHelper::NowSeconds())
+                        .empty())
             << "a repaired record is sound";
     }
 }
