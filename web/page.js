@@ -53,11 +53,13 @@
   }
 
   // What the address may tell the game: ?seed=N (repeatable deals), ?manual=1 (frames only by command),
+  // ?play=1 (straight on the record's level, as `fruitcup --play`: for tests and benchmarks),
   // ?consent=required|not-required|error (what the consent service answers; default: the settings').
   var query = new URLSearchParams(location.search);
   var args = [];
   if (/^\d+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
   if (query.get('manual') === '1') args.push('--manual');
+  if (query.get('play') === '1') args.push('--play');
   if (query.get('remote')) args.push('--remote', query.get('remote'));
   if (/^(required|not-required|error)$/.test(query.get('consent') || '')) args.push('--consent', query.get('consent'));
 
@@ -91,6 +93,8 @@
         });
       });
     }],
+    // A phone held sideways: the board waits under the "turn your phone" card.
+    onTurned: function (turned) { document.getElementById('turn').hidden = !turned; },
     onGameFailed: function (message) { problem('The game could not start:\n' + message); },
     onAbort: function (what) { problem('The game stopped on an error: ' + what); },
     locateFile: function (path) { return path; },

@@ -104,9 +104,16 @@ void WebBackend::DrawIfChanged(bool always) {
     ++drawn_;
 }
 
-void WebBackend::Resize(int canvasWidth, int canvasHeight) {
+void WebBackend::Resize(int canvasWidth, int canvasHeight, int logicalWidth, int logicalHeight) {
     canvasWidth_ = canvasWidth;
     canvasHeight_ = canvasHeight;
+    // A phone taller than 9:16 gets a game screen of its own shape; the UI lays itself out anew.
+    if (logicalWidth > 0 && logicalHeight > 0 &&
+        (logicalWidth != options_.logicalWidth || logicalHeight != options_.logicalHeight)) {
+        options_.logicalWidth = logicalWidth;
+        options_.logicalHeight = logicalHeight;
+        engine_.platform.screen.Set(logicalWidth, logicalHeight);
+    }
     sized_ = canvasWidth > 0 && canvasHeight > 0;
     if (sized_) Draw();
 }
@@ -141,8 +148,8 @@ void WebBackend::PageHide() {
 
 // The page's events.
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void engine_web_on_resize(int width, int height) {
-    if (auto* b = engine::WebBackend::Current()) b->Resize(width, height);
+EMSCRIPTEN_KEEPALIVE void engine_web_on_resize(int width, int height, int logicalWidth, int logicalHeight) {
+    if (auto* b = engine::WebBackend::Current()) b->Resize(width, height, logicalWidth, logicalHeight);
 }
 EMSCRIPTEN_KEEPALIVE void engine_web_on_pointer(int kind, float x, float y) {
     if (auto* b = engine::WebBackend::Current()) b->Pointer(kind, x, y);

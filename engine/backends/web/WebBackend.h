@@ -4,9 +4,10 @@
 // code of the engine that speaks to the browser.
 //
 // Implements:
-// - a canvas that fills the page and shows the logical screen (720 × 1280 unless set) at the
-//   largest 9:16 size that fits, centred on black, at the device's pixel ratio; laid out anew on
-//   resize and rotation;
+// - a canvas that fills the page's safe area and shows the logical screen: 720 wide and as tall
+//   as the screen's shape from 9:16 to 9:21 (720 × 1280 to 720 × 1680), letterboxed on black
+//   outside that range, at the device's pixel ratio; laid out anew on resize, rotation and the
+//   address bar coming and going; a phone on its side pauses the game under a "turn" card;
 // - the frame loop on requestAnimationFrame: one engine frame (Engine::RunFrame) standing for the
 //   real time since the last (at most kMaxFrameStep), none while in the background; frames come
 //   no faster than Platform::targetFrameRate; the drawing is recorded (WebDrawer.h) and, when it
@@ -57,7 +58,8 @@ class WebBackend {
     [[nodiscard]] double LastFrameMs() const { return lastFrameMs_; }
 
     // The page's events (web_backend.js calls these through the exported functions).
-    void Resize(int canvasWidth, int canvasHeight);
+    /// The canvas's pixels and the game screen it shows (its shape follows the phone's).
+    void Resize(int canvasWidth, int canvasHeight, int logicalWidth, int logicalHeight);
     void Pointer(int kind, float x, float y);  ///< 0 down, 1 move, 2 up; logical pixels, y up
     void Back();
     void Visibility(bool hidden);
