@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
         sdk::AppendEventLine(event, line);
         while (!line.empty() && line.back() == '\n') line.pop_back();
         std::puts(line.c_str());
+        // A level played: the record is worth asking the browser to keep.
+        if (event.name == "level_end") engine::WebBackend::AskPersistentStorage();
     };
     // Sound comes before the scene: the clips are handed to the backend when the scene loads them.
     static engine::WebAudioBackend audio;

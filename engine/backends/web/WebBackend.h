@@ -16,7 +16,8 @@
 //   back (a history entry kept for it) as the back key; no scrolling or zooming of the page;
 // - life cycle: the page hidden → Engine::SetPaused(true) (the game saves and goes to the
 //   background), shown → SetPaused(false); pagehide → Engine::Quit;
-// - Platform: the URL opener opens a new tab; reachability answers navigator.onLine.
+// - Platform: the URL opener opens a new tab; reachability answers navigator.onLine; the
+//   vibrator is navigator.vibrate where the browser has it (none elsewhere).
 #pragma once
 
 #include <cstdint>
@@ -68,6 +69,9 @@ class WebBackend {
 
     /// Whether the page says the internet can be reached (navigator.onLine).
     [[nodiscard]] static bool PageOnline();
+    /// Asks the browser, once per page, to keep the page's storage through its clean-ups
+    /// (navigator.storage.persist): the saved game is worth keeping once a level was played.
+    static void AskPersistentStorage();
     /// The backend running in this page, if any.
     [[nodiscard]] static WebBackend* Current();
 

@@ -1,5 +1,6 @@
 // The page's side of the browser backend (WebBackend.h): the canvas and its drawing, input, the
-// page's life cycle, storage, reachability and links. Linked into the program as a library.
+// page's life cycle, reachability and links (storage and the vibrator: web_device.js). Linked
+// into the program as a library.
 mergeInto(LibraryManager.library, {
   $EngineWeb__deps: ['$FS'],
   $EngineWeb: {
@@ -626,59 +627,5 @@ mergeInto(LibraryManager.library, {
   engine_web_now: function () {
     return performance.now();
   },
-
-  engine_web_storage_available: function () {
-    try {
-      var k = '__engine_probe__';
-      localStorage.setItem(k, k);
-      localStorage.removeItem(k);
-      return 1;
-    } catch (err) {
-      return 0;
-    }
-  },
-
-  engine_web_storage_get: function (keyPtr, lengthPtr, statePtr) {
-    var key = UTF8ToString(keyPtr);
-    var value;
-    try {
-      value = localStorage.getItem(key);
-    } catch (err) {
-      console.error('storage: ' + key + ' cannot be read: ' + err);
-      HEAP32[statePtr >> 2] = -1;
-      return 0;
-    }
-    if (value === null) {
-      HEAP32[statePtr >> 2] = 0;
-      return 0;
-    }
-    var bytes = lengthBytesUTF8(value);
-    var ptr = _malloc(bytes + 1);
-    stringToUTF8(value, ptr, bytes + 1);
-    HEAP32[lengthPtr >> 2] = bytes;
-    HEAP32[statePtr >> 2] = 1;
-    return ptr;
-  },
-
-  engine_web_storage_set: function (keyPtr, valuePtr, length) {
-    var key = UTF8ToString(keyPtr);
-    try {
-      localStorage.setItem(key, UTF8ToString(valuePtr, length));
-      return 1;
-    } catch (err) {
-      console.error('storage: ' + key + ' was not written (' + err.name + '); the stored value stays');
-      return 0;
-    }
-  },
-
-  engine_web_storage_remove: function (keyPtr) {
-    var key = UTF8ToString(keyPtr);
-    try {
-      var had = localStorage.getItem(key) !== null;
-      localStorage.removeItem(key);
-      return had ? 1 : 0;
-    } catch (err) {
-      return 0;
-    }
-  },
+  // The preference store, the vibrator and persistent storage are in web_device.js.
 });
