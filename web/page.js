@@ -80,7 +80,7 @@
       if (dependencies > 0) progress(0.9 + 0.1 * (1 - left / dependencies));
     },
     onRuntimeInitialized: function () {
-      progress(1, 'Starting…');
+      progress(1, savedCopy ? loadingWords : 'Starting…');
     },
     postRun: [function () {
       if (window.fruitcup.failed) return;

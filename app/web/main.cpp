@@ -18,7 +18,9 @@
 #include "engine/backends/web/WebPrefStore.h"
 #include "engine/core/AppName.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/time/WallClock.h"
+#include "game/board/BoardLayout.h"
 #include "game/config/Constant.h"
 #include "game/session/GameManager.h"
 #include "sdk/analytics/EventLog.h"
@@ -51,6 +53,16 @@ bool PlayAtOnce() {
     if (session.LoadLevel()) return true;
     engine::LogError("level " + std::to_string(session.gameData().level) + " could not be loaded");
     return false;
+}
+
+// The board's camera is fitted to the screen's shape when the scene starts (CameraStretch); the
+// page's screen takes the phone's shape after that, and again on each rotation or resize, so it
+// is fitted anew each time, the same way.
+void FitBoardCamera() {
+    engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return;
+    if (const auto* stretch = camera->Owner().GetComponent<fruitcup::CameraStretch>())
+        camera->orthographicSize = fruitcup::CameraStretch::FitSize(stretch->fixedWidth, camera->Aspect());
 }
 
 }  // namespace
@@ -134,6 +146,7 @@ int main(int argc, char** argv) {
     engine.SetClock(&game->clock);  // the page plays on the real clock
     engine::WebOptions web;
     web.manualFrames = manual;
+    web.onScreenChanged = FitBoardCamera;
     game->backend = std::make_unique<engine::WebBackend>(engine, web);
     if (!remote.empty()) {
         std::string why;

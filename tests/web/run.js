@@ -333,6 +333,8 @@ const cases = [
   }],
 ];
 
+cases.push(...require('./phone.js').cases);
+
 (async () => {
   const filter = process.argv[2] || '';
   const chosen = cases.filter(([name]) => name.includes(filter));

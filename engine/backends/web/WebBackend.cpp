@@ -135,6 +135,7 @@ void WebBackend::Resize(int canvasWidth, int canvasHeight, int logicalWidth, int
         options_.logicalWidth = logicalWidth;
         options_.logicalHeight = logicalHeight;
         engine_.platform.screen.Set(logicalWidth, logicalHeight);
+        if (options_.onScreenChanged) options_.onScreenChanged();
     }
     sized_ = canvasWidth > 0 && canvasHeight > 0;
     if (sized_) Draw();

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/backends/web/WebDrawer.h"
 #include "engine/core/Engine.h"
@@ -32,6 +33,9 @@ struct WebOptions {
     /// The animation frames only draw; no engine frame runs but those run by the program itself
     /// (tests that step the game frame by frame).
     bool manualFrames = false;
+    /// Runs after the screen took another shape (a rotation, the address bar, a resize), for
+    /// what the program fitted to the screen once (the game's camera).
+    std::function<void()> onScreenChanged;
 };
 
 class WebBackend {

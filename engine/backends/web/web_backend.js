@@ -312,6 +312,8 @@ mergeInto(LibraryManager.library, {
     // A page kept by the browser after pagehide (the back-forward cache) has quit: start it anew.
     window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
     W.layout();
+    // For tests and the page: the game's screen (its shape follows the phone's), in its pixels.
+    Module['gameScreen'] = function () { return { width: W.logicalWidth, height: W.logicalHeight, turned: W.turned }; };
     // For tests and the page: images named but not decoded yet.
     Module['imagesPending'] = function () {
       var n = 0;

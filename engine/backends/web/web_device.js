@@ -78,7 +78,9 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  engine_web_storage_available__deps: ['$EngineText'],
   engine_web_storage_available: function () {
+    Module['storageText'] = EngineText; // for tests: the conversion both ways
     try {
       var k = '__engine_probe__';
       localStorage.setItem(k, k);
