@@ -149,7 +149,8 @@ async function playLevels(page, count, onLevel) {
       loads.push(await page.evaluate(() => window.fruitcup.timings.firstFrame));
       await page.close();
     }
-    console.log('Page load on 127.0.0.1 to the first drawn frame (the loading screen): median ' + median(loads).toFixed(0) + ' ms (' +
+    // (the first frame is the loading screen of the real start; scripts/perf.d reads this line)
+    console.log('Page load on 127.0.0.1 to the first drawn frame: median ' + median(loads).toFixed(0) + ' ms (' +
       loads.map((x) => x.toFixed(0)).join(', ') + ')');
 
     // A first visit in a fresh profile, everything it transfers counted (the offline copy's
@@ -186,7 +187,7 @@ async function playLevels(page, count, onLevel) {
           if (!r[0]) throw new Error('a second visit did not start from the saved copy');
           again.push(r[1]);
         }
-        console.log('Second visit from the saved copy to the first drawn frame: median ' + median(again).toFixed(0) + ' ms (' +
+        console.log('Second visit, started from the offline copy, to its first frame: median ' + median(again).toFixed(0) + ' ms (' +
           again.map((x) => x.toFixed(0)).join(', ') + ')');
       } finally {
         await fresh.close();
