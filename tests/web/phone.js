@@ -204,7 +204,7 @@ const cases = [
     }
   }],
 
-  ['WebShape.TurningThePhoneShowsTheCardAndTheAddressBarRelaysWithoutAReload', async ({ browser, url }) => {
+  ['WebShape.TurningTheAddressBarAndTheSafeAreaRelayTheGameWithoutAReload', async ({ browser, url }) => {
     const { page } = await openPage(browser, url, { width: 390, height: 844, dpr: 3, mobile: true, play: true });
     await waitReady(page);
     await waitFor(page, 'a level', playing);
@@ -220,6 +220,20 @@ const cases = [
     await sleep(300);
     let v = await look();
     assert(!v.card && v.css === 900 && v.screen.height === Math.round(720 * 900 / 390) && v.same, 'the page is not laid out anew for the address bar: ' + JSON.stringify(v));
+    // A notch and a home bar (the insets a phone's browser gives env(safe-area-inset-*); headless
+    // chromium has none, so they are set on the page's probe of them): the game keeps out of both.
+    await page.evaluate(() => {
+      const style = document.createElement('style');
+      style.id = 'insets';
+      style.textContent = 'div[style*="safe-area-inset"] { padding: 47px 0px 34px 0px !important; }';
+      document.head.appendChild(style);
+      window.dispatchEvent(new Event('resize'));
+    });
+    await sleep(200);
+    const safe = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { top: r.top, height: r.height, screen: Module.gameScreen() }; });
+    assert(safe.top === 47 && safe.height === 900 - 47 - 34 && safe.screen.height === Math.round(720 * (900 - 81) / 390),
+      'the game is not inside the safe area: ' + JSON.stringify(safe));
+    await page.evaluate(() => { document.getElementById('insets').remove(); window.dispatchEvent(new Event('resize')); });
     // On its side: the card, and the game waits.
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     await sleep(300);
