@@ -18,10 +18,11 @@
 #include "engine/backends/web/WebPrefStore.h"
 #include "engine/core/AppName.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/time/WallClock.h"
+#include "game/board/BoardLayout.h"
 #include "game/config/Constant.h"
 #include "game/session/GameManager.h"
-#include "game/session/LevelFlow.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 
@@ -42,27 +43,26 @@ struct Game {
 
 Game* g_game = nullptr;
 
-// As on the desktop, until the start-up screens come the page opens straight on the player's
-// level, and a level's end goes through the win and lose popups to the next level (or the same
-// one again) wherever a seam is still empty.
-void StartPlaying() {
+// `?play=1` (--play): as `fruitcup --play` does, the page opens straight on the record's level,
+// with no loading screen, start transition, app-open ad or home screen (the start's services and
+// the consent question still run). Without it the first frame starts the game as the desktop's
+// does: the loading screen and its tasks, then level 1 for a new player or the home screen.
+bool PlayAtOnce() {
     fruitcup::GameManager& session = fruitcup::GameManager::Instance();
-    fruitcup::LevelFlowSeams& seams = session.levelSeams;
-    auto again = [] {
-        if (!fruitcup::GameManager::Instance().LoadLevel())
-            engine::LogError("the next level could not be loaded");
-    };
-    if (!seams.showWin) seams.showWin = again;
-    if (!seams.showLose)
-        seams.showLose = [again](int, const std::function<void()>&, const std::function<void()>& hide) {
-            if (hide) hide();
-            again();
-        };
-    // The page opens on the player's level: the start's loading screen and transition are left
-    // out (their tasks, the consent question and the connectivity wait among them, still run).
     session.SkipStartScreens();
-    if (!session.LoadLevel())
-        engine::LogError("level " + std::to_string(session.gameData().level) + " could not be loaded");
+    if (session.LoadLevel()) return true;
+    engine::LogError("level " + std::to_string(session.gameData().level) + " could not be loaded");
+    return false;
+}
+
+// The board's camera is fitted to the screen's shape when the scene starts (CameraStretch); the
+// page's screen takes the phone's shape after that, and again on each rotation or resize, so it
+// is fitted anew each time, the same way.
+void FitBoardCamera() {
+    engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return;
+    if (const auto* stretch = camera->Owner().GetComponent<fruitcup::CameraStretch>())
+        camera->orthographicSize = fruitcup::CameraStretch::FitSize(stretch->fixedWidth, camera->Aspect());
 }
 
 }  // namespace
@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
     fruitcup::DriverOptions options;
     // The page's address may say (page.js hands them over): seed=N seeds every random generator,
     // for repeatable deals; manual=1 runs no frames of the page's own (only commands run them);
-    // remote=URL fetches the remote configuration from URL at the start.
+    // remote=URL fetches the remote configuration from URL at the start; play=1 opens straight on the
+    // record's level.
     bool manual = false;
+    bool play = false;   // play=1: straight on the record's level
     std::string remote;  // remote=URL: the remote configuration's server
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -108,6 +110,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--manual") {
             manual = true;
+        } else if (arg == "--play") {
+            play = true;
         } else if (arg == "--remote" && i + 1 < argc) {
             remote = argv[++i];
         }
@@ -127,6 +131,8 @@ int main(int argc, char** argv) {
         sdk::AppendEventLine(event, line);
         while (!line.empty() && line.back() == '\n') line.pop_back();
         std::puts(line.c_str());
+        // A level played: the record is worth asking the browser to keep.
+        if (event.name == "level_end") engine::WebBackend::AskPersistentStorage();
     };
     // Sound comes before the scene: the clips are handed to the backend when the scene loads them.
     static engine::WebAudioBackend audio;
@@ -140,6 +146,7 @@ int main(int argc, char** argv) {
     engine.SetClock(&game->clock);  // the page plays on the real clock
     engine::WebOptions web;
     web.manualFrames = manual;
+    web.onScreenChanged = FitBoardCamera;
     game->backend = std::make_unique<engine::WebBackend>(engine, web);
     if (!remote.empty()) {
         std::string why;
@@ -149,7 +156,10 @@ int main(int argc, char** argv) {
             engine::LogError("the remote configuration's address " + remote + " is refused: " + why);
     }
     g_game = game;
-    StartPlaying();
+    if (play && !PlayAtOnce()) {
+        fruitcup_web_failed("the saved game's level could not be loaded");
+        return 1;
+    }
     game->backend->Start();
     return 0;
 }

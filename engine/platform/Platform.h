@@ -3,7 +3,9 @@
 // The calls that differ between operating systems sit in one file per system (SystemCalls.h).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -52,6 +54,11 @@ class Platform {
     /// When set, answers for the system in InternetReachable: a run that must not depend on the
     /// machine's network (the driver, tests) or that is told what to take (--network on|off).
     std::function<bool()> reachability;
+
+    /// The device's vibrator, when the backend has one (a browser with navigator.vibrate): runs
+    /// a pattern of off / on durations in milliseconds, starting with an off time, once. Unset on
+    /// a device without one; the game then asks for nothing.
+    std::function<void(std::span<const std::int64_t>)> vibrator;
 };
 
 /// The per-user folder for the application's files: a folder named after AppName() in the

@@ -2,15 +2,23 @@
 
 #include <array>
 
+#include "engine/core/Engine.h"
+
 namespace fruitcup {
 namespace {
 
 std::uint64_t requested = 0;
 
+// The backend's vibrator (the browser's on a phone), when it has one.
+void Run(std::span<const std::int64_t> pattern) {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    if (engine && engine->platform.vibrator) engine->platform.vibrator(pattern);
+}
+
 }  // namespace
 
-// Every call below would reach the vibrator service on a phone (docs/android.md); this build runs
-// on no phone, so each only counts what was asked for.
+// Every call below would reach the vibrator service on a phone (docs/android.md); on the desktop
+// each only counts what was asked for, and in a browser that has a vibrator it reaches that.
 
 void Vibration::Initialise() {}
 
@@ -22,12 +30,15 @@ bool Vibration::HasVibrator() {
     return false;
 }
 
-void Vibration::Vibrate(std::int64_t /*milliseconds*/) {
+void Vibration::Vibrate(std::int64_t milliseconds) {
     ++requested;
+    const std::array<std::int64_t, 2> pulse{0, milliseconds};
+    Run(pulse);
 }
 
-void Vibration::Vibrate(std::span<const std::int64_t> /*pattern*/, int /*repeat*/) {
+void Vibration::Vibrate(std::span<const std::int64_t> pattern, int /*repeat*/) {
     ++requested;
+    Run(pattern);  // the game repeats none of its patterns
 }
 
 void Vibration::Pop() {

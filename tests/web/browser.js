@@ -42,16 +42,21 @@ function startServer() {
   });
 }
 
-// A page at 450 × 800 CSS pixels (DPR as given), its console kept.
-async function openPage(browser, url, { width = 450, height = 800, dpr = 1, storage } = {}) {
+// A page at 450 × 800 CSS pixels (DPR as given; `mobile`: a phone's touch screen), its console
+// kept. The game starts as a player's does (the loading screen, the transition) unless `play`
+// asks for the record's level at once (?play=1).
+async function openPage(browser, url, { width = 450, height = 800, dpr = 1, mobile = false, storage, play = false, consent = 'not-required' } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: dpr });
+  await page.setViewport({ width, height, deviceScaleFactor: dpr, isMobile: mobile, hasTouch: mobile });
   const consoleLines = [];
   page.on('console', (m) => consoleLines.push(m.type() + ': ' + m.text()));
   page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
   if (storage) await page.evaluateOnNewDocument(storage);
-  // No consent form over the game: these tests look at the game itself.
-  await page.goto(url + (url.includes('?') ? '&' : '?') + 'consent=not-required', { waitUntil: 'load' });
+  // No consent form over the game unless asked for: most tests look at the game itself.
+  const query = [];
+  if (consent) query.push('consent=' + consent);
+  if (play) query.push('play=1');
+  await page.goto(url + (query.length ? (url.includes('?') ? '&' : '?') + query.join('&') : ''), { waitUntil: 'load' });
   return { page, consoleLines };
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The browser build's figures, measured in the installed headless chromium on this machine and
-// printed: page load on 127.0.0.1 to the first drawn frame; the gzip size of what the page
-// transfers; script time per frame during play beside an empty requestAnimationFrame page in
+// printed: page load on 127.0.0.1 to the first drawn frame (the loading screen of the real
+// start), and again from the offline copy on a second visit; the gzip size of what the page
+// transfers, and what a first visit transfers in all; script time per frame during play beside an empty requestAnimationFrame page in
 // the same run; the JavaScript heap and the WebAssembly memory over levels played by a bot in
 // the page (through fruitcup.command, the way the driver's tests play).
 // Usage: node tests/web/perf.js [--levels N]   (default 200)
@@ -19,7 +20,8 @@ const mb = (n) => (n / 1048576).toFixed(2) + ' MB';
 
 function sizes() {
   const files = ['fruitcup.wasm', 'fruitcup.js', 'fruitcup.data', 'index.html', 'page.js', 'page.css',
-    'fonts/DejaVuSans.ttf', 'fonts/DejaVuSans-Bold.ttf', 'fonts/Quicksand-Bold.ttf'];
+    'fonts/DejaVuSans.ttf', 'fonts/DejaVuSans-Bold.ttf', 'fonts/Quicksand-Bold.ttf', 'manifest.webmanifest',
+    'icons/favicon-32.png', 'icons/icon-192.png', 'sw.js'];
   let raw = 0, gz = 0, core = 0;
   const lines = [];
   for (const f of files) {
@@ -147,10 +149,52 @@ async function playLevels(page, count, onLevel) {
       loads.push(await page.evaluate(() => window.fruitcup.timings.firstFrame));
       await page.close();
     }
+    // (the first frame is the loading screen of the real start; scripts/perf.d reads this line)
     console.log('Page load on 127.0.0.1 to the first drawn frame: median ' + median(loads).toFixed(0) + ' ms (' +
       loads.map((x) => x.toFixed(0)).join(', ') + ')');
 
-    const { page } = await openPage(browser, url);
+    // A first visit in a fresh profile, everything it transfers counted (the offline copy's
+    // worker and its revalidations included), then second visits started from that copy.
+    {
+      const fresh = await launch();
+      try {
+        const page = await fresh.browser.newPage();
+        await page.setViewport({ width: 450, height: 800 });
+        const client = await page.target().createCDPSession();
+        await client.send('Network.enable');
+        let bytes = 0;
+        client.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+        // the worker's own fetches are its target's: counted through the browser's target list
+        const workerBytes = { n: 0 };
+        fresh.browser.on('targetcreated', async (t) => {
+          if (t.type() !== 'service_worker') return;
+          const w = await t.createCDPSession();
+          await w.send('Network.enable');
+          w.on('Network.loadingFinished', (e) => { workerBytes.n += e.encodedDataLength; });
+        });
+        await page.goto(url + '?consent=not-required', { waitUntil: 'load' });
+        await waitReady(page);
+        await page.waitForFunction(() => window.fruitcup.offline && window.fruitcup.offline.active &&
+          window.fruitcup.offline.active.state === 'activated', { timeout: 30000, polling: 100 });
+        await sleep(500);
+        console.log('First visit, transferred over the network: ' + mb(bytes) + ' by the page, ' + mb(workerBytes.n) +
+          ' by the offline copy\'s worker (revalidations)');
+        const again = [];
+        for (let i = 0; i < 5; ++i) {
+          await page.reload({ waitUntil: 'load' });
+          await waitReady(page);
+          const r = await page.evaluate(() => [window.fruitcup.fromSavedCopy, window.fruitcup.timings.firstFrame]);
+          if (!r[0]) throw new Error('a second visit did not start from the saved copy');
+          again.push(r[1]);
+        }
+        console.log('Second visit, started from the offline copy, to its first frame: median ' + median(again).toFixed(0) + ' ms (' +
+          again.map((x) => x.toFixed(0)).join(', ') + ')');
+      } finally {
+        await fresh.close();
+      }
+    }
+
+    const { page } = await openPage(browser, url, { play: true });
     await waitReady(page);
     await page.waitForFunction(() => { const st = window.fruitcup.command('state'); return st.board && st.board.fruits.length > 0; }, { timeout: 15000 });
     // Frames while playing: a tap every 400 ms on a fruit an order wants.

@@ -156,7 +156,7 @@ const cases = [
   }],
 
   ['WebInput.ATouchOnAnUncoveredFruitSendsItToItsCup', async ({ browser, url }) => {
-    const { page } = await openPage(browser, url, { width: 450, height: 800 });
+    const { page } = await openPage(browser, url, { width: 450, height: 800, play: true });
     await page.setViewport({ width: 450, height: 800, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
     await waitReady(page);
     let s = await waitFor(page, 'level 1 on the board', playing);
@@ -177,7 +177,7 @@ const cases = [
   }],
 
   ['WebAudio.ClipsDecodeSoundRunsAfterATouchAndHidingThePageSilencesIt', async ({ browser, url }) => {
-    const { page } = await openPage(browser, url);
+    const { page } = await openPage(browser, url, { play: true });
     await waitReady(page);
     await waitFor(page, 'level 1 on the board', playing);
     const audio = () => page.evaluate(() => Module.audioState());
@@ -217,7 +217,7 @@ const cases = [
           r.respond({ status, contentType: 'application/json', body });
         } else r.continue();
       });
-      await page.goto(url + '?consent=not-required&remote=' + encodeURIComponent(remote), { waitUntil: 'load' });
+      await page.goto(url + '?consent=not-required&play=1&remote=' + encodeURIComponent(remote), { waitUntil: 'load' });
       await waitReady(page);
       const s = await waitFor(page, what + ': the fetch over', (st) => st.remoteFetch && st.remoteFetch.status !== 'pending' && asked > 0 && playing(st), 20000);
       assert(holds(s), what + ': ' + JSON.stringify({ fetch: s.remoteFetch, rate: s.remoteConfig.level_show_rate }));
@@ -226,11 +226,12 @@ const cases = [
   }],
 
   ['WebPicture.TheFirstLevelLooksLikeTheDesktopGoldenPicture', async ({ browser, url }) => {
-    // The desktop's picture: a fresh record, seed 7, 120 frames of 1/60 s, 450 x 800.
+    // The desktop's picture: a fresh record, seed 7, the real start and 405 frames of 1/60 s
+    // (the loading screen, the transition, then 120 frames of level 1), 450 x 800.
     const share = async (seed) => {
       const { page } = await openPage(browser, url + '?seed=' + seed + '&manual=1', { width: 450, height: 800 });
       await waitReady(page);
-      await command(page, 'step 120');
+      await command(page, 'step 405');
       await imagesLoaded(page);
       const r = await differentShare(page, GOLDEN, 24, 12);
       if (seed === 7) await page.screenshot({ path: path.join(process.env.FRUITCUP_WEB_SHOTS || require('os').tmpdir(), 'web-level1.png') });
@@ -245,7 +246,7 @@ const cases = [
   }],
 
   ['WebStorage.AReloadFindsTheRecordSavedWhenThePageWasHidden', async ({ browser, url }) => {
-    const { page } = await openPage(browser, url);
+    const { page } = await openPage(browser, url, { play: true });
     await waitReady(page);
     await waitFor(page, 'level 1 on the board', playing);
     const gain = await command(page, 'coins 37 test');
@@ -269,7 +270,7 @@ const cases = [
   }],
 
   ['WebNetwork.OfflineShowsTheNoInternetCover', async ({ browser, url }) => {
-    const { page } = await openPage(browser, url);
+    const { page } = await openPage(browser, url, { play: true });
     await waitReady(page);
     await waitFor(page, 'level 1 on the board', playing);
     let s = await command(page, 'state');
@@ -285,7 +286,7 @@ const cases = [
 
   ['WebStorage.AFullOrBadStorageKeepsTheRecordAndTheGameGoesOn', async ({ browser, url }) => {
     // A record with 50 coins, stored by a first visit.
-    let { page, consoleLines } = await openPage(browser, url);
+    let { page, consoleLines } = await openPage(browser, url, { play: true });
     await waitReady(page);
     await waitFor(page, 'level 1 on the board', playing);
     await command(page, 'coins 50 test');
@@ -293,6 +294,7 @@ const cases = [
     await page.close();
     // Now the storage is full: every write fails as a browser's does.
     ({ page, consoleLines } = await openPage(browser, url, {
+      play: true,
       storage: () => {
         const real = Storage.prototype.setItem;
         Storage.prototype.setItem = function (k, v) {
@@ -320,6 +322,7 @@ const cases = [
     await page.close();
     // A value that is not JSON: the game starts afresh, keeps the text aside, and says so.
     ({ page, consoleLines } = await openPage(browser, url, {
+      play: true,
       storage: () => { if (!sessionStorage.getItem('seeded')) { sessionStorage.setItem('seeded', '1'); localStorage.setItem('GameData', '{"level": 3, not json'); } },
     }));
     await waitReady(page);
@@ -329,6 +332,8 @@ const cases = [
     assert(consoleLines.some((l) => /GameData could not be read/.test(l)), 'the console does not say the record was unreadable');
   }],
 ];
+
+cases.push(...require('./phone.js').cases);
 
 (async () => {
   const filter = process.argv[2] || '';

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -14,6 +16,9 @@ void engine_web_image(int id, const char* path);
 int engine_web_online();
 int engine_web_open_url(const char* url);
 double engine_web_now();
+int engine_web_can_vibrate();
+void engine_web_vibrate(const int* pattern, int count);
+void engine_web_persist_storage();
 }
 
 namespace engine {
@@ -41,12 +46,29 @@ WebBackend::WebBackend(Engine& engine, WebOptions options) : engine_(engine), op
     if (!engine_.platform.reachability) engine_.platform.reachability = PageOnline;
     engine_.platform.urlOpener = [](const std::string& url) { return engine_web_open_url(url.c_str()) != 0; };
     engine_.onDraw = [this] { DrawIfChanged(false); };
+    if (engine_web_can_vibrate() != 0) {
+        engine_.platform.vibrator = [](std::span<const std::int64_t> pattern) {
+            std::array<int, 16> ms{};  // the game's patterns are a few steps long
+            const std::size_t n = std::min(pattern.size(), ms.size());
+            for (std::size_t i = 0; i < n; ++i)
+                ms[i] = static_cast<int>(std::clamp<std::int64_t>(pattern[i], 0, 10000));
+            engine_web_vibrate(ms.data(), static_cast<int>(n));
+        };
+    }
+}
+
+void WebBackend::AskPersistentStorage() {
+    static bool asked = false;
+    if (asked) return;
+    asked = true;
+    engine_web_persist_storage();
 }
 
 WebBackend::~WebBackend() {
     emscripten_cancel_main_loop();
     engine_.onDraw = nullptr;
     engine_.platform.urlOpener = nullptr;
+    engine_.platform.vibrator = nullptr;
     if (g_current == this) g_current = nullptr;
 }
 
@@ -104,9 +126,17 @@ void WebBackend::DrawIfChanged(bool always) {
     ++drawn_;
 }
 
-void WebBackend::Resize(int canvasWidth, int canvasHeight) {
+void WebBackend::Resize(int canvasWidth, int canvasHeight, int logicalWidth, int logicalHeight) {
     canvasWidth_ = canvasWidth;
     canvasHeight_ = canvasHeight;
+    // A phone taller than 9:16 gets a game screen of its own shape; the UI lays itself out anew.
+    if (logicalWidth > 0 && logicalHeight > 0 &&
+        (logicalWidth != options_.logicalWidth || logicalHeight != options_.logicalHeight)) {
+        options_.logicalWidth = logicalWidth;
+        options_.logicalHeight = logicalHeight;
+        engine_.platform.screen.Set(logicalWidth, logicalHeight);
+        if (options_.onScreenChanged) options_.onScreenChanged();
+    }
     sized_ = canvasWidth > 0 && canvasHeight > 0;
     if (sized_) Draw();
 }
@@ -141,8 +171,8 @@ void WebBackend::PageHide() {
 
 // The page's events.
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void engine_web_on_resize(int width, int height) {
-    if (auto* b = engine::WebBackend::Current()) b->Resize(width, height);
+EMSCRIPTEN_KEEPALIVE void engine_web_on_resize(int width, int height, int logicalWidth, int logicalHeight) {
+    if (auto* b = engine::WebBackend::Current()) b->Resize(width, height, logicalWidth, logicalHeight);
 }
 EMSCRIPTEN_KEEPALIVE void engine_web_on_pointer(int kind, float x, float y) {
     if (auto* b = engine::WebBackend::Current()) b->Pointer(kind, x, y);

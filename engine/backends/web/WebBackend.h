@@ -4,9 +4,10 @@
 // code of the engine that speaks to the browser.
 //
 // Implements:
-// - a canvas that fills the page and shows the logical screen (720 × 1280 unless set) at the
-//   largest 9:16 size that fits, centred on black, at the device's pixel ratio; laid out anew on
-//   resize and rotation;
+// - a canvas that fills the page's safe area and shows the logical screen: 720 wide and as tall
+//   as the screen's shape from 9:16 to 9:21 (720 × 1280 to 720 × 1680), letterboxed on black
+//   outside that range, at the device's pixel ratio; laid out anew on resize, rotation and the
+//   address bar coming and going; a phone on its side pauses the game under a "turn" card;
 // - the frame loop on requestAnimationFrame: one engine frame (Engine::RunFrame) standing for the
 //   real time since the last (at most kMaxFrameStep), none while in the background; frames come
 //   no faster than Platform::targetFrameRate; the drawing is recorded (WebDrawer.h) and, when it
@@ -15,10 +16,12 @@
 //   back (a history entry kept for it) as the back key; no scrolling or zooming of the page;
 // - life cycle: the page hidden → Engine::SetPaused(true) (the game saves and goes to the
 //   background), shown → SetPaused(false); pagehide → Engine::Quit;
-// - Platform: the URL opener opens a new tab; reachability answers navigator.onLine.
+// - Platform: the URL opener opens a new tab; reachability answers navigator.onLine; the
+//   vibrator is navigator.vibrate where the browser has it (none elsewhere).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/backends/web/WebDrawer.h"
 #include "engine/core/Engine.h"
@@ -30,6 +33,9 @@ struct WebOptions {
     /// The animation frames only draw; no engine frame runs but those run by the program itself
     /// (tests that step the game frame by frame).
     bool manualFrames = false;
+    /// Runs after the screen took another shape (a rotation, the address bar, a resize), for
+    /// what the program fitted to the screen once (the game's camera).
+    std::function<void()> onScreenChanged;
 };
 
 class WebBackend {
@@ -57,7 +63,8 @@ class WebBackend {
     [[nodiscard]] double LastFrameMs() const { return lastFrameMs_; }
 
     // The page's events (web_backend.js calls these through the exported functions).
-    void Resize(int canvasWidth, int canvasHeight);
+    /// The canvas's pixels and the game screen it shows (its shape follows the phone's).
+    void Resize(int canvasWidth, int canvasHeight, int logicalWidth, int logicalHeight);
     void Pointer(int kind, float x, float y);  ///< 0 down, 1 move, 2 up; logical pixels, y up
     void Back();
     void Visibility(bool hidden);
@@ -66,6 +73,9 @@ class WebBackend {
 
     /// Whether the page says the internet can be reached (navigator.onLine).
     [[nodiscard]] static bool PageOnline();
+    /// Asks the browser, once per page, to keep the page's storage through its clean-ups
+    /// (navigator.storage.persist): the saved game is worth keeping once a level was played.
+    static void AskPersistentStorage();
     /// The backend running in this page, if any.
     [[nodiscard]] static WebBackend* Current();
 

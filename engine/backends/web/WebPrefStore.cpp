@@ -8,6 +8,7 @@ extern "C" {
 // A copy of the stored value made with malloc (the caller frees it), or none; *state is 1 when
 // found, 0 when missing, -1 when the storage could not be read.
 char* engine_web_storage_get(const char* key, int* length, int* state);
+// 1 written, 0 refused by the browser, -1 bytes that no stored text gives back (broken UTF-8).
 int engine_web_storage_set(const char* key, const char* value, int length);
 int engine_web_storage_remove(const char* key);
 int engine_web_storage_available();
@@ -44,8 +45,15 @@ bool WebPrefStore::SetString(std::string_view key, std::string_view value) {
                  "; the stored value stays");
         return false;
     }
-    const std::string text(value);
-    if (engine_web_storage_set(Key(key).c_str(), text.c_str(), static_cast<int>(text.size())) == 0) {
+    const int written =
+        engine_web_storage_set(Key(key).c_str(), value.data(), static_cast<int>(value.size()));
+    if (written < 0) {
+        LogError("preference write refused: " + std::string(key) +
+                 " is not text the page's storage can give back as it is (broken UTF-8); the stored value "
+                 "stays");
+        return false;
+    }
+    if (written == 0) {
         LogError("preference write failed: the page's storage refused " + std::string(key) +
                  " (full or switched off); the stored value stays");
         return false;

@@ -2,8 +2,10 @@
 //
 // A write the browser refuses (the storage is full, or switched off) fails and leaves the value
 // stored before it as it was, and says so on the console; so does a value larger than
-// kMaxValueBytes. A stored value is read as it is; what the game makes of an unreadable one is
-// the game's, as with the SQLite store.
+// kMaxValueBytes. A stored value is read as it is, byte for byte: stored text with a lone UTF-16
+// half comes as that half's three WTF-8 bytes, and writing those bytes back stores the same text;
+// bytes that no stored text gives (broken UTF-8) are refused. What the game makes of an unreadable
+// value is the game's, as with the SQLite store.
 #pragma once
 
 #include <cstddef>

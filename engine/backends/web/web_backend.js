@@ -1,5 +1,6 @@
 // The page's side of the browser backend (WebBackend.h): the canvas and its drawing, input, the
-// page's life cycle, storage, reachability and links. Linked into the program as a library.
+// page's life cycle, reachability and links (storage and the vibrator: web_device.js). Linked
+// into the program as a library.
 mergeInto(LibraryManager.library, {
   $EngineWeb__deps: ['$FS'],
   $EngineWeb: {
@@ -7,6 +8,11 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     logicalWidth: 720,
     logicalHeight: 1280,
+    baseWidth: 720, // the 9:16 screen the game is drawn for; taller phones get a taller one
+    baseHeight: 1280,
+    tallest: 21 / 9,
+    turned: false,
+    safeProbe: null,
     images: [],
     tinted: null, // Map, made at start (library objects are copied as text)
     shape: null,
@@ -19,24 +25,76 @@ mergeInto(LibraryManager.library, {
       if (f) f.apply(null, Array.prototype.slice.call(arguments, 1));
     },
 
+    // The safe area's insets in CSS pixels (a notch, rounded corners, the home bar), read through
+    // an invisible element padded by env(safe-area-inset-*).
+    safeInsets: function () {
+      var W = EngineWeb;
+      if (!W.safeProbe) {
+        var p = document.createElement('div');
+        p.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+          'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)';
+        document.body.appendChild(p);
+        W.safeProbe = p;
+      }
+      var s = getComputedStyle(W.safeProbe);
+      return { top: parseFloat(s.paddingTop) || 0, right: parseFloat(s.paddingRight) || 0,
+        bottom: parseFloat(s.paddingBottom) || 0, left: parseFloat(s.paddingLeft) || 0 };
+    },
+
+    // A phone held sideways: a touch screen wider than tall and too short for the board. (A tablet
+    // or a desktop window on its side is letterboxed instead.)
+    isTurnedPhone: function (vw, vh) {
+      var touch = (navigator.maxTouchPoints || 0) > 0 ||
+        (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+      return touch && vw > vh && vh <= 540;
+    },
+
+    // The canvas fills the safe area of a portrait screen of any shape from 9:16 to 9:21, the game's
+    // screen as tall as that shape (720 wide); a wider page gets the 9:16 screen letterboxed, a
+    // narrower one the 9:21 screen with bands above and below. Sharp at the device's pixel ratio.
     layout: function () {
       var W = EngineWeb;
       var c = W.canvas;
       var vw = window.innerWidth, vh = window.innerHeight;
-      var aspect = W.logicalWidth / W.logicalHeight;
-      var cssW = Math.min(vw, vh * aspect), cssH = cssW / aspect;
+      var inset = W.safeInsets();
+      var bw = Math.max(1, vw - inset.left - inset.right), bh = Math.max(1, vh - inset.top - inset.bottom);
+      var ratio = bh / bw;
+      var lw = W.baseWidth, lh, cssW, cssH;
+      if (ratio >= W.baseHeight / W.baseWidth && ratio <= W.tallest) {
+        lh = Math.round(lw * ratio);
+        cssW = bw;
+        cssH = bh;
+      } else {
+        lh = Math.round(lw * Math.min(W.tallest, Math.max(W.baseHeight / W.baseWidth, ratio)));
+        cssW = Math.min(bw, bh * lw / lh);
+        cssH = cssW * lh / lw;
+      }
+      W.logicalWidth = lw;
+      W.logicalHeight = lh;
       var dpr = window.devicePixelRatio || 1;
       c.style.width = cssW + 'px';
       c.style.height = cssH + 'px';
-      c.style.left = Math.round((vw - cssW) / 2) + 'px';
-      c.style.top = Math.round((vh - cssH) / 2) + 'px';
+      c.style.left = (inset.left + Math.round((bw - cssW) / 2)) + 'px';
+      c.style.top = (inset.top + Math.round((bh - cssH) / 2)) + 'px';
       var pw = Math.max(1, Math.round(cssW * dpr)), ph = Math.max(1, Math.round(cssH * dpr));
       if (c.width !== pw || c.height !== ph) {
         c.width = pw;
         c.height = ph;
         W.tinted.clear();
       }
-      W.call('engine_web_on_resize', pw, ph);
+      W.call('engine_web_on_resize', pw, ph, lw, lh);
+      var turned = W.isTurnedPhone(vw, vh);
+      if (turned !== W.turned) {
+        W.turned = turned;
+        if (Module['onTurned']) Module['onTurned'](turned);
+        W.updatePaused();
+      }
+    },
+
+    // The game runs while the page is in sight and the phone is upright.
+    updatePaused: function () {
+      var W = EngineWeb;
+      W.call('engine_web_on_visibility', document.hidden || W.turned ? 1 : 0);
     },
 
     toLogical: function (e) {
@@ -184,8 +242,8 @@ mergeInto(LibraryManager.library, {
     var W = EngineWeb;
     W.tinted = new Map();
     W.decoder = new TextDecoder('utf-8');
-    W.logicalWidth = logicalWidth;
-    W.logicalHeight = logicalHeight;
+    W.logicalWidth = W.baseWidth = logicalWidth;
+    W.logicalHeight = W.baseHeight = logicalHeight;
     W.canvas = Module['canvas'] || document.getElementById('canvas');
     W.ctx = W.canvas.getContext('2d', { alpha: false });
     var c = W.canvas;
@@ -193,6 +251,7 @@ mergeInto(LibraryManager.library, {
     c.style.touchAction = 'none';
     window.addEventListener('resize', W.layout);
     window.addEventListener('orientationchange', W.layout);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', W.layout);
     if (window.matchMedia) {
       // a move to a screen of another pixel ratio
       var watch = function () {
@@ -246,13 +305,15 @@ mergeInto(LibraryManager.library, {
       });
     } catch (err) { /* no history (a sandboxed frame): Escape still goes back */ }
     document.addEventListener('visibilitychange', function () {
-      W.call('engine_web_on_visibility', document.hidden ? 1 : 0);
+      W.updatePaused();
       if (W.onVisibility) W.onVisibility(document.hidden);
     });
     window.addEventListener('pagehide', function () { W.call('engine_web_on_pagehide'); });
     // A page kept by the browser after pagehide (the back-forward cache) has quit: start it anew.
     window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
     W.layout();
+    // For tests and the page: the game's screen (its shape follows the phone's), in its pixels.
+    Module['gameScreen'] = function () { return { width: W.logicalWidth, height: W.logicalHeight, turned: W.turned }; };
     // For tests and the page: images named but not decoded yet.
     Module['imagesPending'] = function () {
       var n = 0;
@@ -568,59 +629,5 @@ mergeInto(LibraryManager.library, {
   engine_web_now: function () {
     return performance.now();
   },
-
-  engine_web_storage_available: function () {
-    try {
-      var k = '__engine_probe__';
-      localStorage.setItem(k, k);
-      localStorage.removeItem(k);
-      return 1;
-    } catch (err) {
-      return 0;
-    }
-  },
-
-  engine_web_storage_get: function (keyPtr, lengthPtr, statePtr) {
-    var key = UTF8ToString(keyPtr);
-    var value;
-    try {
-      value = localStorage.getItem(key);
-    } catch (err) {
-      console.error('storage: ' + key + ' cannot be read: ' + err);
-      HEAP32[statePtr >> 2] = -1;
-      return 0;
-    }
-    if (value === null) {
-      HEAP32[statePtr >> 2] = 0;
-      return 0;
-    }
-    var bytes = lengthBytesUTF8(value);
-    var ptr = _malloc(bytes + 1);
-    stringToUTF8(value, ptr, bytes + 1);
-    HEAP32[lengthPtr >> 2] = bytes;
-    HEAP32[statePtr >> 2] = 1;
-    return ptr;
-  },
-
-  engine_web_storage_set: function (keyPtr, valuePtr, length) {
-    var key = UTF8ToString(keyPtr);
-    try {
-      localStorage.setItem(key, UTF8ToString(valuePtr, length));
-      return 1;
-    } catch (err) {
-      console.error('storage: ' + key + ' was not written (' + err.name + '); the stored value stays');
-      return 0;
-    }
-  },
-
-  engine_web_storage_remove: function (keyPtr) {
-    var key = UTF8ToString(keyPtr);
-    try {
-      var had = localStorage.getItem(key) !== null;
-      localStorage.removeItem(key);
-      return had ? 1 : 0;
-    } catch (err) {
-      return 0;
-    }
-  },
+  // The preference store, the vibrator and persistent storage are in web_device.js.
 });
