@@ -14,7 +14,9 @@
 // desktop game opens it with --play for a player past the tutorials: the fonts, the screens
 // (the HUD with its texts over the board), the start screens skipped, the level loaded and left
 // to settle; one frame of the game recorded, found the same as the last and not drawn
-// (drawn_frames should be 0).
+// (drawn_frames should be 0). BM_StandingLevelOneSpriteMoves: the same level with one of its
+// sprites moved a little every frame, so that every frame is drawn (drawn_frames as many as
+// the frames).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,7 @@
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/screens/Screens.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
@@ -146,6 +149,26 @@ void BM_StandingLevelFrame(benchmark::State& state) {
     state.counters["drawn_frames"] = static_cast<double>(backend.FramesDrawn() - drawn);
 }
 BENCHMARK(BM_StandingLevelFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The same standing level, with one sprite on the board moved a little each frame (back and
+// forth), so every frame's list differs from the last and the picture is drawn whole.
+void BM_StandingLevelOneSpriteMoves(benchmark::State& state) {
+    engine::SdlBackend& backend = *Played(static_cast<int>(state.range(0))).backend;
+    auto* renderer = backend.GetEngine().scene.FindComponent<engine::SpriteRenderer>();
+    if (!renderer) std::abort();
+    engine::Transform* moved = &renderer->GetTransform();
+    const engine::Vec3 home = moved->localPosition;
+    std::uint64_t drawn = backend.FramesDrawn();
+    float step = 0.01f;
+    for (auto _ : state) {
+        step = -step;
+        moved->localPosition = home + engine::Vec3{step, 0, 0};
+        backend.Step();
+    }
+    moved->localPosition = home;
+    state.counters["drawn_frames"] = static_cast<double>(backend.FramesDrawn() - drawn);
+}
+BENCHMARK(BM_StandingLevelOneSpriteMoves)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

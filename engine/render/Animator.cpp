@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Template.h"
+#include "engine/render/FrameList.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
 
@@ -151,6 +152,7 @@ void Animator::Update() {
     if (!playing_ || current_ >= states.size()) return;
     const Time& time = GetScene().GetTime();
     if (time.frameCount == startFrame_) return;  // the clock starts in the frame after Play
+    FrameList::NoteAnimating();
     elapsed_ += unscaledTime ? time.unscaledDeltaTime : time.deltaTime;
     const AnimationState& s = states[current_];
     if (s.loop) {

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Template.h"
+#include "engine/render/FrameList.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -287,8 +288,12 @@ void ParticleEffect::Finish() {
 
 void ParticleEffect::Update() {
     const float dt = GetScene().GetTime().deltaTime;
+    // Particles move without setters: while there are any (or some may be born), and in the frame
+    // the last one dies, the picture is made again.
+    if (count_ > 0 || emitting_) FrameList::NoteAnimating();
     Simulate(dt);
     Advance(dt);
+    if (count_ > 0) FrameList::NoteAnimating();
     if (pending_ && !emitting_ && count_ == 0) Finish();  // may park or destroy this very effect
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/data/Template.h"
+#include "engine/render/FrameList.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -68,6 +69,7 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
 
 void Graphic::Update() {
     if (!fading_) return;
+    FrameList::NoteAnimating();  // the fade's colour is drawn without a setter
     const Time& time = GetScene().GetTime();
     fadeElapsed_ += fadeUnscaled_ ? time.unscaledDeltaTime : time.deltaTime;
     float t = fadeElapsed_ >= fadeDuration_ ? 1.0f : fadeElapsed_ / fadeDuration_;

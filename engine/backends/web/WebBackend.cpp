@@ -90,15 +90,14 @@ void WebBackend::Draw() {
 
 void WebBackend::DrawIfChanged(bool always) {
     if (!sized_) return;
-    drawer_.Record(canvasWidth_, canvasHeight_, options_.logicalWidth, options_.logicalHeight);
+    const FrameSize size{canvasWidth_, canvasHeight_, options_.logicalWidth, options_.logicalHeight};
+    if (!frameList_.Prepare(size, imagesArrived_, always)) return;  // nothing moved: nothing to do
+    if (!frameList_.Build(size)) return;
+    drawer_.Record(frameList_);
     std::size_t first = 0;
     for (std::size_t n = drawer_.TakeNewImages(first), i = first; i < first + n; ++i)
         engine_web_image(static_cast<int>(i), drawer_.Images()[i].c_str());
-    const bool same = !imagesArrived_ && drawer_.Calls() == lastCalls_ && drawer_.Texts() == lastTexts_;
-    if (same && !always) return;
-    imagesArrived_ = false;
-    lastCalls_ = drawer_.Calls();  // copies into storage kept between frames
-    lastTexts_ = drawer_.Texts();
+    frameList_.Drawn(imagesArrived_);
     engine_web_draw(drawer_.Calls().data(), static_cast<int>(drawer_.Calls().size()), drawer_.Texts().data(),
                     static_cast<int>(drawer_.Texts().size()));
     ++drawn_;

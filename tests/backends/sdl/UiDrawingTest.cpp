@@ -311,9 +311,12 @@ TEST_F(UiDrawingTest, OverlayCanvasesCoverTheWorldAndCameraCanvasesComeWithTheir
 }
 
 TEST_F(UiDrawingTest, ASteadyUiDrawsWithoutAllocatingOrRenderingTextsAgain) {
-    for (int i = 0; i < 10; ++i)
-        AddImage(Ui("Tile", {40, 40}, {static_cast<float>(i * 50 - 250), 0}), {1, 0, 0, 1},
-                 i % 2 ? "Halves" : "");
+    Image* first = nullptr;
+    for (int i = 0; i < 10; ++i) {
+        Image* tile = AddImage(Ui("Tile", {40, 40}, {static_cast<float>(i * 50 - 250), 0}), {1, 0, 0, 1},
+                               i % 2 ? "Halves" : "");
+        if (!first) first = tile;
+    }
     auto* text = Ui("Label", {400, 100}, {0, 300})->AddComponent<Text>();
     text->text = "Level 12";
     text->fontSize = 40;
@@ -331,9 +334,14 @@ TEST_F(UiDrawingTest, ASteadyUiDrawsWithoutAllocatingOrRenderingTextsAgain) {
     EXPECT_EQ(fruitcup::test::AllocationCount(), before);
     EXPECT_EQ(texts->Renders(), renders);
     EXPECT_EQ(backend->UiItemsDrawn(), 12u);
-    // A new text is rendered once, and the old one goes after it has not been drawn a while.
+    // A new text is rendered once, and the old one goes after it has not been drawn in a while
+    // of drawn frames (a tile blinks, so that every frame is drawn; frames that draw nothing
+    // leave the texts on screen, and their textures, as they are).
     text->text = "Level 13";
-    for (int i = 0; i < 400; ++i) ASSERT_TRUE(backend->Step());
+    for (int i = 0; i < 400; ++i) {
+        first->color = i % 2 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1};
+        ASSERT_TRUE(backend->Step());
+    }
     EXPECT_EQ(texts->Renders(), renders + 1);
     EXPECT_EQ(texts->size(), 2u);  // "Level 13" and the price
 }
