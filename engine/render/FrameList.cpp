@@ -7,6 +7,7 @@
 
 #include "engine/core/AppName.h"
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/ParticleEffect.h"
@@ -17,7 +18,22 @@
 namespace engine {
 namespace {
 
-std::uint64_t (*g_drawVersion)() = nullptr;
+// The current engine's scene's draw version, where the scene keeps one (Scene::DrawVersion); a
+// scene without one leaves the source unset, and every frame is then built and compared.
+template <class S>
+constexpr std::uint64_t (*SceneDrawVersion())() {
+    if constexpr (requires(const S& s) { s.DrawVersion(); }) {
+        return [] {
+            const Engine* engine = Engine::TryCurrent();
+            return engine ? static_cast<std::uint64_t>(static_cast<const S&>(engine->scene).DrawVersion())
+                          : 0;
+        };
+    } else {
+        return nullptr;
+    }
+}
+
+std::uint64_t (*g_drawVersion)() = SceneDrawVersion<Scene>();
 std::uint64_t g_animating = 0;
 
 // The app's FRAME_CHECK variable (FRUITCUP_FRAME_CHECK for the game): 1 turns the net on.
@@ -69,6 +85,9 @@ void FrameList::SetDrawVersionSource(std::uint64_t (*source)()) {
 }
 bool FrameList::HasDrawVersionSource() {
     return g_drawVersion != nullptr;
+}
+std::uint64_t (*FrameList::DrawVersionSource())() {
+    return g_drawVersion;
 }
 void FrameList::NoteAnimating() {
     ++g_animating;

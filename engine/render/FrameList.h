@@ -129,9 +129,10 @@ class FrameList {
     static void SetUnbumpedHandler(std::function<void(const std::string&)> handler);
 
     /// Where the scene's draw version comes from (none: unknown, every frame is built and
-    /// compared). The engine sets it; tests may set their own.
+    /// compared). At first the current engine's Scene::DrawVersion; tests may set their own.
     static void SetDrawVersionSource(std::uint64_t (*source)());
     [[nodiscard]] static bool HasDrawVersionSource();
+    [[nodiscard]] static std::uint64_t (*DrawVersionSource())();
     /// Something drawn is moving without a setter this frame (a particle, an animator, a fade):
     /// the next Prepare builds.
     static void NoteAnimating();

@@ -50,8 +50,9 @@ async function openPage(browser, url, { width = 450, height = 800, dpr = 1, stor
   page.on('console', (m) => consoleLines.push(m.type() + ': ' + m.text()));
   page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
   if (storage) await page.evaluateOnNewDocument(storage);
-  // No consent form over the game: these tests look at the game itself.
-  await page.goto(url + (url.includes('?') ? '&' : '?') + 'consent=not-required', { waitUntil: 'load' });
+  // No consent form over the game: these tests look at the game itself; and the drawing's safety
+  // net on (a frame that changed without the scene saying so stops the game).
+  await page.goto(url + (url.includes('?') ? '&' : '?') + 'consent=not-required&frame-check=1', { waitUntil: 'load' });
   return { page, consoleLines };
 }
 

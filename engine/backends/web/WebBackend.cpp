@@ -14,6 +14,7 @@ void engine_web_image(int id, const char* path);
 int engine_web_online();
 int engine_web_open_url(const char* url);
 double engine_web_now();
+int engine_web_frame_check();
 }
 
 namespace engine {
@@ -41,6 +42,7 @@ WebBackend::WebBackend(Engine& engine, WebOptions options) : engine_(engine), op
     if (!engine_.platform.reachability) engine_.platform.reachability = PageOnline;
     engine_.platform.urlOpener = [](const std::string& url) { return engine_web_open_url(url.c_str()) != 0; };
     engine_.onDraw = [this] { DrawIfChanged(false); };
+    if (engine_web_frame_check() != 0) frameList_.SetChecking(true);
 }
 
 WebBackend::~WebBackend() {

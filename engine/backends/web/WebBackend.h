@@ -16,7 +16,8 @@
 //   back (a history entry kept for it) as the back key; no scrolling or zooming of the page;
 // - life cycle: the page hidden → Engine::SetPaused(true) (the game saves and goes to the
 //   background), shown → SetPaused(false); pagehide → Engine::Quit;
-// - Platform: the URL opener opens a new tab; reachability answers navigator.onLine.
+// - Platform: the URL opener opens a new tab; reachability answers navigator.onLine;
+// - the drawing's safety net (FrameList.h) when the page's address asks for it: frame-check=1.
 #pragma once
 
 #include <cstdint>

@@ -30,6 +30,7 @@ struct FrameListTest : ::testing::Test {
     FrameList frame;
     const FrameSize size{360, 640, 720, 1280};  // half the logical screen's pixels
     std::vector<std::string> reports;
+    std::uint64_t (*sceneVersion)() = FrameList::DrawVersionSource();
 
     void SetUp() override {
         SpriteLibrary::Clear();
@@ -44,7 +45,7 @@ struct FrameListTest : ::testing::Test {
         frame.SetChecking(false);
     }
     void TearDown() override {
-        FrameList::SetDrawVersionSource(nullptr);
+        FrameList::SetDrawVersionSource(sceneVersion);
         FrameList::SetUnbumpedHandler(nullptr);
         SpriteLibrary::Clear();
     }
