@@ -97,8 +97,15 @@ class Canvas : public CloneableComponent<Canvas> {
     /// Rank among all canvases ever made in this process; a copy gets a new one.
     [[nodiscard]] std::uint64_t CreationOrder() const { return creationOrder_; }
 
-    /// Lays out every root canvas of the current engine's scene (placement, size, rectangles).
+    /// Lays out every root canvas of the current engine's scene (placement, size, rectangles):
+    /// the root's placement every time, the rectangles below it only when something at or below
+    /// it changed since its last layout (LayoutDirty: a rectangle, a text, a placement, an
+    /// object activated, moved in the hierarchy, added or destroyed, a component added or
+    /// removed) or the screen or camera changed the root.
     static void ForceUpdateCanvases();
+    /// How many times ForceUpdateCanvases has laid out the tree below a root canvas in this
+    /// process (for tests and benchmarks).
+    [[nodiscard]] static std::uint64_t LayoutRuns();
     /// Replaces `out` with the drawing canvases that are drawn, in drawing order (file comment).
     static void DrawingCanvases(std::vector<Canvas*>& out);
 
@@ -164,18 +171,23 @@ class GraphicRaycaster : public CloneableComponent<GraphicRaycaster> {
 class CanvasGroup : public CloneableComponent<CanvasGroup> {
     ENGINE_COMPONENT(CanvasGroup)
   public:
-    float alpha = 1;
+    /// Multiplies the alpha of every graphic below; the setter tells the scene of a real change.
+    [[nodiscard]] float Alpha() const { return alpha_; }
+    void SetAlpha(float alpha);
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
 
     template <class V>
     void Fields(V& v) {
-        v("alpha", alpha);
+        v("alpha", alpha_);
         v("interactable", interactable);
         v("blocksRaycasts", blocksRaycasts);
         v("ignoreParentGroups", ignoreParentGroups);
     }
+
+  private:
+    float alpha_ = 1;
 };
 
 /// What the canvas groups above and at `object` allow: the product of their alphas and whether

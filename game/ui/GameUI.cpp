@@ -273,7 +273,7 @@ void GameUIStack::InstantiateImageFade() {
     button->onClick.Subscribe([stack = engine::Ref<GameUIStack>(this)] {
         if (GameUIStack* s = stack.Get()) s->HideOnTop();
     });
-    image->color = {0, 0, 0, 1};
+    image->SetColor({0, 0, 0, 1});
     image->SetCanvasAlpha(0.75f);
     o->SetActive(false);
 }

@@ -87,7 +87,7 @@ void SceneDrawer::Record(const Letterbox& box, DrawCommands& out) {
     if (box.width <= 0 || box.height <= 0) return;
     out_ = &out;
     if (const Camera* main = Camera::Main()) {
-        Color c = main->backgroundColor;
+        Color c = main->BackgroundColor();
         SDL_Rect all{0, 0, box.width, box.height};
         out.Fill(all, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
     }

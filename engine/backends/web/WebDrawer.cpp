@@ -58,7 +58,7 @@ void WebDrawer::Record(int width, int height, int logicalWidth, int logicalHeigh
     box_.sy = box_.height / static_cast<float>(logicalHeight);
     box_.logicalHeight = static_cast<float>(logicalHeight);
     if (const Camera* main = Camera::Main()) {
-        const Color c = main->backgroundColor;
+        const Color c = main->BackgroundColor();
         Put(WebOp::Fill, {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), 1, 0, 0, box_.width, box_.height});
     }
     Camera::AllCameras(cameras_);

@@ -35,10 +35,10 @@ struct UiWorld : ::testing::Test {
         c->sortingOrder = sortingOrder;
         if (camera) {
             engine::Object* co = w.scene().CreateObject(std::string(name) + " Camera");
-            co->GetTransform().localPosition = {0, 0, -10};
+            co->GetTransform().SetLocalPosition({0, 0, -10});
             auto* cam = co->AddComponent<engine::Camera>();
-            cam->orthographicSize = 5;
-            cam->depth = 1;
+            cam->SetOrthographicSize(5);
+            cam->SetDepth(1);
             if (!uiCamera) uiCamera = cam;
             c->renderMode = engine::RenderMode::ScreenSpaceCamera;
             c->worldCamera = cam;
@@ -59,10 +59,10 @@ struct UiWorld : ::testing::Test {
                                 engine::Vec2 pivot = {0.5f, 0.5f}) {
         engine::Object* o = w.scene().CreateObject(name, parent ? parent : &canvas->Owner());
         auto* r = o->AddComponent<engine::RectTransform>();
-        r->anchorMin = anchorMin;
-        r->anchorMax = anchorMax;
-        r->pivot = pivot;
-        r->sizeDelta = size;
+        r->SetAnchorMin(anchorMin);
+        r->SetAnchorMax(anchorMax);
+        r->SetPivot(pivot);
+        r->SetSizeDelta(size);
         r->SetAnchoredPosition(anchored);
         return r;
     }
