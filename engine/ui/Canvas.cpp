@@ -67,7 +67,7 @@ bool DrawsBefore(const Canvas* a, const Canvas* b) {
         if (ca->Depth() != cb->Depth()) return ca->Depth() < cb->Depth();
         return ca->CreationOrder() < cb->CreationOrder();
     }
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    if (a->SortingOrder() != b->SortingOrder()) return a->SortingOrder() < b->SortingOrder();
     if (&a->Owner() != &b->Owner()) return HierarchyBefore(a->Owner(), b->Owner());
     return a->CreationOrder() < b->CreationOrder();
 }
@@ -82,6 +82,28 @@ Canvas::Canvas() : creationOrder_(g_nextCanvasOrder++) {
 
 Canvas::~Canvas() {
     Unlist();
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    if (AssignChanged(renderMode_, mode)) NoteLayoutChange();
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+    if (worldCamera_.Get() == camera) return;
+    worldCamera_ = camera;
+    NoteLayoutChange();
+}
+
+void Canvas::SetPlaneDistance(float distance) {
+    if (AssignChanged(planeDistance_, distance)) NoteLayoutChange();
+}
+
+void Canvas::SetSortingOrder(int order) {
+    if (AssignChanged(sortingOrder_, order)) NoteDrawnChange();
+}
+
+void Canvas::SetOverrideSorting(bool on) {
+    if (AssignChanged(overrideSorting_, on)) NoteDrawnChange();
 }
 
 void Canvas::Awake() {
@@ -130,8 +152,8 @@ float Canvas::ScaleFactor() const {
 
 Camera* Canvas::RenderCamera() const {
     const Canvas& root = RootCanvas();
-    if (root.renderMode != RenderMode::ScreenSpaceCamera) return nullptr;
-    Camera* cam = root.worldCamera.Get();
+    if (root.renderMode_ != RenderMode::ScreenSpaceCamera) return nullptr;
+    Camera* cam = root.worldCamera_.Get();
     if (!cam || cam->IsDestroyed() || !cam->IsActiveAndEnabled()) return nullptr;
     return cam;
 }
@@ -173,7 +195,7 @@ void Canvas::UpdateRoot() {
     float worldScale = scale;
     if (const Camera* cam = RenderCamera()) {
         Vec3 camPos = cam->GetTransform().Position();
-        position = {camPos.x, camPos.y, camPos.z + planeDistance};
+        position = {camPos.x, camPos.y, camPos.z + planeDistance_};
         worldScale = size.y > 0 ? 2 * cam->OrthographicSize() / size.y : 1;
     }
     t.SetPosition(position);
@@ -283,7 +305,7 @@ void WalkNode(const Object& o, const Canvas& drawing, UiWalkState s, UiWalkVisit
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
     if (!top)
         if (const Canvas* nested = o.GetComponent<Canvas>()) {
-            if (!nested->Enabled() || nested->overrideSorting) return;  // hidden, or drawn on its own
+            if (!nested->Enabled() || nested->OverrideSorting()) return;  // hidden, or drawn on its own
         }
     if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->Enabled()) {
         if (g->ignoreParentGroups) {

@@ -25,7 +25,7 @@ bool HasMaskShape(const Object& o) {
 // A drawing canvas starts afresh: masks do not reach into it from above.
 bool StartsDrawingCanvas(const Object& o) {
     const Canvas* c = o.GetComponent<Canvas>();
-    return c && (c->overrideSorting || c->IsRootCanvas());
+    return c && (c->OverrideSorting() || c->IsRootCanvas());
 }
 
 Color Mix(Color a, Color b, float t) {
@@ -106,7 +106,7 @@ Material Graphic::GetMaterialForRendering() const {
         m.SetInt(Material::kStencilComp, static_cast<int>(StencilCompare::Equal));
     }
     if (IsMaskShape())
-        if (const Mask* mask = Owner().GetComponent<Mask>(); mask && !mask->showMaskGraphic)
+        if (const Mask* mask = Owner().GetComponent<Mask>(); mask && !mask->ShowMaskGraphic())
             m.SetInt(Material::kColorMask, 0);
     return m;
 }
@@ -153,6 +153,12 @@ void Image::SetFillClockwise(bool clockwise) {
 
 void Image::SetPreserveAspect(bool preserve) {
     if (AssignChanged(preserveAspect_, preserve)) NoteDrawnChange();
+}
+
+// ---- Mask ----
+
+void Mask::SetShowMaskGraphic(bool show) {
+    if (AssignChanged(showMaskGraphic_, show)) NoteDrawnChange();
 }
 
 // ---- RawImage ----

@@ -244,13 +244,18 @@ class Text : public CloneableComponent<Text, Graphic> {
 class Mask : public CloneableComponent<Mask> {
     ENGINE_COMPONENT(Mask)
   public:
-    /// Whether the mask's own graphic is also drawn in colour (else it only shapes the mask).
-    bool showMaskGraphic = true;
+    /// Whether the mask's own graphic is also drawn in colour (else it only shapes the mask); the
+    /// setter tells the scene of a real change.
+    [[nodiscard]] bool ShowMaskGraphic() const { return showMaskGraphic_; }
+    void SetShowMaskGraphic(bool show);
 
     template <class V>
     void Fields(V& v) {
-        v("showMaskGraphic", showMaskGraphic);
+        v("showMaskGraphic", showMaskGraphic_);
     }
+
+  private:
+    bool showMaskGraphic_ = true;
 };
 
 /// Clips what is drawn below its object to its rectangle (its bounding box on screen).

@@ -29,7 +29,7 @@ class DrawVisitor final : public detail::UiWalkVisitor {
         item.graphic = &g;
         item.canvas = &canvas_;
         item.camera = camera_;
-        item.sortingOrder = canvas_.sortingOrder;
+        item.sortingOrder = canvas_.SortingOrder();
         Place(g, *rt, item);
         Color c = g.GetColor(), cc = g.CanvasColor();
         item.color = {c.r * cc.r, c.g * cc.g, c.b * cc.b, c.a * cc.a * s.alpha};
@@ -73,7 +73,7 @@ class DrawVisitor final : public detail::UiWalkVisitor {
         item.clipRect = s.clip;
         item.maskShape = maskShape;
         if (maskShape)
-            if (const Mask* m = g.Owner().GetComponent<Mask>()) item.showMaskShape = m->showMaskGraphic;
+            if (const Mask* m = g.Owner().GetComponent<Mask>()) item.showMaskShape = m->ShowMaskGraphic();
         item.maskIndex = s.maskTag;
         Material m = g.GetMaterialForRendering();
         item.stencilRef = m.GetInt(Material::kStencilRef, 0);

@@ -15,9 +15,9 @@ engine::Canvas* UICanvas::InstantiateUIDocument() {
     root->SetLayer(engine::kUILayer);
     engine::Camera* camera = InstantiateRenderCamera();
     auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = camera;
-    canvas->planeDistance = 10;
+    canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(camera);
+    canvas->SetPlaneDistance(10);
     canvas->sortingLayerName = "UI";
     canvas->vertexColorAlwaysGammaSpace = true;
     auto* scaler = root->AddComponent<engine::CanvasScaler>();

@@ -258,7 +258,7 @@ TEST_F(UiDrawingTest, RectMasksClipAndMasksShapeWhatIsUnderThem) {
     // A mask whose own graphic is hidden shapes its child the same way.
     Object* mask = Ui("Mask", {160, 160}, {160, 0});  // window pixels 275..375 across
     AddImage(mask, {0, 1, 0, 1});
-    mask->AddComponent<Mask>()->showMaskGraphic = false;
+    mask->AddComponent<Mask>()->SetShowMaskGraphic(false);
     AddImage(Ui("Under", {320, 320}, {}, mask), {0, 0, 1, 1});
     EXPECT_TRUE(Near(At(325, 400), kBlue));
     EXPECT_TRUE(Near(At(325 + 60, 400), kBackground));
@@ -267,7 +267,7 @@ TEST_F(UiDrawingTest, RectMasksClipAndMasksShapeWhatIsUnderThem) {
 TEST_F(UiDrawingTest, ACutOutDrawsEverywhereButInsideItsMask) {
     Object* mask = Ui("Hole", {160, 160});
     AddImage(mask, Color::White())->SetColor(Color::White());
-    mask->AddComponent<Mask>()->showMaskGraphic = false;
+    mask->AddComponent<Mask>()->SetShowMaskGraphic(false);
     Object* dim = Ui("Dim", {720, 1280}, {}, mask);
     auto* cutout = dim->AddComponent<CutoutImage>();
     cutout->SetColor({0, 0, 0, 1});
@@ -302,8 +302,8 @@ TEST_F(UiDrawingTest, OverlayCanvasesCoverTheWorldAndCameraCanvasesComeWithTheir
     ASSERT_TRUE(ls->SetSprite("Halves"));
     ls->SetColor({1, 1, 1, 1});
     Camera::Main()->SetCullingMask(~(1 << 7));
-    canvas->GetComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceCamera;
-    canvas->GetComponent<Canvas>()->worldCamera = Ref<Camera>(Camera::Main());
+    canvas->GetComponent<Canvas>()->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    canvas->GetComponent<Canvas>()->SetWorldCamera(Camera::Main());
     // The late sprite (20 pixels, red left and blue right) now covers the red canvas image.
     EXPECT_TRUE(Near(At(225 + 5, 400), kBlue));
     EXPECT_TRUE(Near(At(225 - 5, 400), kRed));

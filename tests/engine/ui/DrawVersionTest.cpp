@@ -28,6 +28,8 @@ struct Drawn {
     RawImage* raw = nullptr;
     Text* text = nullptr;
     CanvasGroup* group = nullptr;
+    Canvas* canvas = nullptr;
+    Mask* mask = nullptr;
 };
 
 // One setter, given a value different from the one it holds (`change`) and that same value again.
@@ -122,6 +124,12 @@ const std::vector<SetterCase>& SetterCases() {
              d.text->SetOutlineColor({1, 1, 1, 1});
          }},
         {"CanvasGroup::SetAlpha", [](Drawn& d) { d.group->SetAlpha(0.5f); }},
+        {"Canvas::SetSortingOrder", [](Drawn& d) { d.canvas->SetSortingOrder(4); }},
+        {"Canvas::SetOverrideSorting", [](Drawn& d) { d.canvas->SetOverrideSorting(true); }},
+        {"Canvas::SetRenderMode", [](Drawn& d) { d.canvas->SetRenderMode(RenderMode::ScreenSpaceOverlay); }},
+        {"Canvas::SetWorldCamera", [](Drawn& d) { d.canvas->SetWorldCamera(d.camera); }},
+        {"Canvas::SetPlaneDistance", [](Drawn& d) { d.canvas->SetPlaneDistance(20); }},
+        {"Mask::SetShowMaskGraphic", [](Drawn& d) { d.mask->SetShowMaskGraphic(false); }},
     };
     return cases;
 }
@@ -137,6 +145,8 @@ struct DrawVersion : UiWorld {
         d.raw = Rect("Sky")->Owner().AddComponent<RawImage>();
         d.text = Rect("Label")->Owner().AddComponent<Text>();
         d.group = d.rect->Owner().AddComponent<CanvasGroup>();
+        d.canvas = canvas;  // rendered through its camera, plane 10 away (UiFixture.h)
+        d.mask = d.rect->Owner().AddComponent<Mask>();
         Canvas::ForceUpdateCanvases();
         return d;
     }

@@ -32,7 +32,7 @@ struct UiWorld : ::testing::Test {
     engine::Canvas* MakeCanvas(const char* name, int sortingOrder, bool camera) {
         engine::Object* o = w.scene().CreateObject(name);
         auto* c = o->AddComponent<engine::Canvas>();
-        c->sortingOrder = sortingOrder;
+        c->SetSortingOrder(sortingOrder);
         if (camera) {
             engine::Object* co = w.scene().CreateObject(std::string(name) + " Camera");
             co->GetTransform().SetLocalPosition({0, 0, -10});
@@ -40,9 +40,9 @@ struct UiWorld : ::testing::Test {
             cam->SetOrthographicSize(5);
             cam->SetDepth(1);
             if (!uiCamera) uiCamera = cam;
-            c->renderMode = engine::RenderMode::ScreenSpaceCamera;
-            c->worldCamera = cam;
-            c->planeDistance = 10;
+            c->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+            c->SetWorldCamera(cam);
+            c->SetPlaneDistance(10);
         }
         auto* s = o->AddComponent<engine::CanvasScaler>();
         s->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;

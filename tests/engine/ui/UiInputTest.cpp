@@ -130,7 +130,7 @@ TEST_F(UiInput, TurnedAndScaledRectanglesAreHitAsDrawn) {
 
 TEST_F(UiInput, ACutOutIsHitOnlyOutsideItsMask) {
     Image* hole = Box("Hole", {}, {200, 200});
-    hole->Owner().AddComponent<Mask>()->showMaskGraphic = false;
+    hole->Owner().AddComponent<Mask>()->SetShowMaskGraphic(false);
     hole->raycastTarget = false;
     Rect("Dim", &hole->Owner(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {2000, 3000})->Owner().AddComponent<Cutout>();
     Box("Inside", {}, {50, 50}, &hole->Owner());

@@ -86,7 +86,7 @@ TEST_F(Layout, AnchorsPlaceRectanglesOnEveryScreenUnderTheExpandScaler) {
     const Case screens[] = {
         {720, 1280, 1}, {1080, 1920, 1.5f}, {1080, 2400, 1.5f}, {1536, 2048, 1.6f}, {360, 640, 0.5f}};
     for (bool overlay : {false, true}) {
-        canvas->renderMode = overlay ? RenderMode::ScreenSpaceOverlay : RenderMode::ScreenSpaceCamera;
+        canvas->SetRenderMode(overlay ? RenderMode::ScreenSpaceOverlay : RenderMode::ScreenSpaceCamera);
         for (const Case& c : screens) {
             w.backend.SetScreen(c.width, c.height);
             UiDrawList list;
@@ -178,8 +178,8 @@ TEST_F(DrawList, CanvasesDrawBySortingOrderThenHierarchyAndGraphicsInHierarchyOr
     // A nested canvas with its own sorting order draws on its own; one without draws in place.
     RectTransform* group = Rect("Group", nullptr, {0, 0}, {1, 1}, {}, {0, 0});
     auto* nested = group->Owner().AddComponent<Canvas>();
-    nested->overrideSorting = true;
-    nested->sortingOrder = 5;
+    nested->SetOverrideSorting(true);
+    nested->SetSortingOrder(5);
     Image* inGroup = FullImage("InGroup", &group->Owner());
     RectTransform* plain = Rect("Plain", nullptr, {0, 0}, {1, 1}, {}, {0, 0});
     plain->Owner().AddComponent<Canvas>();
@@ -259,7 +259,7 @@ TEST_F(DrawList, ItemsCarryPixelsTurnColourSpriteAndTextSizes) {
 TEST_F(DrawList, MasksGiveStencilsAndCutOutsAndRectMasksClip) {
     // A round hole in a dimming layer: the mask shapes the hole, the dim is drawn outside it.
     Image* hole = Box("Hole", {0, 0}, {200, 200});
-    hole->Owner().AddComponent<Mask>()->showMaskGraphic = false;
+    hole->Owner().AddComponent<Mask>()->SetShowMaskGraphic(false);
     auto* dimRect = Rect("Dim", &hole->Owner(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {2000, 3000});
     auto* dim = dimRect->Owner().AddComponent<OutsideMask>();
     Image* inside = Box("Inside", {0, 0}, {50, 50}, &hole->Owner());

@@ -62,8 +62,8 @@ TEST_F(GameUiTest, InitialiseBuildsTheUiRootOnce) {
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->Owner().Name(), "UICanvas");
     EXPECT_EQ(canvas->Owner().Layer(), 5);
-    EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceCamera);
-    EXPECT_EQ(canvas->planeDistance, 10);
+    EXPECT_EQ(canvas->GetRenderMode(), engine::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(canvas->PlaneDistance(), 10);
     EXPECT_EQ(canvas->sortingLayerName, "UI");
     auto* scaler = canvas->Owner().GetComponent<engine::CanvasScaler>();
     ASSERT_NE(scaler, nullptr);
@@ -113,8 +113,8 @@ TEST_F(GameUiTest, GroupsAskedInAnyOrderEndOrderedWithTheirSortingOrders) {
         EXPECT_EQ(group->Owner().Name(), "Layer: " + std::to_string(layer));
         auto* sorting = group->Owner().GetComponent<engine::Canvas>();
         ASSERT_NE(sorting, nullptr);
-        EXPECT_TRUE(sorting->overrideSorting);
-        EXPECT_EQ(sorting->sortingOrder, layer * 10);
+        EXPECT_TRUE(sorting->OverrideSorting());
+        EXPECT_EQ(sorting->SortingOrder(), layer * 10);
         EXPECT_EQ(sorting->sortingLayerName, "UI");
         EXPECT_NE(group->Owner().GetComponent<engine::GraphicRaycaster>(), nullptr);
         EXPECT_EQ(group->Owner().Layer(), canvas.Layer());

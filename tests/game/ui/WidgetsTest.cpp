@@ -430,7 +430,7 @@ TEST_F(WidgetsTest, ACutOutImageIsDrawnOnlyOutsideItsMask) {
     engine::Object* hole = w.scene().CreateObject("Hole", &GameUI::GetLayer(1)->Owner());
     hole->AddComponent<engine::RectTransform>()->SetSizeDelta({200, 200});
     hole->AddComponent<engine::Image>()->raycastTarget = false;  // the hole's shape takes no touch itself
-    hole->AddComponent<engine::Mask>()->showMaskGraphic = false;
+    hole->AddComponent<engine::Mask>()->SetShowMaskGraphic(false);
     engine::Object* dim = w.scene().CreateObject("Dim", hole);
     dim->AddComponent<engine::RectTransform>()->SetSizeDelta({4000, 4000});
     auto* cutout = dim->AddComponent<UIImageCutout>();
