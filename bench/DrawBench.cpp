@@ -157,15 +157,15 @@ void BM_StandingLevelOneSpriteMoves(benchmark::State& state) {
     auto* renderer = backend.GetEngine().scene.FindComponent<engine::SpriteRenderer>();
     if (!renderer) std::abort();
     engine::Transform* moved = &renderer->GetTransform();
-    const engine::Vec3 home = moved->localPosition;
+    const engine::Vec3 home = moved->LocalPosition();
     std::uint64_t drawn = backend.FramesDrawn();
     float step = 0.01f;
     for (auto _ : state) {
         step = -step;
-        moved->localPosition = home + engine::Vec3{step, 0, 0};
+        moved->SetLocalPosition(home + engine::Vec3{step, 0, 0});
         backend.Step();
     }
-    moved->localPosition = home;
+    moved->SetLocalPosition(home);
     state.counters["drawn_frames"] = static_cast<double>(backend.FramesDrawn() - drawn);
 }
 BENCHMARK(BM_StandingLevelOneSpriteMoves)->Arg(10)->Unit(benchmark::kMicrosecond);

@@ -34,7 +34,6 @@ constexpr std::uint64_t (*SceneDrawVersion())() {
 }
 
 std::uint64_t (*g_drawVersion)() = SceneDrawVersion<Scene>();
-std::uint64_t g_animating = 0;
 
 // The app's FRAME_CHECK variable (FRUITCUP_FRAME_CHECK for the game): 1 turns the net on.
 bool CheckingFromEnvironment() {
@@ -89,14 +88,11 @@ bool FrameList::HasDrawVersionSource() {
 std::uint64_t (*FrameList::DrawVersionSource())() {
     return g_drawVersion;
 }
-void FrameList::NoteAnimating() {
-    ++g_animating;
-}
 
 bool FrameList::Prepare(const FrameSize& size, std::uint64_t cacheVersion, bool force) {
     checkingThisFrame_ = false;
     const bool moved = force || !valid_ || !g_drawVersion || g_drawVersion() != drawVersion_ ||
-                       cacheVersion != cacheVersion_ || !(size == size_) || g_animating != animating_;
+                       cacheVersion != cacheVersion_ || !(size == size_);
     if (moved) {
         if (force) valid_ = false;
         if (cacheVersion != cacheVersion_) valid_ = false;
@@ -128,7 +124,6 @@ bool FrameList::Build(const FrameSize& size) {
     ++builds_;
     size_ = size;
     if (g_drawVersion) drawVersion_ = g_drawVersion();
-    animating_ = g_animating;
     const bool wasValid = valid_;
     valid_ = true;
     if (size.width > 0 && size.height > 0 && size.logicalWidth > 0 && size.logicalHeight > 0) {
@@ -138,7 +133,7 @@ bool FrameList::Build(const FrameSize& size) {
             FrameItem& background = items_.emplace_back();
             background.kind = FrameItemKind::Background;
             background.source = main;
-            background.color = main->backgroundColor;
+            background.color = main->BackgroundColor();
         }
         Camera::AllCameras(cameras_);
         list_.Collect();

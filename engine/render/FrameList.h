@@ -3,9 +3,9 @@
 //
 // How a change reaches the screen (docs/drawing.md):
 //   1. game code changes something drawn through its setter, which bumps the scene's draw
-//      version; particles, animators and fades say they are animating while they run;
-//   2. the backend's draw step asks Prepare whether the draw version, its cache version, the
-//      picture's size or something animating moved (or a redraw is forced);
+//      version (Scene::DrawVersion); live particles, running animators and fades bump it too;
+//   2. the backend's draw step asks Prepare whether the draw version, its cache version or the
+//      picture's size moved (or a redraw is forced);
 //   3. when none did, nothing is built and the backend draws and presents nothing;
 //   4. else the list is built (Build), once for every backend;
 //   5. when it differs from the last, the backend replays it: SceneDrawer/UiDrawer into SDL
@@ -91,8 +91,8 @@ class FrameList {
     FrameList();
 
     /// Whether the picture may differ from the last one built: false when the scene's draw
-    /// version, `cacheVersion` (the backend's: textures, texts, images), the size are the same
-    /// as at the last Built call, nothing animated since and `force` is not set. With checking
+    /// version, `cacheVersion` (the backend's: textures, texts, images) and the size are the
+    /// same as at the last Build and `force` is not set. With checking
     /// on, such a frame is built and compared all the same (a difference is reported).
     /// True: call Build.
     [[nodiscard]] bool Prepare(const FrameSize& size, std::uint64_t cacheVersion, bool force);
@@ -133,9 +133,6 @@ class FrameList {
     static void SetDrawVersionSource(std::uint64_t (*source)());
     [[nodiscard]] static bool HasDrawVersionSource();
     [[nodiscard]] static std::uint64_t (*DrawVersionSource())();
-    /// Something drawn is moving without a setter this frame (a particle, an animator, a fade):
-    /// the next Prepare builds.
-    static void NoteAnimating();
 
   private:
     struct Snapshot;
@@ -171,7 +168,7 @@ class FrameList {
     bool valid_ = false;  // a list was built and drawn, and nothing since asked for a redraw
     bool checking_;
     bool checkingThisFrame_ = false;  // Prepare found nothing changed and built to check
-    std::uint64_t drawVersion_ = 0, cacheVersion_ = 0, animating_ = 0;
+    std::uint64_t drawVersion_ = 0, cacheVersion_ = 0;
     std::uint64_t builds_ = 0, skipped_ = 0;
 };
 

@@ -7,7 +7,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Template.h"
-#include "engine/render/FrameList.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -159,6 +158,7 @@ void ParticleEffect::Stop() {
 }
 
 void ParticleEffect::Clear() {
+    if (count_ > 0) NoteDrawnChange();
     count_ = 0;
 }
 
@@ -169,6 +169,7 @@ int ParticleEffect::Emit(int count) {
         EmitOne(origin);
         ++made;
     }
+    if (made > 0) NoteDrawnChange();
     if (made > 0) pending_ = true;
     return made;
 }
@@ -288,12 +289,12 @@ void ParticleEffect::Finish() {
 
 void ParticleEffect::Update() {
     const float dt = GetScene().GetTime().deltaTime;
-    // Particles move without setters: while there are any (or some may be born), and in the frame
-    // the last one dies, the picture is made again.
-    if (count_ > 0 || emitting_) FrameList::NoteAnimating();
+    // Live particles move every frame: the picture changes while there are any (and once more
+    // when the last is gone).
+    const bool hadParticles = count_ > 0;
     Simulate(dt);
     Advance(dt);
-    if (count_ > 0) FrameList::NoteAnimating();
+    if (hadParticles || count_ > 0) NoteDrawnChange();
     if (pending_ && !emitting_ && count_ == 0) Finish();  // may park or destroy this very effect
 }
 
@@ -308,6 +309,7 @@ void ParticleEffect::OnDisable() {
     // owes no stop action for it.
     emitting_ = false;
     pending_ = false;
+    if (count_ > 0) NoteDrawnChange();
     count_ = 0;
     elapsed_ = 0;
 }

@@ -106,7 +106,7 @@ float VerticalLayoutGroup::PreferredHeight() const {
     for (const Object* child : Owner().Children()) {
         const RectTransform* rt = child->GetComponent<RectTransform>();
         if (!child->ActiveSelf() || child->IsDestroyed() || !rt) continue;
-        h += rt->sizeDelta.y;
+        h += rt->SizeDelta().y;
         ++n;
     }
     if (n > 1) h += spacing * static_cast<float>(n - 1);
@@ -115,7 +115,8 @@ float VerticalLayoutGroup::PreferredHeight() const {
 
 void VerticalLayoutGroup::PreLayout() {
     if (!fitHeight) return;
-    if (RectTransform* own = Owner().GetComponent<RectTransform>()) own->sizeDelta.y = PreferredHeight();
+    if (RectTransform* own = Owner().GetComponent<RectTransform>())
+        own->SetSizeDelta({own->SizeDelta().x, PreferredHeight()});
 }
 
 void VerticalLayoutGroup::ArrangeChildren(const UiRect&) {
@@ -123,12 +124,12 @@ void VerticalLayoutGroup::ArrangeChildren(const UiRect&) {
     for (Object* child : Owner().Children()) {
         RectTransform* rt = child->GetComponent<RectTransform>();
         if (!child->ActiveSelf() || child->IsDestroyed() || !rt) continue;
-        rt->anchorMin = {0, 1};
-        rt->anchorMax = {1, 1};
-        rt->pivot = {0.5f, 1};
-        rt->sizeDelta.x = -(paddingLeft + paddingRight);
+        rt->SetAnchorMin({0, 1});
+        rt->SetAnchorMax({1, 1});
+        rt->SetPivot({0.5f, 1});
+        rt->SetSizeDelta({-(paddingLeft + paddingRight), rt->SizeDelta().y});
         rt->SetAnchoredPosition({(paddingLeft - paddingRight) * 0.5f, -y});
-        y += rt->sizeDelta.y + spacing;
+        y += rt->SizeDelta().y + spacing;
     }
 }
 

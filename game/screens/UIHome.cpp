@@ -110,7 +110,7 @@ void UIHome::OnLiveChanged(int lives) {
         char* end = std::to_chars(buffer, buffer + 12, lives).ptr;
         *end++ = '/';
         end = std::to_chars(end, buffer + sizeof buffer, session.Config().MaxLives()).ptr;
-        label->text.assign(buffer, end);
+        label->SetText({buffer, end});
     }
     const bool free = session.InFreeLiveTime();
     popup::SetActive(textLives, !free);

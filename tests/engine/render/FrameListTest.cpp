@@ -37,8 +37,8 @@ struct FrameListTest : ::testing::Test {
         ASSERT_TRUE(SpriteLibrary::Add({"Fruit_1", "sprites/Fruit_1.svg", 120, 100, 100, {0.5f, 0.5f}}));
         Object* o = w.scene().CreateObject("Main Camera");
         camera = o->AddComponent<Camera>();
-        camera->orthographicSize = 6.4f;  // 12.8 world units tall: 100 logical pixels a unit
-        camera->backgroundColor = {0.25f, 0.5f, 0.75f, 1};
+        camera->SetOrthographicSize(6.4f);  // 12.8 world units tall: 100 logical pixels a unit
+        camera->SetBackgroundColor({0.25f, 0.5f, 0.75f, 1});
         g_version = 1;
         FrameList::SetDrawVersionSource(&TestVersion);
         FrameList::SetUnbumpedHandler([this](const std::string& m) { reports.push_back(m); });
@@ -51,9 +51,9 @@ struct FrameListTest : ::testing::Test {
     }
     SpriteRenderer* Sprite(const char* name, Vec3 pos, int order = 0) {
         Object* o = w.scene().CreateObject(name);
-        o->GetTransform().localPosition = pos;
+        o->GetTransform().SetLocalPosition(pos);
         auto* r = o->AddComponent<SpriteRenderer>();
-        r->sortingOrder = order;
+        r->SetSortingOrder(order);
         r->SetSprite("Fruit_1");
         return r;
     }
@@ -70,7 +70,7 @@ struct FrameListTest : ::testing::Test {
 
 TEST_F(FrameListTest, HoldsTheBackgroundAndSpritesInDrawingOrderPlacedInOutputPixels) {
     Sprite("Top", {1, 2, 0}, 5);
-    Sprite("Bottom", {0, 0, 0}, 1)->flipX = true;
+    Sprite("Bottom", {0, 0, 0}, 1)->SetFlipX(true);
     frame.Build(size);
     const auto& items = frame.Items();
     ASSERT_EQ(items.size(), 3u);
@@ -90,22 +90,27 @@ TEST_F(FrameListTest, HoldsTheBackgroundAndSpritesInDrawingOrderPlacedInOutputPi
     EXPECT_TRUE(items[1].flipX);
 }
 
-TEST_F(FrameListTest, AFrameIsBuiltOnlyWhenAVersionTheSizeOrSomethingAnimatingSaysSo) {
+TEST_F(FrameListTest, AFrameIsBuiltOnlyWhenAVersionOrTheSizeSaysSo) {
+    FrameList::SetDrawVersionSource(sceneVersion);  // the scene's own draw version
+    ASSERT_NE(sceneVersion, nullptr);
     SpriteRenderer* fruit = Sprite("Fruit", {0, 0, 0});
     ASSERT_TRUE(Frame());  // the first picture
     struct Case {
         const char* what;
-        void (*change)(FrameListTest&, SpriteRenderer&);
+        void (*change)(SpriteRenderer&);
         bool built;
     };
     const Case cases[] = {
-        {"nothing", [](FrameListTest&, SpriteRenderer&) {}, false},
-        {"the draw version", [](FrameListTest&, SpriteRenderer&) { ++g_version; }, true},
-        {"something animating", [](FrameListTest&, SpriteRenderer&) { FrameList::NoteAnimating(); }, true},
+        {"nothing", [](SpriteRenderer&) {}, false},
+        {"a new colour", [](SpriteRenderer& r) { r.SetColor({1, 0, 0, 1}); }, true},
+        {"the same colour again", [](SpriteRenderer& r) { r.SetColor({1, 0, 0, 1}); }, false},
+        {"a move", [](SpriteRenderer& r) { r.GetTransform().SetLocalPosition({0.5f, 0, 0}); }, true},
+        {"a move to where it is", [](SpriteRenderer& r) { r.GetTransform().SetLocalPosition({0.5f, 0, 0}); },
+         false},
     };
     for (const Case& c : cases) {
         const std::uint64_t builds = frame.Builds();
-        c.change(*this, *fruit);
+        c.change(*fruit);
         Frame();
         EXPECT_EQ(frame.Builds() - builds, c.built ? 1u : 0u) << c.what;
     }
@@ -123,7 +128,7 @@ TEST_F(FrameListTest, ARebuiltListDrawsOnlyWhenSomethingDrawnReallyChanged) {
     ASSERT_TRUE(Frame());
     ++g_version;
     EXPECT_FALSE(Frame()) << "a version bump with the same picture draws nothing";
-    fruit->GetTransform().localPosition = {1, 0, 0};
+    fruit->GetTransform().SetLocalPosition({1, 0, 0});
     ++g_version;
     EXPECT_TRUE(Frame()) << "the sprite moved";
 }
@@ -136,15 +141,16 @@ TEST_F(FrameListTest, TheSafetyNetNamesWhatChangedWithoutAVersionBump) {
     EXPECT_FALSE(Frame());
     EXPECT_TRUE(reports.empty()) << "an unchanged frame checks clean";
 
-    // Planted: the colour written behind the setters' back, no version bump.
-    sneaky->color = {1, 0, 0, 1};
+    // Planted through the test's hook: the frame list's draw version source is frozen (as a
+    // setter that forgot to bump would leave it), so the colour changes with no bump seen.
+    sneaky->SetColor({1, 0, 0, 1});
     Frame();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("'Sneaky'"), std::string::npos) << reports[0];
     EXPECT_EQ(reports[0].find("'Still'"), std::string::npos) << reports[0];
 
     // With the bump the same kind of change is fine.
-    sneaky->color = {0, 1, 0, 1};
+    sneaky->SetColor({0, 1, 0, 1});
     ++g_version;
     Frame();
     EXPECT_EQ(reports.size(), 1u);
@@ -155,7 +161,7 @@ TEST_F(FrameListTest, WithoutAVersionSourceEveryFrameIsBuiltAndCompared) {
     SpriteRenderer* fruit = Sprite("Fruit", {0, 0, 0});
     ASSERT_TRUE(Frame());
     EXPECT_FALSE(Frame());
-    fruit->color = {1, 0, 0, 1};
+    fruit->SetColor({1, 0, 0, 1});
     EXPECT_TRUE(Frame()) << "found by comparing the lists";
     EXPECT_EQ(frame.Skipped(), 0u);
 }
