@@ -68,7 +68,22 @@ std::string_view KindName(FrameItemKind kind) {
 
 }  // namespace
 
-FrameList::FrameList() : checking_(CheckingDefault()) {}
+FrameList::FrameList() : checking_(CheckingDefault()) {
+    if (checking_) Reserve();  // a checking list builds every frame from the first
+}
+
+void FrameList::Reserve() {
+    // Room for a busy screen from the first frame, so that a frame larger than any before (a
+    // popup, a toast coming in) seldom has to grow the lists while the game runs.
+    reserved_ = true;
+    for (auto* items : {&items_, &lastItems_}) items->reserve(kRoomItems);
+    for (auto* ui : {&ui_, &lastUi_}) ui->reserve(kRoomUi);
+    for (auto* points : {&points_, &lastPoints_}) points->reserve(kRoomPoints);
+    for (auto* strings : {&strings_, &lastStrings_}) strings->reserve(kRoomCharacters);
+    offsets_.reserve(kRoomUi);
+    cameras_.reserve(8);
+    effects_.reserve(32);
+}
 
 void FrameList::SetCheckingByDefault(bool on) {
     CheckingDefault() = on;
@@ -120,6 +135,7 @@ void FrameList::Swap() {
 }
 
 bool FrameList::Build(const FrameSize& size) {
+    if (!reserved_) Reserve();
     Swap();
     ++builds_;
     size_ = size;

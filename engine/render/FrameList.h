@@ -135,13 +135,14 @@ class FrameList {
     [[nodiscard]] static std::uint64_t (*DrawVersionSource())();
 
   private:
-    struct Snapshot;
+    static constexpr std::size_t kRoomItems = 1024, kRoomUi = 512, kRoomPoints = 256, kRoomCharacters = 16384;
     void AddSprites(const Camera& camera);
     void AddSprite(FrameItemKind kind, const Component* source, const Sprite& sprite, Vec3 position,
                    Vec2 size, Vec2 pivot, float rotation, Color color, bool flipX, bool flipY,
                    const RenderItem* masked);
     void AddUi(const Camera* camera);
     void AddUiItem(std::size_t index);
+    void Reserve();
     void FixStrings();
     void Swap();
     [[nodiscard]] bool SameAsLast() const;
@@ -167,6 +168,7 @@ class FrameList {
 
     bool valid_ = false;  // a list was built and drawn, and nothing since asked for a redraw
     bool checking_;
+    bool reserved_ = false;
     bool checkingThisFrame_ = false;  // Prepare found nothing changed and built to check
     std::uint64_t drawVersion_ = 0, cacheVersion_ = 0;
     std::uint64_t builds_ = 0, skipped_ = 0;

@@ -47,7 +47,7 @@ void WriteNumber(const engine::Ref<engine::Text>& label, long long value, std::s
     end = std::copy(prefix.begin(), prefix.end(), end);
     end = std::to_chars(end, buffer + 32, value).ptr;
     end = std::copy(suffix.begin(), suffix.end(), end);
-    t->SetText({buffer, end});
+    t->SetText(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 // Puts a control at world point `at` (its own z kept when `keepZ`). A control's rectangle places

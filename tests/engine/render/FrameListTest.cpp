@@ -102,10 +102,25 @@ TEST_F(FrameListTest, AFrameIsBuiltOnlyWhenAVersionOrTheSizeSaysSo) {
     };
     const Case cases[] = {
         {"nothing", [](SpriteRenderer&) {}, false},
-        {"a new colour", [](SpriteRenderer& r) { r.SetColor({1, 0, 0, 1}); }, true},
-        {"the same colour again", [](SpriteRenderer& r) { r.SetColor({1, 0, 0, 1}); }, false},
-        {"a move", [](SpriteRenderer& r) { r.GetTransform().SetLocalPosition({0.5f, 0, 0}); }, true},
-        {"a move to where it is", [](SpriteRenderer& r) { r.GetTransform().SetLocalPosition({0.5f, 0, 0}); },
+        {"a new colour",
+         [](SpriteRenderer& r) {
+             r.SetColor({1, 0, 0, 1});
+         },
+         true},
+        {"the same colour again",
+         [](SpriteRenderer& r) {
+             r.SetColor({1, 0, 0, 1});
+         },
+         false},
+        {"a move",
+         [](SpriteRenderer& r) {
+             r.GetTransform().SetLocalPosition({0.5f, 0, 0});
+         },
+         true},
+        {"a move to where it is",
+         [](SpriteRenderer& r) {
+             r.GetTransform().SetLocalPosition({0.5f, 0, 0});
+         },
          false},
     };
     for (const Case& c : cases) {
