@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -30,6 +31,7 @@ struct Drawn {
     CanvasGroup* group = nullptr;
     Canvas* canvas = nullptr;
     Mask* mask = nullptr;
+    SpriteMask* spriteMask = nullptr;
 };
 
 // One setter, given a value different from the one it holds (`change`) and that same value again.
@@ -66,6 +68,10 @@ const std::vector<SetterCase>& SetterCases() {
         {"SpriteRenderer::SetMaskInteraction",
          [](Drawn& d) { d.sprite->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask); }},
         {"SpriteRenderer::SetSprite", [](Drawn& d) { d.sprite->SetSprite("Apple"); }},
+        {"SpriteMask::SetPoints",
+         [](Drawn& d) {
+             d.spriteMask->SetPoints({{0, 0}, {1, 0}, {0, 1}});
+         }},
         {"Camera::SetOrthographicSize", [](Drawn& d) { d.camera->SetOrthographicSize(8); }},
         {"Camera::SetDepth", [](Drawn& d) { d.camera->SetDepth(3); }},
         {"Camera::SetCullingMask", [](Drawn& d) { d.camera->SetCullingMask(1); }},
@@ -139,6 +145,7 @@ struct DrawVersion : UiWorld {
         Drawn d;
         d.object = w.scene().CreateObject("Fruit");
         d.sprite = d.object->AddComponent<SpriteRenderer>();
+        d.spriteMask = d.object->AddComponent<SpriteMask>();
         d.camera = w.scene().CreateObject("Camera")->AddComponent<Camera>();
         d.rect = Rect("Panel");
         d.image = d.rect->Owner().AddComponent<Image>();
