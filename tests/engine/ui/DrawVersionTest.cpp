@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
@@ -229,6 +230,7 @@ TEST_F(DrawVersion, AUiChangeMarksOnlyItsCanvasAndACleanCanvasIsNotLaidOut) {
         std::function<void()> run;
     };
     Text* label = a->Owner().AddComponent<Text>();
+    auto* group = a->Owner().AddComponent<VerticalLayoutGroup>();
     Canvas::ForceUpdateCanvases();
     const Change changes[] = {
         {"a size",
@@ -257,6 +259,9 @@ TEST_F(DrawVersion, AUiChangeMarksOnlyItsCanvasAndACleanCanvasIsNotLaidOut) {
         {"a child added", [&] { w.scene().CreateObject("Child", &a->Owner()); }},
         {"a component added", [&] { a->Owner().AddComponent<Image>(); }},
         {"a sibling index", [&] { a->Owner().SetAsLastSibling(); }},
+        {"a layout group's spacing", [&] { group->SetSpacing(4); }},
+        {"a layout group's padding", [&] { group->SetPadding(1, 2, 3, 4); }},
+        {"a layout group's fit", [&] { group->SetFitHeight(false); }},
     };
     for (const Change& c : changes) {
         c.run();
