@@ -279,9 +279,14 @@ TEST_F(DrawVersion, AUiChangeMarksOnlyItsCanvasAndACleanCanvasIsNotLaidOut) {
     EXPECT_TRUE(second->LayoutDirty());
     Canvas::ForceUpdateCanvases();
 
-    // A colour is drawn but lays nothing out; a new screen size lays every canvas out again.
+    // A colour, a turn and a scale are drawn but lay nothing out; a new screen size lays every
+    // canvas out again.
+    const std::uint64_t version = w.scene().DrawVersion();
     a->Owner().GetComponent<Image>()->SetColor({1, 0, 0, 1});
+    a->GetTransform().SetLocalRotation(Quat::FromZDegrees(10));
+    a->GetTransform().SetLocalScale({2, 2, 1});
     EXPECT_FALSE(canvas->LayoutDirty());
+    EXPECT_GT(w.scene().DrawVersion(), version);
     w.backend.SetScreen(720, 1600);
     runs = Canvas::LayoutRuns();
     Canvas::ForceUpdateCanvases();
