@@ -17,21 +17,23 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
-void Transform::Changed() {
+void Transform::Changed(bool layout) {
     owner_->scene_->NoteDrawnChange();
-    if (owner_->layoutNode_) owner_->MarkLayoutDirty();
+    if (layout && owner_->layoutNode_) owner_->MarkLayoutDirty();
 }
 
 void Transform::SetLocalPosition(Vec3 position) {
-    if (AssignChanged(localPosition_, position)) Changed();
+    // The layout reads a rectangle's local position (a move is taken as its new anchored
+    // position); its rotation and scale it neither reads nor writes.
+    if (AssignChanged(localPosition_, position)) Changed(true);
 }
 
 void Transform::SetLocalRotation(Quat rotation) {
-    if (AssignChanged(localRotation_, rotation)) Changed();
+    if (AssignChanged(localRotation_, rotation)) Changed(false);
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
-    if (AssignChanged(localScale_, scale)) Changed();
+    if (AssignChanged(localScale_, scale)) Changed(false);
 }
 
 Transform::Pose Transform::WorldPose() const {

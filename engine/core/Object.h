@@ -63,7 +63,7 @@ class Transform {
 
   private:
     friend class Scene;  // copies take the source's placement as it is
-    void Changed();
+    void Changed(bool layout);
     Object* owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
@@ -30,6 +32,7 @@ struct Drawn {
     CanvasGroup* group = nullptr;
     Canvas* canvas = nullptr;
     Mask* mask = nullptr;
+    SpriteMask* spriteMask = nullptr;
 };
 
 // One setter, given a value different from the one it holds (`change`) and that same value again.
@@ -66,6 +69,10 @@ const std::vector<SetterCase>& SetterCases() {
         {"SpriteRenderer::SetMaskInteraction",
          [](Drawn& d) { d.sprite->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask); }},
         {"SpriteRenderer::SetSprite", [](Drawn& d) { d.sprite->SetSprite("Apple"); }},
+        {"SpriteMask::SetPoints",
+         [](Drawn& d) {
+             d.spriteMask->SetPoints({{0, 0}, {1, 0}, {0, 1}});
+         }},
         {"Camera::SetOrthographicSize", [](Drawn& d) { d.camera->SetOrthographicSize(8); }},
         {"Camera::SetDepth", [](Drawn& d) { d.camera->SetDepth(3); }},
         {"Camera::SetCullingMask", [](Drawn& d) { d.camera->SetCullingMask(1); }},
@@ -139,6 +146,7 @@ struct DrawVersion : UiWorld {
         Drawn d;
         d.object = w.scene().CreateObject("Fruit");
         d.sprite = d.object->AddComponent<SpriteRenderer>();
+        d.spriteMask = d.object->AddComponent<SpriteMask>();
         d.camera = w.scene().CreateObject("Camera")->AddComponent<Camera>();
         d.rect = Rect("Panel");
         d.image = d.rect->Owner().AddComponent<Image>();
@@ -222,6 +230,7 @@ TEST_F(DrawVersion, AUiChangeMarksOnlyItsCanvasAndACleanCanvasIsNotLaidOut) {
         std::function<void()> run;
     };
     Text* label = a->Owner().AddComponent<Text>();
+    auto* group = a->Owner().AddComponent<VerticalLayoutGroup>();
     Canvas::ForceUpdateCanvases();
     const Change changes[] = {
         {"a size",
@@ -250,6 +259,9 @@ TEST_F(DrawVersion, AUiChangeMarksOnlyItsCanvasAndACleanCanvasIsNotLaidOut) {
         {"a child added", [&] { w.scene().CreateObject("Child", &a->Owner()); }},
         {"a component added", [&] { a->Owner().AddComponent<Image>(); }},
         {"a sibling index", [&] { a->Owner().SetAsLastSibling(); }},
+        {"a layout group's spacing", [&] { group->SetSpacing(4); }},
+        {"a layout group's padding", [&] { group->SetPadding(1, 2, 3, 4); }},
+        {"a layout group's fit", [&] { group->SetFitHeight(false); }},
     };
     for (const Change& c : changes) {
         c.run();
@@ -267,9 +279,14 @@ TEST_F(DrawVersion, AUiChangeMarksOnlyItsCanvasAndACleanCanvasIsNotLaidOut) {
     EXPECT_TRUE(second->LayoutDirty());
     Canvas::ForceUpdateCanvases();
 
-    // A colour is drawn but lays nothing out; a new screen size lays every canvas out again.
+    // A colour, a turn and a scale are drawn but lay nothing out; a new screen size lays every
+    // canvas out again.
+    const std::uint64_t version = w.scene().DrawVersion();
     a->Owner().GetComponent<Image>()->SetColor({1, 0, 0, 1});
+    a->GetTransform().SetLocalRotation(Quat::FromZDegrees(10));
+    a->GetTransform().SetLocalScale({2, 2, 1});
     EXPECT_FALSE(canvas->LayoutDirty());
+    EXPECT_GT(w.scene().DrawVersion(), version);
     w.backend.SetScreen(720, 1600);
     runs = Canvas::LayoutRuns();
     Canvas::ForceUpdateCanvases();

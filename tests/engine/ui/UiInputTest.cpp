@@ -306,7 +306,7 @@ TEST_F(UiInput, ListsScrollByDragWithinTheirEndsAndADragCancelsTheClick) {
     auto* scroll = view->Owner().AddComponent<ScrollRect>();
     RectTransform* content = Rect("Content", &view->Owner(), {0, 1}, {1, 1}, {}, {0, 0}, {0.5f, 1});
     auto* layout = content->Owner().AddComponent<VerticalLayoutGroup>();
-    layout->spacing = 0;
+    layout->SetSpacing(0);
     scroll->content = content;
     scroll->inertia = false;
     int clicks = 0;
