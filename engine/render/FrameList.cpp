@@ -152,7 +152,7 @@ bool FrameList::Build(const FrameSize& size) {
             background.color = main->BackgroundColor();
         }
         Camera::AllCameras(cameras_);
-        list_.Collect(layOut_);
+        list_.Collect();
         for (const Camera* camera : cameras_) {
             AddSprites(*camera);
             AddUi(camera);

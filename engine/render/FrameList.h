@@ -120,9 +120,6 @@ class FrameList {
     /// The safety net for this list; new lists take CheckingByDefault.
     void SetChecking(bool on) { checking_ = on; }
     [[nodiscard]] bool Checking() const { return checking_; }
-    /// Without layout, a list is built from the UI as last laid out: the headless backend's
-    /// check, which must not lay the UI out at other times than the game does there.
-    void SetLayOut(bool on) { layOut_ = on; }
     /// Whether new lists check, for the process: at first the app's environment variable
     /// FRAME_CHECK (FRUITCUP_FRAME_CHECK=1, which the test programs set for themselves and what
     /// they start), then this (the driver's and the desktop game's --frame-check).
@@ -172,7 +169,6 @@ class FrameList {
     bool valid_ = false;  // a list was built and drawn, and nothing since asked for a redraw
     bool checking_;
     bool reserved_ = false;
-    bool layOut_ = true;
     bool checkingThisFrame_ = false;  // Prepare found nothing changed and built to check
     std::uint64_t drawVersion_ = 0, cacheVersion_ = 0;
     std::uint64_t builds_ = 0, skipped_ = 0;

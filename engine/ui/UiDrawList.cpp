@@ -148,9 +148,9 @@ Vec2 EdgePoint(Vec2 c, float degrees) {
 
 }  // namespace
 
-void UiDrawList::Collect(bool layOut) {
+void UiDrawList::Collect() {
     items_.clear();
-    if (layOut) Canvas::ForceUpdateCanvases();
+    Canvas::ForceUpdateCanvases();
     Canvas::DrawingCanvases(canvases_);
     for (const Canvas* c : canvases_) {
         DrawVisitor visitor(*c, items_);

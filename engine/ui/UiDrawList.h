@@ -115,9 +115,8 @@ struct UiDrawItem {
 
 class UiDrawList {
   public:
-    /// Replaces the list with what the current engine's canvases draw now; without `layOut`, as
-    /// they were last laid out (a check that must not change when layout runs).
-    void Collect(bool layOut = true);
+    /// Replaces the list with what the current engine's canvases draw now.
+    void Collect();
     [[nodiscard]] const std::vector<UiDrawItem>& Items() const { return items_; }
     [[nodiscard]] std::size_t size() const { return items_.size(); }
     [[nodiscard]] bool empty() const { return items_.empty(); }

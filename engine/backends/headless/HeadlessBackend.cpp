@@ -6,7 +6,6 @@ HeadlessBackend::HeadlessBackend(Engine& engine, int width, int height, float st
     : engine_(engine), step_(step) {
     engine_.platform.screen.Set(width, height);
     if (frames_.Checking()) {
-        frames_.SetLayOut(false);  // the check lays nothing out: the game runs as it would unchecked
         engine_.onDraw = [this] {
             if (!FrameList::HasDrawVersionSource()) return;  // nothing to check against
             const Screen& screen = engine_.platform.screen;
