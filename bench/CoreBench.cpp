@@ -40,7 +40,7 @@ struct Spinner : engine::Component {
     void Update() override {
         degrees += speed * engine::Engine::Current().time.deltaTime;
         if (degrees >= 360) degrees -= 360;
-        GetTransform().localRotation = engine::Quat::FromZDegrees(degrees);
+        GetTransform().SetLocalRotation(engine::Quat::FromZDegrees(degrees));
     }
 };
 
@@ -68,7 +68,7 @@ struct World {
         engine::Object* board = engine.scene.CreateObject("Board");
         for (int i = 0; i < kObjects; ++i) {
             engine::Object* o = engine.scene.CreateObject("Piece", board);
-            o->GetTransform().localPosition = {static_cast<float>(i % 40), static_cast<float>(i / 40), 0};
+            o->GetTransform().SetLocalPosition({static_cast<float>(i % 40), static_cast<float>(i / 40), 0});
             auto* s = o->AddComponent<Spinner>();
             s->speed = 30.0f + static_cast<float>(i % 7) * 10.0f;
             // Eight distinct durations: the wait cache holds eight objects.

@@ -18,6 +18,9 @@
 // BM_StandingLevelFramePaced is the same frame as the game has it, one every 1/60 s with the
 // thread asleep in between (so the caches have gone cold and the processor may have slowed down),
 // each timed on its own: counters median_us and p99_us (and allocs_per_frame, alloc_frames).
+// BM_StandingLevelOneSpriteMoves: the same level with one of its
+// sprites moved a little every frame, so that every frame is drawn (drawn_frames as many as
+// the frames).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -33,6 +36,7 @@
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/screens/Screens.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
@@ -174,6 +178,25 @@ BENCHMARK(BM_StandingLevelFramePaced)
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+// The same standing level, with one sprite on the board moved a little each frame (back and
+// forth), so every frame's list differs from the last and the picture is drawn whole.
+void BM_StandingLevelOneSpriteMoves(benchmark::State& state) {
+    engine::SdlBackend& backend = *Played(static_cast<int>(state.range(0))).backend;
+    auto* renderer = backend.GetEngine().scene.FindComponent<engine::SpriteRenderer>();
+    if (!renderer) std::abort();
+    engine::Transform* moved = &renderer->GetTransform();
+    const engine::Vec3 home = moved->LocalPosition();
+    std::uint64_t drawn = backend.FramesDrawn();
+    float step = 0.01f;
+    for (auto _ : state) {
+        step = -step;
+        moved->SetLocalPosition(home + engine::Vec3{step, 0, 0});
+        backend.Step();
+    }
+    moved->SetLocalPosition(home);
+    state.counters["drawn_frames"] = static_cast<double>(backend.FramesDrawn() - drawn);
+}
+BENCHMARK(BM_StandingLevelOneSpriteMoves)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -47,13 +47,13 @@ struct Board {
         for (int layer = 0; layer < 3; ++layer) {
             engine::Object* container = engine.scene.CreateObject("Layer", layout);
             // Deeper layers sit farther away and half a cell aside, so each fruit covers several.
-            container->GetTransform().localPosition = {0.25f * static_cast<float>(layer), 0,
-                                                       static_cast<float>(layer)};
+            container->GetTransform().SetLocalPosition(
+                {0.25f * static_cast<float>(layer), 0, static_cast<float>(layer)});
             for (int i = 0; i < 34; ++i) {
                 engine::Object* slot = engine.scene.CreateObject("Fruit", container);
                 slot->SetLayer(engine::NameToLayer("Fruit"));
-                slot->GetTransform().localPosition = {0.5f * static_cast<float>(i % 6),
-                                                      0.5f * static_cast<float>(i / 6), 0};
+                slot->GetTransform().SetLocalPosition(
+                    {0.5f * static_cast<float>(i % 6), 0.5f * static_cast<float>(i / 6), 0});
                 auto* c = slot->AddComponent<engine::CircleCollider2D>();
                 c->radius = 0.45f;
                 slot->AddComponent<engine::SpriteRenderer>()->SetSprite("Fruit_1");

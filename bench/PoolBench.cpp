@@ -75,7 +75,8 @@ struct Board {
         engine::Object* board = engine.scene.CreateObject("Board");
         for (int i = 0; i < kPieces; ++i) {
             engine::Object* slot = engine.scene.CreateObject("Slot", board);
-            slot->GetTransform().localPosition = {static_cast<float>(i % 10), static_cast<float>(i / 10), 0};
+            slot->GetTransform().SetLocalPosition(
+                {static_cast<float>(i % 10), static_cast<float>(i / 10), 0});
             slots.push_back(slot);
         }
     }

@@ -4,6 +4,7 @@
 #include "app/common/DataFolder.h"
 #include "app/desktop/DesktopApp.h"
 #include "engine/core/AppName.h"
+#include "engine/render/FrameList.h"
 #include "game/config/Constant.h"
 
 int main(int argc, char** argv) {
@@ -44,7 +45,12 @@ int main(int argc, char** argv) {
     app.add_flag("--play", options.play,
                  "open straight on the saved game's level, with no loading screen, start transition, "
                  "app-open ad or home screen (the start-up's services and consent question still run)");
+    bool frameCheck = false;
+    app.add_flag("--frame-check", frameCheck,
+                 "check every frame that nothing drawn changed without the scene saying so, and stop with "
+                 "the names of what did (for testing; FRUITCUP_FRAME_CHECK=1 does the same)");
     CLI11_PARSE(app, argc, argv);
+    if (frameCheck) engine::FrameList::SetCheckingByDefault(true);
     if (*seedOpt) options.seed = seed;
     if (network != "system") options.network = network == "on";
     return fruitcup::RunDesktop(options);

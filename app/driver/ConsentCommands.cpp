@@ -86,7 +86,7 @@ engine::Json UnitJson(const std::string& unit, const sdk::NetworkUnitScript& s) 
 engine::Json FieldView(const engine::Object* node) {
     if (!node) return nullptr;
     engine::Json view = {{"active", node->ActiveInHierarchy()}};
-    if (const auto* text = node->GetComponent<engine::Text>()) view["text"] = text->text;
+    if (const auto* text = node->GetComponent<engine::Text>()) view["text"] = text->GetText();
     if (const auto* button = node->GetComponent<engine::Button>())
         view["interactable"] = button->IsInteractable();
     return view;

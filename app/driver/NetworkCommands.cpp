@@ -88,7 +88,7 @@ void RegisterNetworkCommands(Driver& driver) {
         const ToastBehaviour* view = Toast::Existing();
         if (!view || !view->IsShowing()) return engine::Json();
         const engine::Text* text = view->textMessage.Get();
-        return engine::Json{{"message", text ? text->text : std::string()},
+        return engine::Json{{"message", text ? text->GetText() : std::string()},
                             {"alpha", engine::ToJsonValue(view->Alpha())}};
     });
     driver.RegisterStateField("vibrations", [vibrationsSeen] {

@@ -106,13 +106,13 @@ bool TemplateFields(const UILayer& screen, std::vector<ScreenField>& out, std::s
 engine::Json Seen(const engine::Object* node) {
     if (!node) return nullptr;
     engine::Json seen = {{"active", node->ActiveInHierarchy()}};
-    if (const auto* label = node->GetComponent<engine::Text>()) seen["text"] = label->text;
+    if (const auto* label = node->GetComponent<engine::Text>()) seen["text"] = label->GetText();
     if (const auto* button = node->GetComponent<engine::Button>())
         seen["interactable"] = button->IsInteractable();
     if (const auto* toggle = node->GetComponent<engine::Toggle>()) seen["isOn"] = toggle->IsOn();
     if (const auto* slider = node->GetComponent<engine::Slider>()) seen["value"] = slider->Value();
     if (const auto* image = node->GetComponent<engine::Image>();
-        image && image->type == engine::ImageType::Filled)
+        image && image->Type() == engine::ImageType::Filled)
         seen["fill"] = image->FillAmount();
     return seen;
 }

@@ -13,6 +13,7 @@
 #include "app/common/DataFolder.h"
 #include "app/driver/Driver.h"
 #include "engine/core/AppName.h"
+#include "engine/render/FrameList.h"
 #include "game/config/Constant.h"
 
 namespace {
@@ -82,7 +83,12 @@ int main(int argc, char** argv) {
                    "what the consent service answers at start-up: required (the form is shown unless this "
                    "store holds an answer), not-required, or error (default: the services settings')")
         ->check(CLI::IsMember({"required", "not-required", "error"}));
+    bool frameCheck = false;
+    app.add_flag("--frame-check", frameCheck,
+                 "check every frame that nothing drawn changed without the scene saying so, and stop with "
+                 "the names of what did (for testing; FRUITCUP_FRAME_CHECK=1 does the same)");
     CLI11_PARSE(app, argc, argv);
+    if (frameCheck) engine::FrameList::SetCheckingByDefault(true);
     options.network = network == "system" ? std::nullopt : std::optional<bool>(network == "on");
     if (*nowOpt) options.now = now;
     if (*tzOpt) options.tzOffset = tz;

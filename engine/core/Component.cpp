@@ -17,7 +17,18 @@ Scene& Component::GetScene() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    NoteLayoutChange();
     if (owner_ && owner_->GetScene().constructing_ == 0) owner_->UpdateComponentState(*this);
+}
+
+void Component::NoteDrawnChange() const noexcept {
+    if (owner_) owner_->GetScene().NoteDrawnChange();
+}
+
+void Component::NoteLayoutChange() const noexcept {
+    if (!owner_) return;
+    owner_->GetScene().NoteDrawnChange();
+    owner_->MarkLayoutDirty();
 }
 
 bool Component::IsActiveAndEnabled() const {

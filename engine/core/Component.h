@@ -20,6 +20,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
@@ -34,6 +35,16 @@
     }
 
 namespace engine {
+
+/// Stores `value` in `field` and says whether the two differed: what a setter of drawn state
+/// uses to tell a real change from an equal value (the value is stored either way, so a
+/// zero of the other sign is kept as given).
+template <class T, class U>
+bool AssignChanged(T& field, U&& value) {
+    const bool changed = !(field == value);
+    field = std::forward<U>(value);
+    return changed;
+}
 
 class Object;
 class Scene;
@@ -68,6 +79,11 @@ class Component : public Entity {
     void StopRoutine(const RoutineHandle& h) { h.Stop(); }
     void StopAllRoutines();
 
+    /// For a layout root (a canvas): whether something at or below its object changed since its
+    /// last layout (Object::MarkLayoutDirty). A new layout root starts dirty.
+    [[nodiscard]] bool LayoutDirty() const { return layoutDirty_; }
+    void ClearLayoutDirty() { layoutDirty_ = false; }
+
     /// The type name used by templates and the component registry.
     [[nodiscard]] virtual std::string_view TypeName() const { return "Component"; }
     /// A copy for instantiation: a new instance of the same class with the enabled flag and the
@@ -83,6 +99,18 @@ class Component : public Entity {
     void Fields(V&) {}
 
   protected:
+    /// Tells the scene that something this component draws changed (a setter found a real
+    /// change): its draw version moves on. Nothing before the component is attached.
+    void NoteDrawnChange() const noexcept;
+    /// The same, and the layout roots above the component's object need a new layout.
+    void NoteLayoutChange() const noexcept;
+    /// Called in the constructor of a component that lays out the tree below its object (a
+    /// canvas): changes at or below its object then mark it dirty.
+    void MakeLayoutRoot() noexcept { layoutRoot_ = true; }
+    /// Called in the constructor of a component whose object's placement the layout reads and
+    /// writes (a rectangle).
+    void MakeLayoutNode() noexcept { layoutNode_ = true; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -121,6 +149,9 @@ class Component : public Entity {
     bool destroyPending_ = false;
     bool noUpdate_ = false;      // has no Update of its own (found when the empty one ran)
     bool noLateUpdate_ = false;  // the same for LateUpdate
+    bool layoutRoot_ = false;
+    bool layoutNode_ = false;
+    bool layoutDirty_ = true;
     int routineCount_ = 0;
 };
 

@@ -17,35 +17,54 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
+void Transform::Changed(bool layout) {
+    owner_->scene_->NoteDrawnChange();
+    if (layout && owner_->layoutNode_) owner_->MarkLayoutDirty();
+}
+
+void Transform::SetLocalPosition(Vec3 position) {
+    // The layout reads a rectangle's local position (a move is taken as its new anchored
+    // position); its rotation and scale it neither reads nor writes.
+    if (AssignChanged(localPosition_, position)) Changed(true);
+}
+
+void Transform::SetLocalRotation(Quat rotation) {
+    if (AssignChanged(localRotation_, rotation)) Changed(false);
+}
+
+void Transform::SetLocalScale(Vec3 scale) {
+    if (AssignChanged(localScale_, scale)) Changed(false);
+}
+
 Transform::Pose Transform::WorldPose() const {
     Transform* p = Parent();
-    if (!p) return {localPosition, localRotation, localScale};
+    if (!p) return {localPosition_, localRotation_, localScale_};
     return PoseUnder(p->WorldPose());
 }
 
 Vec3 Transform::Position() const {
     Transform* p = Parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vec3 world) {
     Transform* p = Parent();
-    localPosition = p ? p->InverseTransformPoint(world) : world;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 Quat Transform::Rotation() const {
     Transform* p = Parent();
-    return p ? p->Rotation() * localRotation : localRotation;
+    return p ? p->Rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(Quat world) {
     Transform* p = Parent();
-    localRotation = p ? p->Rotation().Inverse() * world : world;
+    SetLocalRotation(p ? p->Rotation().Inverse() * world : world);
 }
 
 Vec3 Transform::LossyScale() const {
     Transform* p = Parent();
-    return p ? Vec3::Scale(p->LossyScale(), localScale) : localScale;
+    return p ? Vec3::Scale(p->LossyScale(), localScale_) : localScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -72,7 +91,36 @@ Object::~Object() = default;
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    scene_->NoteDrawnChange();
+    MarkLayoutDirty();
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Object::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    scene_->NoteDrawnChange();
+}
+
+void Object::MarkLayoutDirty() {
+    for (Object* o = this; o; o = o->parent_)
+        if (o->layoutRoot_)
+            for (auto& c : o->components_)
+                if (c->layoutRoot_) c->layoutDirty_ = true;
+}
+
+void Object::MarkLayoutDirtyBelow() {
+    MarkLayoutDirty();
+    // Below: a canvas in the subtree may have become a root (or stopped being one).
+    auto mark = [](auto& self, Object& o) -> void {
+        for (Object* ch : o.children_) {
+            if (ch->layoutRoot_)
+                for (auto& c : ch->components_)
+                    if (c->layoutRoot_) c->layoutDirty_ = true;
+            self(self, *ch);
+        }
+    };
+    mark(mark, *this);
 }
 
 void Object::RefreshActive(bool parentActive) {
@@ -103,15 +151,21 @@ void Object::UpdateComponentState(Component& c) {
 Component* Object::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    layoutNode_ = layoutNode_ || raw->layoutNode_;
+    layoutRoot_ = layoutRoot_ || raw->layoutRoot_;
     raw->RegisterIn(scene_->Entities());
     components_.push_back(std::move(c));
     scene_->RegisterComponent(raw);
     if (scene_->constructing_ == 0) UpdateComponentState(*raw);
+    scene_->NoteDrawnChange();
+    MarkLayoutDirty();
     return raw;
 }
 
 void Object::SetParent(Object* parent, bool keepWorld) {
     if (parent == this || (parent && parent->IsChildOf(this))) return;  // would make a cycle
+    scene_->NoteDrawnChange();
+    if (parent_) parent_->MarkLayoutDirty();
     Vec3 pos{}, scale{};
     Quat rot{};
     if (keepWorld) {
@@ -135,8 +189,9 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         transform_.SetRotation(rot);
         Vec3 ps = parent_ ? parent_->transform_.LossyScale() : Vec3::One();
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-        transform_.localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+        transform_.SetLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
     }
+    MarkLayoutDirtyBelow();
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -149,9 +204,13 @@ void Object::SetSiblingIndex(std::size_t index) {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;
+    const auto old = static_cast<std::size_t>(it - list.begin());
     list.erase(it);
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), this);
+    if (index == old) return;
+    scene_->NoteDrawnChange();
+    MarkLayoutDirty();
 }
 
 void Object::SetAsLastSibling() {

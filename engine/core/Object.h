@@ -23,9 +23,15 @@ class Object;
 class Transform {
   public:
     explicit Transform(Object& owner) : owner_(&owner) {}
-    Vec3 localPosition{};
-    Quat localRotation{};
-    Vec3 localScale{1, 1, 1};
+
+    /// Placement relative to the parent. The setters tell the scene of a real change (its draw
+    /// version, and the layout of the canvases above a UI object); an equal value changes nothing.
+    [[nodiscard]] const Vec3& LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 position);
+    [[nodiscard]] const Quat& LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat rotation);
+    [[nodiscard]] const Vec3& LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 scale);
 
     [[nodiscard]] Object& Owner() const { return *owner_; }
     [[nodiscard]] Transform* Parent() const;
@@ -51,12 +57,17 @@ class Transform {
     /// This transform's world pose when its parent's is `parent` (WorldPose is this applied up
     /// the chain; a caller that keeps parents' poses uses it to skip the walk).
     [[nodiscard]] Pose PoseUnder(const Pose& parent) const {
-        return {parent.position + parent.rotation.Rotate(Vec3::Scale(parent.scale, localPosition)),
-                parent.rotation * localRotation, Vec3::Scale(parent.scale, localScale)};
+        return {parent.position + parent.rotation.Rotate(Vec3::Scale(parent.scale, localPosition_)),
+                parent.rotation * localRotation_, Vec3::Scale(parent.scale, localScale_)};
     }
 
   private:
+    friend class Scene;  // copies take the source's placement as it is
+    void Changed(bool layout);
     Object* owner_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
 };
 
 /// Maps the nodes of a copied tree to their copies, for Component::RemapReferences.
@@ -93,7 +104,7 @@ class Object final : public Entity {
     void SetActive(bool active);
 
     [[nodiscard]] int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
 
     [[nodiscard]] Transform& GetTransform() { return transform_; }
     [[nodiscard]] const Transform& GetTransform() const { return transform_; }
@@ -162,8 +173,17 @@ class Object final : public Entity {
 
     [[nodiscard]] bool IsDestroyed() const { return destroyPending_; }
 
+    /// Marks the layout roots (canvases) at and above this object as needing a new layout.
+    void MarkLayoutDirty();
+    /// The same for the layout roots in this object's subtree and above it.
+    void MarkLayoutDirtyBelow();
+    /// True when a component of this object takes part in the layout (a rectangle): changes of
+    /// its placement reach the layout roots above it.
+    [[nodiscard]] bool IsLayoutNode() const { return layoutNode_; }
+
   private:
     friend class Scene;
+    friend class Transform;
     friend class Component;
     Component* Attach(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
@@ -177,6 +197,8 @@ class Object final : public Entity {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool layoutNode_ = false;  // a component with Component::MakeLayoutNode was attached
+    bool layoutRoot_ = false;  // a component with Component::MakeLayoutRoot was attached
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Object*> children_;

@@ -22,6 +22,7 @@ Object* Scene::CreateObject(std::string name, Object* parent) {
     raw->storeIndex_ = objects_.size();
     objects_.push_back(std::move(obj));
     roots_.push_back(raw);
+    NoteDrawnChange();
     if (parent) raw->SetParent(parent, false);
     if (constructing_ > 0) raw->activeInHierarchy_ = false;
     return raw;
@@ -51,9 +52,9 @@ Object* Scene::CopyTree(const Object& source, CloneMap& map) {
     copy->activeSelf_ = source.activeSelf_;
     copy->activeInHierarchy_ = false;
     copy->layer_ = source.layer_;
-    copy->transform_.localPosition = source.transform_.localPosition;
-    copy->transform_.localRotation = source.transform_.localRotation;
-    copy->transform_.localScale = source.transform_.localScale;
+    copy->transform_.localPosition_ = source.transform_.localPosition_;
+    copy->transform_.localRotation_ = source.transform_.localRotation_;
+    copy->transform_.localScale_ = source.transform_.localScale_;
     map.Add(&source, copy);
     for (auto& c : source.components_) {
         if (c->destroyPending_) continue;
@@ -95,11 +96,13 @@ Object* Scene::Instantiate(const Object& source, Object* parent, bool keepWorld)
         // World scale too, as SetParent(keepWorld) keeps it.
         Vec3 ps = parent ? parent->transform_.LossyScale() : Vec3::One();
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-        copy->transform_.localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+        copy->transform_.SetLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
     } else if (parent) {
         copy->SetParent(parent, false);
     }
     copy->activeInHierarchy_ = false;
+    NoteDrawnChange();
+    copy->MarkLayoutDirtyBelow();
     copy->RefreshActive(copy->parent_ ? copy->parent_->activeInHierarchy_ : true);
     return copy;
 }
@@ -107,6 +110,8 @@ Object* Scene::Instantiate(const Object& source, Object* parent, bool keepWorld)
 void Scene::Destroy(Object* object) {
     if (!object || object->destroyPending_) return;
     object->destroyPending_ = true;
+    NoteDrawnChange();
+    if (object->parent_) object->parent_->MarkLayoutDirty();
     destroyObjects_.push_back(object);
     StopRoutinesBelow(*object);  // nothing of a doomed object runs on, even in this frame
 }
@@ -119,11 +124,14 @@ void Scene::StopRoutinesBelow(Object& o) {
 void Scene::Destroy(Component* component) {
     if (!component || component->destroyPending_) return;
     component->destroyPending_ = true;
+    NoteDrawnChange();
+    component->owner_->MarkLayoutDirty();
     destroyComponents_.push_back(component);
     routines_.StopAllFor(component);
 }
 
 void Scene::DestroyComponentNow(Component* c) {
+    NoteDrawnChange();
     if (c->live_) {
         c->live_ = false;
         c->OnDisable();
@@ -185,6 +193,7 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::Clear() {
+    NoteDrawnChange();
     for (auto* r : std::vector<Object*>(roots_)) {
         r->destroyPending_ = true;
         DestroyObjectNow(r);

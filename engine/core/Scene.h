@@ -10,6 +10,7 @@
 // Components created during a frame get their Start and first Update in the next frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,14 @@ class Scene {
     [[nodiscard]] EntityTable& Entities() { return entities_; }
     [[nodiscard]] std::size_t ObjectCount() const { return objects_.size(); }
     [[nodiscard]] const Time& GetTime() const { return time_; }
+    /// A count that moves on with every real change of what this scene draws: a setter of drawn
+    /// state that finds a new value, a component added, enabled, disabled or destroyed, an object
+    /// made, copied, destroyed, activated, moved in the hierarchy or given another layer. Equal
+    /// versions mean an unchanged picture (animations aside: particles, animators and fades
+    /// change it as they run).
+    [[nodiscard]] std::uint64_t DrawVersion() const noexcept { return drawVersion_; }
+    /// Moves the draw version on; the setters of drawn state call it on a real change.
+    void NoteDrawnChange() noexcept { ++drawVersion_; }
     /// A number no other scene of this process has; caches keyed by scene use it.
     [[nodiscard]] std::uint64_t Serial() const { return serial_; }
 
@@ -90,6 +99,7 @@ class Scene {
 
     const Time& time_;
     std::uint64_t serial_;
+    std::uint64_t drawVersion_ = 0;
     EntityTable entities_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<Object>> objects_;

@@ -49,23 +49,28 @@ thread_local Object* g_buildRoot = nullptr;
 
 bool ReadTransform(const Json& j, Object& o, const std::string& path, ReadResult& r) {
     Transform& t = o.GetTransform();
-    if (auto it = j.find("position"); it != j.end())
-        FromJsonValue(*it, t.localPosition, path + ".position", r);
+    if (auto it = j.find("position"); it != j.end()) {
+        Vec3 p = t.LocalPosition();
+        FromJsonValue(*it, p, path + ".position", r);
+        t.SetLocalPosition(p);
+    }
     if (auto it = j.find("rotation"); it != j.end()) {
         if (it->is_number()) {
-            t.localRotation = Quat::FromZDegrees(it->get<float>());
+            t.SetLocalRotation(Quat::FromZDegrees(it->get<float>()));
         } else {
             Vec3 e{};
             FromJsonValue(*it, e, path + ".rotation", r);
-            t.localRotation = Quat::FromEulerDegrees(e);
+            t.SetLocalRotation(Quat::FromEulerDegrees(e));
         }
     }
     if (auto it = j.find("scale"); it != j.end()) {
         if (it->is_number()) {
             float s = it->get<float>();
-            t.localScale = {s, s, s};
+            t.SetLocalScale({s, s, s});
         } else {
-            FromJsonValue(*it, t.localScale, path + ".scale", r);
+            Vec3 s = t.LocalScale();
+            FromJsonValue(*it, s, path + ".scale", r);
+            t.SetLocalScale(s);
         }
     }
     return true;

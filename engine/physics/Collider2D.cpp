@@ -17,13 +17,13 @@ void World(const Object& o, Vec3& position, Quat& rotation, Vec3& scale) {
     const Transform& t = o.GetTransform();
     if (const Object* p = o.Parent()) {
         World(*p, position, rotation, scale);
-        position = position + rotation.Rotate(Vec3::Scale(scale, t.localPosition));
-        rotation = rotation * t.localRotation;
-        scale = Vec3::Scale(scale, t.localScale);
+        position = position + rotation.Rotate(Vec3::Scale(scale, t.LocalPosition()));
+        rotation = rotation * t.LocalRotation();
+        scale = Vec3::Scale(scale, t.LocalScale());
     } else {
-        position = t.localPosition;
-        rotation = t.localRotation;
-        scale = t.localScale;
+        position = t.LocalPosition();
+        rotation = t.LocalRotation();
+        scale = t.LocalScale();
     }
 }
 

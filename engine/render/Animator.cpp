@@ -119,23 +119,28 @@ void Animator::Apply(float normalized) {
         Object* object = t.object.Get();
         if (!object) continue;  // destroyed since the state began
         float v = tracks[t.track].curve.Evaluate(normalized);
-        Vec3& position = object->GetTransform().localPosition;
-        Vec3& scale = object->GetTransform().localScale;
+        Transform& tr = object->GetTransform();
+        Vec3 position = tr.LocalPosition();
+        Vec3 scale = tr.LocalScale();
         switch (tracks[t.track].property) {
             case AnimatedProperty::PositionX:
                 position.x = v;
+                tr.SetLocalPosition(position);
                 break;
             case AnimatedProperty::PositionY:
                 position.y = v;
+                tr.SetLocalPosition(position);
                 break;
             case AnimatedProperty::ScaleX:
                 scale.x = v;
+                tr.SetLocalScale(scale);
                 break;
             case AnimatedProperty::ScaleY:
                 scale.y = v;
+                tr.SetLocalScale(scale);
                 break;
             case AnimatedProperty::Alpha:
-                if (SpriteRenderer* r = t.renderer.Get()) r->color.a = v;
+                if (SpriteRenderer* r = t.renderer.Get()) r->SetColor(r->GetColor().WithAlpha(v));
                 break;
             case AnimatedProperty::None:
                 break;

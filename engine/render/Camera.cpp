@@ -37,12 +37,28 @@ const Scene* CurrentScene() {
 }
 
 bool DrawsBefore(const Camera* a, const Camera* b) {
-    return a->depth != b->depth ? a->depth < b->depth : a->CreationOrder() < b->CreationOrder();
+    return a->Depth() != b->Depth() ? a->Depth() < b->Depth() : a->CreationOrder() < b->CreationOrder();
 }
 
 }  // namespace
 
 Camera::Camera() : creationOrder_(g_nextCreationOrder++) {}
+
+void Camera::SetOrthographicSize(float size) {
+    if (AssignChanged(orthographicSize_, size)) NoteDrawnChange();
+}
+
+void Camera::SetDepth(float depth) {
+    if (AssignChanged(depth_, depth)) NoteDrawnChange();
+}
+
+void Camera::SetCullingMask(int mask) {
+    if (AssignChanged(cullingMask_, mask)) NoteDrawnChange();
+}
+
+void Camera::SetBackgroundColor(Color color) {
+    if (AssignChanged(backgroundColor_, color)) NoteDrawnChange();
+}
 
 Camera::~Camera() {
     Unlist();
@@ -66,7 +82,7 @@ float Camera::Aspect() const {
 }
 
 Vec2 Camera::HalfExtents() const {
-    return {orthographicSize * Aspect(), orthographicSize};
+    return {orthographicSize_ * Aspect(), orthographicSize_};
 }
 
 Vec2 Camera::ScreenToWorldPoint(Vec2 pixels) const {
@@ -94,7 +110,7 @@ Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
 }
 
 bool Camera::SeesLayer(int layer) const {
-    return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(cullingMask) >> layer) & 1u) != 0;
+    return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(cullingMask_) >> layer) & 1u) != 0;
 }
 
 Camera* Camera::Main() {

@@ -27,15 +27,6 @@ class Camera : public CloneableComponent<Camera> {
     /// The object name that makes a camera the main camera.
     static constexpr std::string_view kMainCameraName = "Main Camera";
 
-    /// Half the view height in world units.
-    float orthographicSize = 5;
-    /// Drawing rank among cameras: lower depths draw first; also decides Main() without a named one.
-    float depth = 0;
-    /// Bit n set: objects on engine layer n are drawn by this camera.
-    int cullingMask = kAllLayers;
-    /// What the screen is cleared to before this camera draws.
-    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-
     Camera();
     ~Camera() override;
 
@@ -43,11 +34,25 @@ class Camera : public CloneableComponent<Camera> {
     /// a list of layer names). A copy gets a new creation order.
     template <class V>
     void Fields(V& v) {
-        v("orthographicSize", orthographicSize, Require([](float s) { return s > 0; }, "must be above 0"));
-        v("depth", depth);
-        v("backgroundColor", backgroundColor);
-        v("cullingMask", cullingMask, ReadWith([](auto& key, int& mask) { ReadCullingMask(key, mask); }));
+        v("orthographicSize", orthographicSize_, Require([](float s) { return s > 0; }, "must be above 0"));
+        v("depth", depth_);
+        v("backgroundColor", backgroundColor_);
+        v("cullingMask", cullingMask_, ReadWith([](auto& key, int& mask) { ReadCullingMask(key, mask); }));
     }
+
+    // The setters tell the scene of a real change (Scene::DrawVersion).
+    /// Half the view height in world units.
+    [[nodiscard]] float OrthographicSize() const { return orthographicSize_; }
+    void SetOrthographicSize(float size);
+    /// Drawing rank among cameras: lower depths draw first; also decides Main() without a named one.
+    [[nodiscard]] float Depth() const { return depth_; }
+    void SetDepth(float depth);
+    /// Bit n set: objects on engine layer n are drawn by this camera.
+    [[nodiscard]] int CullingMask() const { return cullingMask_; }
+    void SetCullingMask(int mask);
+    /// What the screen is cleared to before this camera draws.
+    [[nodiscard]] const Color& BackgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(Color color);
 
     /// Screen width over height of the current engine's screen (1 when the screen has no height).
     [[nodiscard]] float Aspect() const;
@@ -93,6 +98,10 @@ class Camera : public CloneableComponent<Camera> {
     void Unlist();
     static void ReadCullingMask(FieldKey& key, int& mask);
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+    float orthographicSize_ = 5;
+    float depth_ = 0;
+    int cullingMask_ = kAllLayers;
+    Color backgroundColor_{0.19f, 0.3f, 0.47f, 1};
     std::uint64_t creationOrder_;
     std::size_t liveIndex_ = kNotListed;
 };

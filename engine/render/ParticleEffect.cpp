@@ -158,6 +158,7 @@ void ParticleEffect::Stop() {
 }
 
 void ParticleEffect::Clear() {
+    if (count_ > 0) NoteDrawnChange();
     count_ = 0;
 }
 
@@ -168,6 +169,7 @@ int ParticleEffect::Emit(int count) {
         EmitOne(origin);
         ++made;
     }
+    if (made > 0) NoteDrawnChange();
     if (made > 0) pending_ = true;
     return made;
 }
@@ -287,8 +289,12 @@ void ParticleEffect::Finish() {
 
 void ParticleEffect::Update() {
     const float dt = GetScene().GetTime().deltaTime;
+    // Live particles move every frame: the picture changes while there are any (and once more
+    // when the last is gone).
+    const bool hadParticles = count_ > 0;
     Simulate(dt);
     Advance(dt);
+    if (hadParticles || count_ > 0) NoteDrawnChange();
     if (pending_ && !emitting_ && count_ == 0) Finish();  // may park or destroy this very effect
 }
 
@@ -303,6 +309,7 @@ void ParticleEffect::OnDisable() {
     // owes no stop action for it.
     emitting_ = false;
     pending_ = false;
+    if (count_ > 0) NoteDrawnChange();
     count_ = 0;
     elapsed_ = 0;
 }

@@ -15,7 +15,7 @@ namespace engine {
 
 Transform::Pose RenderQueue::PoseOf(const Transform& t) {
     const Transform* parent = t.Parent();
-    if (!parent) return {t.localPosition, t.localRotation, t.localScale};
+    if (!parent) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
     // Parents by address into a small table; a parent that another one pushed out is found again.
     std::size_t slot = (reinterpret_cast<std::uintptr_t>(parent) >> 4) % kept_.size();
     KeptPose& k = kept_[slot];
@@ -38,7 +38,7 @@ void RenderQueue::Collect(const Camera& camera) {
         const Sprite* sprite = r->GetSprite();
         if (!sprite) continue;
         const SpriteMask* mask = r->Mask();
-        if (!mask && r->maskInteraction == SpriteMaskInteraction::VisibleInsideMask) continue;
+        if (!mask && r->MaskInteraction() == SpriteMaskInteraction::VisibleInsideMask) continue;
         const Transform::Pose pose = PoseOf(r->GetTransform());
         const Vec3 scale = pose.scale;
         RenderItem item;
@@ -49,10 +49,10 @@ void RenderQueue::Collect(const Camera& camera) {
         item.size = {sprite->width / sprite->pixelsPerUnit * std::fabs(scale.x),
                      sprite->height / sprite->pixelsPerUnit * std::fabs(scale.y)};
         item.pivot = sprite->pivot;
-        item.color = r->color;
-        item.flipX = r->flipX != (scale.x < 0);
+        item.color = r->GetColor();
+        item.flipX = r->FlipX() != (scale.x < 0);
         item.flipY = scale.y < 0;
-        item.sortingOrder = r->sortingOrder;
+        item.sortingOrder = r->SortingOrder();
         item.creationOrder = r->CreationOrder();
         if (mask) {
             item.mask = mask;

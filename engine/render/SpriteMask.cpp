@@ -45,15 +45,16 @@ std::string Fault(const std::vector<Vec2>& points) {
 bool SpriteMask::SetPoints(const std::vector<Vec2>& points, std::string* why) {
     std::string fault = Fault(points);
     if (!fault.empty()) {
+        if (!points_.empty()) NoteDrawnChange();
         points_.clear();
         if (why) *why = std::move(fault);
         return false;
     }
-    points_ = points;
+    std::vector<Vec2> shape = points;
     float area = 0;
-    for (std::size_t i = 0; i < points_.size(); ++i)
-        area += Cross(points_[i], points_[(i + 1) % points_.size()]);
-    if (area < 0) std::reverse(points_.begin(), points_.end());
+    for (std::size_t i = 0; i < shape.size(); ++i) area += Cross(shape[i], shape[(i + 1) % shape.size()]);
+    if (area < 0) std::reverse(shape.begin(), shape.end());
+    if (AssignChanged(points_, std::move(shape))) NoteDrawnChange();
     return true;
 }
 

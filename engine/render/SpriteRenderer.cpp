@@ -47,6 +47,7 @@ bool SpriteRenderer::SetSprite(std::string_view name) {
     if (spriteName_ != name) {
         spriteName_.assign(name);
         spriteGeneration_ = 0;
+        NoteDrawnChange();
     }
     return GetSprite() != nullptr;
 }
@@ -81,8 +82,24 @@ void SpriteRenderer::ReadSprite(FieldKey& key, std::string& name) {
     SetSprite(read);  // the library may be filled later; the name is what the template sets
 }
 
+void SpriteRenderer::SetColor(Color color) {
+    if (AssignChanged(color_, color)) NoteDrawnChange();
+}
+
+void SpriteRenderer::SetFlipX(bool flip) {
+    if (AssignChanged(flipX_, flip)) NoteDrawnChange();
+}
+
+void SpriteRenderer::SetSortingOrder(int order) {
+    if (AssignChanged(sortingOrder_, order)) NoteDrawnChange();
+}
+
+void SpriteRenderer::SetMaskInteraction(SpriteMaskInteraction interaction) {
+    if (AssignChanged(maskInteraction_, interaction)) NoteDrawnChange();
+}
+
 const SpriteMask* SpriteRenderer::Mask() const {
-    if (maskInteraction != SpriteMaskInteraction::VisibleInsideMask) return nullptr;
+    if (maskInteraction_ != SpriteMaskInteraction::VisibleInsideMask) return nullptr;
     for (const Object* o = &Owner(); o; o = o->Parent())
         if (const SpriteMask* m = o->GetComponent<SpriteMask>(); m && m->Enabled()) return m;
     return nullptr;

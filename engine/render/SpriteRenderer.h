@@ -35,15 +35,6 @@ struct JsonField<SpriteMaskInteraction> {
 class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     ENGINE_COMPONENT(SpriteRenderer)
   public:
-    /// Multiplies the sprite's colours; alpha 0 is fully transparent.
-    Color color = Color::White();
-    /// Mirrors the image left to right.
-    bool flipX = false;
-    /// Drawing rank: higher numbers are drawn later, over lower ones.
-    int sortingOrder = 0;
-    /// Whether the sprite is cut to the nearest SpriteMask on its object or above it.
-    SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
-
     SpriteRenderer();
     ~SpriteRenderer() override;
 
@@ -52,11 +43,25 @@ class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     template <class V>
     void Fields(V& v) {
         v("sprite", spriteName_, ReadWith([this](auto& key, std::string& name) { ReadSprite(key, name); }));
-        v("color", color);
-        v("flipX", flipX);
-        v("sortingOrder", sortingOrder);
-        v("maskInteraction", maskInteraction);
+        v("color", color_);
+        v("flipX", flipX_);
+        v("sortingOrder", sortingOrder_);
+        v("maskInteraction", maskInteraction_);
     }
+
+    // The setters tell the scene of a real change (Scene::DrawVersion).
+    /// Multiplies the sprite's colours; alpha 0 is fully transparent.
+    [[nodiscard]] const Color& GetColor() const { return color_; }
+    void SetColor(Color color);
+    /// Mirrors the image left to right.
+    [[nodiscard]] bool FlipX() const { return flipX_; }
+    void SetFlipX(bool flip);
+    /// Drawing rank: higher numbers are drawn later, over lower ones.
+    [[nodiscard]] int SortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order);
+    /// Whether the sprite is cut to the nearest SpriteMask on its object or above it.
+    [[nodiscard]] SpriteMaskInteraction MaskInteraction() const { return maskInteraction_; }
+    void SetMaskInteraction(SpriteMaskInteraction interaction);
 
     /// Shows the sprite named `name`; returns false when the library has no such sprite (the
     /// name is kept, and the renderer draws nothing until a sprite of that name is added).
@@ -86,7 +91,11 @@ class SpriteRenderer : public CloneableComponent<SpriteRenderer> {
     void ReadSprite(FieldKey& key, std::string& name);
 
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
-    // What the render queue reads every frame first (next to the fields above); the name last.
+    // What the render queue reads every frame first; the name last.
+    Color color_ = Color::White();
+    bool flipX_ = false;
+    int sortingOrder_ = 0;
+    SpriteMaskInteraction maskInteraction_ = SpriteMaskInteraction::None;
     mutable const Sprite* sprite_ = nullptr;
     mutable std::uint64_t spriteGeneration_ = 0;  // library generation sprite_ was looked up in
     std::uint64_t creationOrder_;

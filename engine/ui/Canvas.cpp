@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 
 std::uint64_t g_nextCanvasOrder = 1;
+std::uint64_t g_layoutRuns = 0;
 
 std::vector<Canvas*>& LiveCanvases() {
     static std::vector<Canvas*> list;
@@ -63,10 +64,10 @@ bool DrawsBefore(const Canvas* a, const Canvas* b) {
     const Camera* cb = b->RenderCamera();
     if ((ca == nullptr) != (cb == nullptr)) return ca != nullptr;  // camera canvases first
     if (ca && cb && ca != cb) {
-        if (ca->depth != cb->depth) return ca->depth < cb->depth;
+        if (ca->Depth() != cb->Depth()) return ca->Depth() < cb->Depth();
         return ca->CreationOrder() < cb->CreationOrder();
     }
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    if (a->SortingOrder() != b->SortingOrder()) return a->SortingOrder() < b->SortingOrder();
     if (&a->Owner() != &b->Owner()) return HierarchyBefore(a->Owner(), b->Owner());
     return a->CreationOrder() < b->CreationOrder();
 }
@@ -75,10 +76,34 @@ bool DrawsBefore(const Canvas* a, const Canvas* b) {
 
 // ---- Canvas ----
 
-Canvas::Canvas() : creationOrder_(g_nextCanvasOrder++) {}
+Canvas::Canvas() : creationOrder_(g_nextCanvasOrder++) {
+    MakeLayoutRoot();
+}
 
 Canvas::~Canvas() {
     Unlist();
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    if (AssignChanged(renderMode_, mode)) NoteLayoutChange();
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+    if (worldCamera_.Get() == camera) return;
+    worldCamera_ = camera;
+    NoteLayoutChange();
+}
+
+void Canvas::SetPlaneDistance(float distance) {
+    if (AssignChanged(planeDistance_, distance)) NoteLayoutChange();
+}
+
+void Canvas::SetSortingOrder(int order) {
+    if (AssignChanged(sortingOrder_, order)) NoteDrawnChange();
+}
+
+void Canvas::SetOverrideSorting(bool on) {
+    if (AssignChanged(overrideSorting_, on)) NoteDrawnChange();
 }
 
 void Canvas::Awake() {
@@ -86,6 +111,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
+    Owner().MarkLayoutDirty();
     if (liveIndex_ != kNotListed) return;
     liveIndex_ = LiveCanvases().size();
     LiveCanvases().push_back(this);
@@ -126,8 +152,8 @@ float Canvas::ScaleFactor() const {
 
 Camera* Canvas::RenderCamera() const {
     const Canvas& root = RootCanvas();
-    if (root.renderMode != RenderMode::ScreenSpaceCamera) return nullptr;
-    Camera* cam = root.worldCamera.Get();
+    if (root.renderMode_ != RenderMode::ScreenSpaceCamera) return nullptr;
+    Camera* cam = root.worldCamera_.Get();
     if (!cam || cam->IsDestroyed() || !cam->IsActiveAndEnabled()) return nullptr;
     return cam;
 }
@@ -160,23 +186,24 @@ void Canvas::UpdateRoot() {
     Vec2 size{screen.x / scale, screen.y / scale};
     RectTransform* rt = Owner().GetComponent<RectTransform>();
     if (!rt) return;  // made at creation; gone only when removed on purpose
-    rt->anchorMin = rt->anchorMax = {0, 0};
-    rt->pivot = {0.5f, 0.5f};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0.5f, 0.5f});
     rt->SetDrivenSize(size);
     Transform& t = GetTransform();
     Vec3 position{screen.x * 0.5f, screen.y * 0.5f, 0};
     float worldScale = scale;
     if (const Camera* cam = RenderCamera()) {
         Vec3 camPos = cam->GetTransform().Position();
-        position = {camPos.x, camPos.y, camPos.z + planeDistance};
-        worldScale = size.y > 0 ? 2 * cam->orthographicSize / size.y : 1;
+        position = {camPos.x, camPos.y, camPos.z + planeDistance_};
+        worldScale = size.y > 0 ? 2 * cam->OrthographicSize() / size.y : 1;
     }
     t.SetPosition(position);
     t.SetRotation(Quat::Identity());
     Vec3 parentScale = t.Parent() ? t.Parent()->LossyScale() : Vec3::One();
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-    t.localScale = {div(worldScale, parentScale.x), div(worldScale, parentScale.y),
-                    div(worldScale, parentScale.z)};
+    t.SetLocalScale(
+        {div(worldScale, parentScale.x), div(worldScale, parentScale.y), div(worldScale, parentScale.z)});
 }
 
 void Canvas::ForceUpdateCanvases() {
@@ -187,12 +214,21 @@ void Canvas::ForceUpdateCanvases() {
     for (std::size_t i = 0; i < list.size(); ++i) {
         Canvas* c = list[i];
         if (&c->GetScene() != scene || c->IsDestroyed() || Doomed(c->Owner()) || !c->IsRootCanvas()) continue;
+        // The root's own placement follows the screen and its camera every time (a change
+        // there marks the canvas); the tree below is laid out again only when marked.
         c->UpdateRoot();
+        if (!c->LayoutDirty()) continue;
         const RectTransform* rt = c->Owner().GetComponent<RectTransform>();
         UiRect own = rt ? rt->Rect() : UiRect{};
         Object& o = c->Owner();
         for (std::size_t k = 0; k < o.ChildCount(); ++k) LayoutTree(*o.Child(k), own);
+        ++g_layoutRuns;
+        c->ClearLayoutDirty();
     }
+}
+
+std::uint64_t Canvas::LayoutRuns() {
+    return g_layoutRuns;
 }
 
 void Canvas::DrawingCanvases(std::vector<Canvas*>& out) {
@@ -226,12 +262,16 @@ float CanvasScaler::ScaleFactorFor(Vec2 screen) const {
 
 // ---- CanvasGroup ----
 
+void CanvasGroup::SetAlpha(float alpha) {
+    if (AssignChanged(alpha_, alpha)) NoteDrawnChange();
+}
+
 GroupState GroupStateOf(const Object& object) {
     GroupState s;
     for (const Object* o = &object; o; o = o->Parent()) {
         const CanvasGroup* g = o->GetComponent<CanvasGroup>();
         if (!g || !g->Enabled()) continue;
-        s.alpha *= g->alpha;
+        s.alpha *= g->Alpha();
         s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
         s.interactable = s.interactable && g->interactable;
         if (g->ignoreParentGroups) break;
@@ -265,14 +305,14 @@ void WalkNode(const Object& o, const Canvas& drawing, UiWalkState s, UiWalkVisit
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
     if (!top)
         if (const Canvas* nested = o.GetComponent<Canvas>()) {
-            if (!nested->Enabled() || nested->overrideSorting) return;  // hidden, or drawn on its own
+            if (!nested->Enabled() || nested->OverrideSorting()) return;  // hidden, or drawn on its own
         }
     if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->Enabled()) {
         if (g->ignoreParentGroups) {
-            s.alpha = g->alpha;
+            s.alpha = g->Alpha();
             s.blocksRaycasts = g->blocksRaycasts;
         } else {
-            s.alpha *= g->alpha;
+            s.alpha *= g->Alpha();
             s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
         }
     }

@@ -48,16 +48,8 @@ class ILayoutController {
 class Canvas : public CloneableComponent<Canvas> {
     ENGINE_COMPONENT(Canvas)
   public:
-    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    /// The camera a root canvas renders with in ScreenSpaceCamera mode.
-    Ref<Camera> worldCamera;
-    /// World units in front of the camera that the canvas is placed at.
-    float planeDistance = 100;
     /// Kept for the drawing backend; canvases are ordered by the rules in the file comment.
     std::string sortingLayerName = "Default";
-    int sortingOrder = 0;
-    /// A nested canvas with its own place in the drawing order (its own sortingOrder).
-    bool overrideSorting = false;
     /// Colours are given to the backend as they are (gamma space), never converted.
     bool vertexColorAlwaysGammaSpace = false;
 
@@ -69,21 +61,37 @@ class Canvas : public CloneableComponent<Canvas> {
     /// a new creation order.
     template <class V>
     void Fields(V& v) {
-        v("renderMode", renderMode);
-        v("planeDistance", planeDistance);
+        v("renderMode", renderMode_);
+        v("planeDistance", planeDistance_);
         v("sortingLayerName", sortingLayerName);
-        v("sortingOrder", sortingOrder);
-        v("overrideSorting", overrideSorting);
+        v("sortingOrder", sortingOrder_);
+        v("overrideSorting", overrideSorting_);
         v("vertexColorAlwaysGammaSpace", vertexColorAlwaysGammaSpace);
-        v("worldCamera", worldCamera, SetInCode);
+        v("worldCamera", worldCamera_, SetInCode);
     }
+
+    // The setters tell the scene of a real change (Scene::DrawVersion); the placement of a root
+    // canvas follows at its next layout.
+    [[nodiscard]] RenderMode GetRenderMode() const { return renderMode_; }
+    void SetRenderMode(RenderMode mode);
+    /// The camera a root canvas renders with in ScreenSpaceCamera mode.
+    [[nodiscard]] const Ref<Camera>& WorldCamera() const { return worldCamera_; }
+    void SetWorldCamera(Camera* camera);
+    /// World units in front of the camera that the canvas is placed at.
+    [[nodiscard]] float PlaneDistance() const { return planeDistance_; }
+    void SetPlaneDistance(float distance);
+    [[nodiscard]] int SortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order);
+    /// A nested canvas with its own place in the drawing order (its own sortingOrder).
+    [[nodiscard]] bool OverrideSorting() const { return overrideSorting_; }
+    void SetOverrideSorting(bool on);
 
     /// True when no Canvas lies above this one.
     [[nodiscard]] bool IsRootCanvas() const;
     /// The topmost canvas at or above this one.
     [[nodiscard]] const Canvas& RootCanvas() const;
     /// True for root canvases and nested canvases with overrideSorting.
-    [[nodiscard]] bool IsDrawingCanvas() const { return IsRootCanvas() || overrideSorting; }
+    [[nodiscard]] bool IsDrawingCanvas() const { return IsRootCanvas() || overrideSorting_; }
     /// Canvas units to screen pixels, from the root canvas's scaler (1 without one).
     [[nodiscard]] float ScaleFactor() const;
     /// The camera the root canvas renders with, or none (overlay, or a camera that is gone).
@@ -97,8 +105,15 @@ class Canvas : public CloneableComponent<Canvas> {
     /// Rank among all canvases ever made in this process; a copy gets a new one.
     [[nodiscard]] std::uint64_t CreationOrder() const { return creationOrder_; }
 
-    /// Lays out every root canvas of the current engine's scene (placement, size, rectangles).
+    /// Lays out every root canvas of the current engine's scene (placement, size, rectangles):
+    /// the root's placement every time, the rectangles below it only when something at or below
+    /// it changed since its last layout (LayoutDirty: a rectangle, a text, a placement, an
+    /// object activated, moved in the hierarchy, added or destroyed, a component added or
+    /// removed) or the screen or camera changed the root.
     static void ForceUpdateCanvases();
+    /// How many times ForceUpdateCanvases has laid out the tree below a root canvas in this
+    /// process (for tests and benchmarks).
+    [[nodiscard]] static std::uint64_t LayoutRuns();
     /// Replaces `out` with the drawing canvases that are drawn, in drawing order (file comment).
     static void DrawingCanvases(std::vector<Canvas*>& out);
 
@@ -111,6 +126,11 @@ class Canvas : public CloneableComponent<Canvas> {
     void Unlist();
     void UpdateRoot();
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+    RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera_;
+    float planeDistance_ = 100;
+    int sortingOrder_ = 0;
+    bool overrideSorting_ = false;
     std::uint64_t creationOrder_;
     std::size_t liveIndex_ = kNotListed;
 };
@@ -164,18 +184,23 @@ class GraphicRaycaster : public CloneableComponent<GraphicRaycaster> {
 class CanvasGroup : public CloneableComponent<CanvasGroup> {
     ENGINE_COMPONENT(CanvasGroup)
   public:
-    float alpha = 1;
+    /// Multiplies the alpha of every graphic below; the setter tells the scene of a real change.
+    [[nodiscard]] float Alpha() const { return alpha_; }
+    void SetAlpha(float alpha);
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
 
     template <class V>
     void Fields(V& v) {
-        v("alpha", alpha);
+        v("alpha", alpha_);
         v("interactable", interactable);
         v("blocksRaycasts", blocksRaycasts);
         v("ignoreParentGroups", ignoreParentGroups);
     }
+
+  private:
+    float alpha_ = 1;
 };
 
 /// What the canvas groups above and at `object` allow: the product of their alphas and whether

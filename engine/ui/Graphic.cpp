@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -24,7 +25,7 @@ bool HasMaskShape(const Object& o) {
 // A drawing canvas starts afresh: masks do not reach into it from above.
 bool StartsDrawingCanvas(const Object& o) {
     const Canvas* c = o.GetComponent<Canvas>();
-    return c && (c->overrideSorting || c->IsRootCanvas());
+    return c && (c->OverrideSorting() || c->IsRootCanvas());
 }
 
 Color Mix(Color a, Color b, float t) {
@@ -35,9 +36,13 @@ Color Mix(Color a, Color b, float t) {
 
 // ---- Graphic ----
 
+void Graphic::SetColor(Color color) {
+    if (AssignChanged(color_, color)) NoteDrawnChange();
+}
+
 void Graphic::SetCanvasAlpha(float alpha) {
     fading_ = false;
-    canvasColor_.a = alpha;
+    if (AssignChanged(canvasColor_.a, alpha)) NoteDrawnChange();
 }
 
 void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) {
@@ -51,7 +56,7 @@ void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale,
     if (useAlpha) to.a = target.a;
     if (!(duration > 0)) {
         fading_ = false;
-        canvasColor_ = to;
+        if (AssignChanged(canvasColor_, to)) NoteDrawnChange();
         return;
     }
     fadeFrom_ = canvasColor_;
@@ -71,7 +76,7 @@ void Graphic::Update() {
     const Time& time = GetScene().GetTime();
     fadeElapsed_ += fadeUnscaled_ ? time.unscaledDeltaTime : time.deltaTime;
     float t = fadeElapsed_ >= fadeDuration_ ? 1.0f : fadeElapsed_ / fadeDuration_;
-    canvasColor_ = Mix(fadeFrom_, fadeTo_, t);
+    if (AssignChanged(canvasColor_, Mix(fadeFrom_, fadeTo_, t))) NoteDrawnChange();
     if (t >= 1) fading_ = false;
 }
 
@@ -101,7 +106,7 @@ Material Graphic::GetMaterialForRendering() const {
         m.SetInt(Material::kStencilComp, static_cast<int>(StencilCompare::Equal));
     }
     if (IsMaskShape())
-        if (const Mask* mask = Owner().GetComponent<Mask>(); mask && !mask->showMaskGraphic)
+        if (const Mask* mask = Owner().GetComponent<Mask>(); mask && !mask->ShowMaskGraphic())
             m.SetInt(Material::kColorMask, 0);
     return m;
 }
@@ -109,6 +114,7 @@ Material Graphic::GetMaterialForRendering() const {
 // ---- Image ----
 
 bool Image::SetSprite(std::string_view name) {
+    if (spriteName_ != name) NoteDrawnChange();
     spriteName_.assign(name);
     sprite_ = nullptr;
     spriteGeneration_ = 0;
@@ -126,7 +132,94 @@ const Sprite* Image::GetSprite() const {
 }
 
 void Image::SetFillAmount(float amount) {
-    fillAmount_ = std::isnan(amount) ? 0.0f : Clamp01(amount);
+    if (AssignChanged(fillAmount_, std::isnan(amount) ? 0.0f : Clamp01(amount))) NoteDrawnChange();
+}
+
+void Image::SetType(ImageType type) {
+    if (AssignChanged(type_, type)) NoteDrawnChange();
+}
+
+void Image::SetFillMethod(FillMethod method) {
+    if (AssignChanged(fillMethod_, method)) NoteDrawnChange();
+}
+
+void Image::SetFillOrigin(int origin) {
+    if (AssignChanged(fillOrigin_, origin)) NoteDrawnChange();
+}
+
+void Image::SetFillClockwise(bool clockwise) {
+    if (AssignChanged(fillClockwise_, clockwise)) NoteDrawnChange();
+}
+
+void Image::SetPreserveAspect(bool preserve) {
+    if (AssignChanged(preserveAspect_, preserve)) NoteDrawnChange();
+}
+
+// ---- Mask ----
+
+void Mask::SetShowMaskGraphic(bool show) {
+    if (AssignChanged(showMaskGraphic_, show)) NoteDrawnChange();
+}
+
+// ---- RawImage ----
+
+namespace {
+// Stores `value` in `field` when it differs, in the string's own room; says whether it did.
+bool AssignText(std::string& field, std::string_view value) {
+    if (field == value) return false;
+    field.assign(value);
+    return true;
+}
+}  // namespace
+
+void RawImage::SetTexture(std::string_view texture) {
+    if (AssignText(texture_, texture)) NoteDrawnChange();
+}
+
+void RawImage::SetUvRect(UiRect rect) {
+    if (AssignChanged(uvRect_, rect)) NoteDrawnChange();
+}
+
+// ---- Text ----
+
+void Text::SetText(std::string_view text) {
+    if (AssignText(text_, text)) NoteLayoutChange();
+}
+
+void Text::SetFont(std::string_view font) {
+    if (AssignText(font_, font)) NoteLayoutChange();
+}
+
+void Text::SetFontSize(int size) {
+    if (AssignChanged(fontSize_, size)) NoteLayoutChange();
+}
+
+void Text::SetAlignment(TextAnchor alignment) {
+    if (AssignChanged(alignment_, alignment)) NoteDrawnChange();
+}
+
+void Text::SetWrap(bool wrap) {
+    if (AssignChanged(wrap_, wrap)) NoteLayoutChange();
+}
+
+void Text::SetLineSpacing(float spacing) {
+    if (AssignChanged(lineSpacing_, spacing)) NoteLayoutChange();
+}
+
+void Text::SetFontFamily(FontFamily family) {
+    if (AssignChanged(fontFamily_, family)) NoteLayoutChange();
+}
+
+void Text::SetFontStyle(FontStyle style) {
+    if (AssignChanged(fontStyle_, style)) NoteLayoutChange();
+}
+
+void Text::SetOutlineWidth(float width) {
+    if (AssignChanged(outlineWidth_, width)) NoteDrawnChange();
+}
+
+void Text::SetOutlineColor(Color color) {
+    if (AssignChanged(outlineColor_, color)) NoteDrawnChange();
 }
 
 void Image::ReadSprite(FieldKey& key, std::string& name) {

@@ -35,16 +35,19 @@ enum class UiDrawKind : std::uint8_t { Image, RawImage, Text };
 
 class Graphic : public FieldedComponent<Graphic> {
   public:
-    /// The designer's colour.
-    Color color = Color::White();
-    /// Whether the graphic can be hit by ray casts (see the file comment).
+    /// Whether the graphic can be hit by ray casts (see the file comment); not drawn.
     bool raycastTarget = true;
+
+    /// The designer's colour; the setter tells the scene of a real change (Scene::DrawVersion),
+    /// as every setter of the graphics below does.
+    [[nodiscard]] const Color& GetColor() const { return color_; }
+    void SetColor(Color color);
 
     /// "color" and "raycastTarget"; the graphics' own fields come after these. A copy keeps the
     /// canvas colour set in code, but no running fade.
     template <class V>
     void Fields(V& v) {
-        v("color", color);
+        v("color", color_);
         v("raycastTarget", raycastTarget);
         v("canvasColor", canvasColor_, SetInCode);
     }
@@ -80,6 +83,7 @@ class Graphic : public FieldedComponent<Graphic> {
     void Update() override;
 
   private:
+    Color color_ = Color::White();
     Color canvasColor_ = Color::White();
     Color fadeFrom_{}, fadeTo_{};
     float fadeDuration_ = 0, fadeElapsed_ = 0;
@@ -91,16 +95,20 @@ class Graphic : public FieldedComponent<Graphic> {
 class Image : public CloneableComponent<Image, Graphic> {
     ENGINE_COMPONENT(Image)
   public:
-    ImageType type = ImageType::Simple;
-    FillMethod fillMethod = FillMethod::Radial360;
-    /// Which edge or corner a fill starts from (UiTypes.h lists them per method).
-    int fillOrigin = 0;
-    /// Radial fills turn clockwise (else counter-clockwise).
-    bool fillClockwise = true;
-    /// Draw the sprite at its own aspect ratio, as large as fits in the rectangle, centred.
-    bool preserveAspect = false;
-
     [[nodiscard]] UiDrawKind Kind() const override { return UiDrawKind::Image; }
+    [[nodiscard]] ImageType Type() const { return type_; }
+    void SetType(ImageType type);
+    [[nodiscard]] FillMethod GetFillMethod() const { return fillMethod_; }
+    void SetFillMethod(FillMethod method);
+    /// Which edge or corner a fill starts from (UiTypes.h lists them per method).
+    [[nodiscard]] int FillOrigin() const { return fillOrigin_; }
+    void SetFillOrigin(int origin);
+    /// Radial fills turn clockwise (else counter-clockwise).
+    [[nodiscard]] bool FillClockwise() const { return fillClockwise_; }
+    void SetFillClockwise(bool clockwise);
+    /// Draw the sprite at its own aspect ratio, as large as fits in the rectangle, centred.
+    [[nodiscard]] bool PreserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool preserve);
     /// Shows the sprite named `name` ("" for none); false when the library has no such sprite
     /// (the name is kept, and found once the sprite is added).
     bool SetSprite(std::string_view name);
@@ -118,19 +126,24 @@ class Image : public CloneableComponent<Image, Graphic> {
     template <class V>
     void Fields(V& v) {
         v("sprite", spriteName_, ReadWith([this](auto& key, std::string& name) { ReadSprite(key, name); }));
-        v("imageType", type);
-        v("fillMethod", fillMethod);
+        v("imageType", type_);
+        v("fillMethod", fillMethod_);
         v("fillAmount", fillAmount_,
           ReadWith([this](auto& key, float& amount) { ReadFillAmount(key, amount); }));
-        v("fillOrigin", fillOrigin, Require([](int o) { return o >= 0 && o <= 3; }, "should be 0 to 3"));
-        v("fillClockwise", fillClockwise);
-        v("preserveAspect", preserveAspect);
+        v("fillOrigin", fillOrigin_, Require([](int o) { return o >= 0 && o <= 3; }, "should be 0 to 3"));
+        v("fillClockwise", fillClockwise_);
+        v("preserveAspect", preserveAspect_);
     }
 
   private:
     void ReadSprite(FieldKey& key, std::string& name);
     void ReadFillAmount(FieldKey& key, float& amount);
 
+    ImageType type_ = ImageType::Simple;
+    FillMethod fillMethod_ = FillMethod::Radial360;
+    int fillOrigin_ = 0;
+    bool fillClockwise_ = true;
+    bool preserveAspect_ = false;
     std::string spriteName_;
     mutable const Sprite* sprite_ = nullptr;
     mutable std::uint64_t spriteGeneration_ = 0;
@@ -142,71 +155,107 @@ class Image : public CloneableComponent<Image, Graphic> {
 class RawImage : public CloneableComponent<RawImage, Graphic> {
     ENGINE_COMPONENT(RawImage)
   public:
-    std::string texture;
-    UiRect uvRect{0, 0, 1, 1};
-
     [[nodiscard]] UiDrawKind Kind() const override { return UiDrawKind::RawImage; }
+    [[nodiscard]] const std::string& Texture() const { return texture_; }
+    void SetTexture(std::string_view texture);
+    [[nodiscard]] const UiRect& UvRect() const { return uvRect_; }
+    void SetUvRect(UiRect rect);
 
     /// After the Graphic fields.
     template <class V>
     void Fields(V& v) {
-        v("texture", texture);
-        v("uvRect", uvRect);
+        v("texture", texture_);
+        v("uvRect", uvRect_);
     }
+
+  private:
+    std::string texture_;
+    UiRect uvRect_{0, 0, 1, 1};
 };
 
 /// A text label laid out in its rectangle.
 class Text : public CloneableComponent<Text, Graphic> {
     ENGINE_COMPONENT(Text)
   public:
-    std::string text;
+    Text() { SetColor({0.196f, 0.196f, 0.196f, 1}); }
+    [[nodiscard]] UiDrawKind Kind() const override { return UiDrawKind::Text; }
+
+    // The setters of the text and its size mark the canvas above for a new layout as well.
+    [[nodiscard]] const std::string& GetText() const { return text_; }
+    /// Copies `text` into the label's own string (no allocation once it is long enough).
+    void SetText(std::string_view text);
+    /// Makes room for a text of `size` characters ahead of time (a label set every frame).
+    void ReserveText(std::size_t size) { text_.reserve(size); }
     /// Font name, from the designer data ("" for the default font); a name with "Bold" in it
     /// is drawn bold whatever fontStyle says.
-    std::string font;
+    [[nodiscard]] const std::string& Font() const { return font_; }
+    void SetFont(std::string_view font);
     /// Size in canvas units (the backend gets it in pixels).
-    int fontSize = 14;
-    TextAnchor alignment = TextAnchor::UpperLeft;
+    [[nodiscard]] int FontSize() const { return fontSize_; }
+    void SetFontSize(int size);
+    [[nodiscard]] TextAnchor Alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor alignment);
     /// Break lines at the rectangle's width (else lines run on).
-    bool wrap = true;
-    float lineSpacing = 1;
+    [[nodiscard]] bool Wrap() const { return wrap_; }
+    void SetWrap(bool wrap);
+    [[nodiscard]] float LineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float spacing);
     /// The font's family and weight (UiTypes.h).
-    FontFamily fontFamily = FontFamily::Sans;
-    FontStyle fontStyle = FontStyle::Regular;
+    [[nodiscard]] FontFamily GetFontFamily() const { return fontFamily_; }
+    void SetFontFamily(FontFamily family);
+    [[nodiscard]] FontStyle GetFontStyle() const { return fontStyle_; }
+    void SetFontStyle(FontStyle style);
     /// Width of a rim drawn around every glyph, in canvas units like fontSize; 0 for none.
-    float outlineWidth = 0;
+    [[nodiscard]] float OutlineWidth() const { return outlineWidth_; }
+    void SetOutlineWidth(float width);
     /// The rim's colour (times the canvas colour and the canvas groups' alpha, as the text's).
-    Color outlineColor = {0, 0, 0, 1};
-
-    Text() { color = {0.196f, 0.196f, 0.196f, 1}; }
-    [[nodiscard]] UiDrawKind Kind() const override { return UiDrawKind::Text; }
+    [[nodiscard]] const Color& OutlineColor() const { return outlineColor_; }
+    void SetOutlineColor(Color color);
 
     /// After the Graphic fields.
     template <class V>
     void Fields(V& v) {
-        v("text", text);
-        v("font", font);
-        v("fontSize", fontSize);
-        v("alignment", alignment);
-        v("wrap", wrap);
-        v("lineSpacing", lineSpacing);
-        v("fontFamily", fontFamily);
-        v("fontStyle", fontStyle);
-        v("outlineWidth", outlineWidth, Require([](float w) { return w >= 0; }, "should be 0 or more"));
-        v("outlineColor", outlineColor);
+        v("text", text_);
+        v("font", font_);
+        v("fontSize", fontSize_);
+        v("alignment", alignment_);
+        v("wrap", wrap_);
+        v("lineSpacing", lineSpacing_);
+        v("fontFamily", fontFamily_);
+        v("fontStyle", fontStyle_);
+        v("outlineWidth", outlineWidth_, Require([](float w) { return w >= 0; }, "should be 0 or more"));
+        v("outlineColor", outlineColor_);
     }
+
+  private:
+    std::string text_;
+    std::string font_;
+    int fontSize_ = 14;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    bool wrap_ = true;
+    float lineSpacing_ = 1;
+    FontFamily fontFamily_ = FontFamily::Sans;
+    FontStyle fontStyle_ = FontStyle::Regular;
+    float outlineWidth_ = 0;
+    Color outlineColor_ = {0, 0, 0, 1};
 };
 
 /// Limits what is drawn below its object to the shape of the object's graphic (file comment).
 class Mask : public CloneableComponent<Mask> {
     ENGINE_COMPONENT(Mask)
   public:
-    /// Whether the mask's own graphic is also drawn in colour (else it only shapes the mask).
-    bool showMaskGraphic = true;
+    /// Whether the mask's own graphic is also drawn in colour (else it only shapes the mask); the
+    /// setter tells the scene of a real change.
+    [[nodiscard]] bool ShowMaskGraphic() const { return showMaskGraphic_; }
+    void SetShowMaskGraphic(bool show);
 
     template <class V>
     void Fields(V& v) {
-        v("showMaskGraphic", showMaskGraphic);
+        v("showMaskGraphic", showMaskGraphic_);
     }
+
+  private:
+    bool showMaskGraphic_ = true;
 };
 
 /// Clips what is drawn below its object to its rectangle (its bounding box on screen).

@@ -41,39 +41,57 @@ bool Material::HasInt(std::string_view property) const {
 
 // ---- RectTransform ----
 
+void RectTransform::SetAnchorMin(Vec2 anchor) {
+    if (AssignChanged(anchorMin_, anchor)) NoteLayoutChange();
+}
+
+void RectTransform::SetAnchorMax(Vec2 anchor) {
+    if (AssignChanged(anchorMax_, anchor)) NoteLayoutChange();
+}
+
+void RectTransform::SetPivot(Vec2 pivot) {
+    if (AssignChanged(pivot_, pivot)) NoteLayoutChange();
+}
+
+void RectTransform::SetSizeDelta(Vec2 size) {
+    if (AssignChanged(sizeDelta_, size)) NoteLayoutChange();
+}
+
 void RectTransform::SetAnchoredPosition(Vec2 position) {
-    anchored_ = position;
+    if (AssignChanged(anchored_, position)) NoteLayoutChange();
     anchoredSet_ = true;
     if (!laidOut_) return;
-    Vec3& local = GetTransform().localPosition;
+    Transform& t = GetTransform();
+    Vec3 local = t.LocalPosition();
     local.x = lastReference_.x + position.x;
     local.y = lastReference_.y + position.y;
+    t.SetLocalPosition(local);
     written_ = {local.x, local.y};
 }
 
 Vec2 RectTransform::OffsetMin() const {
-    return {anchored_.x - sizeDelta.x * pivot.x, anchored_.y - sizeDelta.y * pivot.y};
+    return {anchored_.x - sizeDelta_.x * pivot_.x, anchored_.y - sizeDelta_.y * pivot_.y};
 }
 
 Vec2 RectTransform::OffsetMax() const {
-    return {anchored_.x + sizeDelta.x * (1 - pivot.x), anchored_.y + sizeDelta.y * (1 - pivot.y)};
+    return {anchored_.x + sizeDelta_.x * (1 - pivot_.x), anchored_.y + sizeDelta_.y * (1 - pivot_.y)};
 }
 
 void RectTransform::SetOffsetMin(Vec2 offset) {
     Vec2 max = OffsetMax();
-    sizeDelta = {max.x - offset.x, max.y - offset.y};
-    SetAnchoredPosition({offset.x + sizeDelta.x * pivot.x, offset.y + sizeDelta.y * pivot.y});
+    SetSizeDelta({max.x - offset.x, max.y - offset.y});
+    SetAnchoredPosition({offset.x + sizeDelta_.x * pivot_.x, offset.y + sizeDelta_.y * pivot_.y});
 }
 
 void RectTransform::SetOffsetMax(Vec2 offset) {
     Vec2 min = OffsetMin();
-    sizeDelta = {offset.x - min.x, offset.y - min.y};
-    SetAnchoredPosition({min.x + sizeDelta.x * pivot.x, min.y + sizeDelta.y * pivot.y});
+    SetSizeDelta({offset.x - min.x, offset.y - min.y});
+    SetAnchoredPosition({min.x + sizeDelta_.x * pivot_.x, min.y + sizeDelta_.y * pivot_.y});
 }
 
 void RectTransform::Stretch(Vec2 offsetMin, Vec2 offsetMax) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
+    SetAnchorMin({0, 0});
+    SetAnchorMax({1, 1});
     SetOffsetMin(offsetMin);
     SetOffsetMax(offsetMax);
 }
@@ -99,21 +117,23 @@ bool RectTransform::ContainsWorldPoint(Vec3 world) const {
 }
 
 void RectTransform::Layout(const UiRect& parent) {
-    Vec2 lerp{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
-              anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+    Vec2 lerp{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
+              anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
     Vec2 reference{parent.x + parent.width * lerp.x, parent.y + parent.height * lerp.y};
-    Vec3& local = GetTransform().localPosition;
+    Transform& t = GetTransform();
+    Vec3 local = t.LocalPosition();
     if (!laidOut_) {
         if (!anchoredSet_) anchored_ = {local.x, local.y};
     } else if (local.x != written_.x || local.y != written_.y) {
         // Moved through the Transform since the last layout: that is the new anchored position.
         anchored_ = {local.x - reference.x, local.y - reference.y};
     }
-    float w = parent.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
-    float h = parent.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
-    rect_ = {-pivot.x * w, -pivot.y * h, w, h};
+    float w = parent.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
+    float h = parent.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
+    if (AssignChanged(rect_, UiRect{-pivot_.x * w, -pivot_.y * h, w, h})) NoteDrawnChange();
     local.x = reference.x + anchored_.x;
     local.y = reference.y + anchored_.y;
+    t.SetLocalPosition(local);
     written_ = {local.x, local.y};
     lastReference_ = reference;
     laidOut_ = true;
@@ -121,8 +141,9 @@ void RectTransform::Layout(const UiRect& parent) {
 }
 
 void RectTransform::SetDrivenSize(Vec2 size) {
-    sizeDelta = size;
-    rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    SetSizeDelta(size);
+    if (AssignChanged(rect_, UiRect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y}))
+        NoteLayoutChange();
 }
 
 void RectTransform::ReadPlacement(FieldKey& key, Vec2& anchored) {
@@ -134,14 +155,14 @@ void RectTransform::ReadPlacement(FieldKey& key, Vec2& anchored) {
         anchored = p;
         anchoredSet_ = true;
     } else if (raw.contains("offsetMin") || raw.contains("offsetMax")) {
-        Vec3 local = reader.Node().GetTransform().localPosition;
+        Vec3 local = reader.Node().GetTransform().LocalPosition();
         anchored = {local.x, local.y};
         anchoredSet_ = true;
         Vec2 min = OffsetMin(), max = OffsetMax();
         reader.Field("offsetMin", min);
         reader.Field("offsetMax", max);
-        sizeDelta = {max.x - min.x, max.y - min.y};
-        anchored = {min.x + sizeDelta.x * pivot.x, min.y + sizeDelta.y * pivot.y};
+        sizeDelta_ = {max.x - min.x, max.y - min.y};
+        anchored = {min.x + sizeDelta_.x * pivot_.x, min.y + sizeDelta_.y * pivot_.y};
     }
     if (raw.contains("sizeDelta") && (raw.contains("offsetMin") || raw.contains("offsetMax")))
         reader.Report("sizeDelta", "give either sizeDelta or offsetMin/offsetMax, not both");

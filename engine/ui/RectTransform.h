@@ -35,12 +35,20 @@ class FieldKey;
 class RectTransform : public CloneableComponent<RectTransform> {
     ENGINE_COMPONENT(RectTransform)
   public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
+    RectTransform() { MakeLayoutNode(); }
+
+    // The setters tell the scene of a real change (Scene::DrawVersion) and mark the canvas above
+    // for a new layout.
+    [[nodiscard]] const Vec2& AnchorMin() const { return anchorMin_; }
+    void SetAnchorMin(Vec2 anchor);
+    [[nodiscard]] const Vec2& AnchorMax() const { return anchorMax_; }
+    void SetAnchorMax(Vec2 anchor);
     /// The point of the rectangle that sits at the object's position, 0..1 from its bottom-left;
     /// the object turns and scales about it.
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 sizeDelta{100, 100};
+    [[nodiscard]] const Vec2& Pivot() const { return pivot_; }
+    void SetPivot(Vec2 pivot);
+    [[nodiscard]] const Vec2& SizeDelta() const { return sizeDelta_; }
+    void SetSizeDelta(Vec2 size);
 
     [[nodiscard]] Vec2 AnchoredPosition() const { return anchored_; }
     /// Moves the pivot to `position` from its anchor point; the local position follows at once.
@@ -70,10 +78,10 @@ class RectTransform : public CloneableComponent<RectTransform> {
 
     template <class V>
     void Fields(V& v) {
-        v("anchorMin", anchorMin);
-        v("anchorMax", anchorMax);
-        v("pivot", pivot);
-        v("sizeDelta", sizeDelta);
+        v("anchorMin", anchorMin_);
+        v("anchorMax", anchorMax_);
+        v("pivot", pivot_);
+        v("sizeDelta", sizeDelta_);
         v("anchoredPosition", anchored_, ReadWith([this](auto& key, Vec2& p) { ReadPlacement(key, p); }));
         v("anchoredPositionSet", anchoredSet_, SetInCode);
     }
@@ -82,6 +90,10 @@ class RectTransform : public CloneableComponent<RectTransform> {
     /// "anchoredPosition", or the edges "offsetMin" / "offsetMax" (which set sizeDelta too).
     void ReadPlacement(FieldKey& key, Vec2& anchored);
 
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 sizeDelta_{100, 100};
     // Designer state (Fields): the anchored position, and whether it is known (read, set or laid
     // out) rather than to be taken from the local position at the first layout.
     Vec2 anchored_{};

@@ -100,35 +100,52 @@ void ScrollRect::LateUpdate() {
 
 // ---- VerticalLayoutGroup ----
 
+void VerticalLayoutGroup::SetSpacing(float spacing) {
+    if (AssignChanged(spacing_, spacing)) NoteLayoutChange();
+}
+
+void VerticalLayoutGroup::SetPadding(float top, float bottom, float left, float right) {
+    bool changed = AssignChanged(paddingTop_, top);
+    changed = AssignChanged(paddingBottom_, bottom) || changed;
+    changed = AssignChanged(paddingLeft_, left) || changed;
+    changed = AssignChanged(paddingRight_, right) || changed;
+    if (changed) NoteLayoutChange();
+}
+
+void VerticalLayoutGroup::SetFitHeight(bool fit) {
+    if (AssignChanged(fitHeight_, fit)) NoteLayoutChange();
+}
+
 float VerticalLayoutGroup::PreferredHeight() const {
-    float h = paddingTop + paddingBottom;
+    float h = paddingTop_ + paddingBottom_;
     int n = 0;
     for (const Object* child : Owner().Children()) {
         const RectTransform* rt = child->GetComponent<RectTransform>();
         if (!child->ActiveSelf() || child->IsDestroyed() || !rt) continue;
-        h += rt->sizeDelta.y;
+        h += rt->SizeDelta().y;
         ++n;
     }
-    if (n > 1) h += spacing * static_cast<float>(n - 1);
+    if (n > 1) h += spacing_ * static_cast<float>(n - 1);
     return h;
 }
 
 void VerticalLayoutGroup::PreLayout() {
-    if (!fitHeight) return;
-    if (RectTransform* own = Owner().GetComponent<RectTransform>()) own->sizeDelta.y = PreferredHeight();
+    if (!fitHeight_) return;
+    if (RectTransform* own = Owner().GetComponent<RectTransform>())
+        own->SetSizeDelta({own->SizeDelta().x, PreferredHeight()});
 }
 
 void VerticalLayoutGroup::ArrangeChildren(const UiRect&) {
-    float y = paddingTop;
+    float y = paddingTop_;
     for (Object* child : Owner().Children()) {
         RectTransform* rt = child->GetComponent<RectTransform>();
         if (!child->ActiveSelf() || child->IsDestroyed() || !rt) continue;
-        rt->anchorMin = {0, 1};
-        rt->anchorMax = {1, 1};
-        rt->pivot = {0.5f, 1};
-        rt->sizeDelta.x = -(paddingLeft + paddingRight);
-        rt->SetAnchoredPosition({(paddingLeft - paddingRight) * 0.5f, -y});
-        y += rt->sizeDelta.y + spacing;
+        rt->SetAnchorMin({0, 1});
+        rt->SetAnchorMax({1, 1});
+        rt->SetPivot({0.5f, 1});
+        rt->SetSizeDelta({-(paddingLeft_ + paddingRight_), rt->SizeDelta().y});
+        rt->SetAnchoredPosition({(paddingLeft_ - paddingRight_) * 0.5f, -y});
+        y += rt->SizeDelta().y + spacing_;
     }
 }
 

@@ -79,9 +79,16 @@ class ScrollRect : public CloneableComponent<ScrollRect>,
 class VerticalLayoutGroup : public CloneableComponent<VerticalLayoutGroup>, public ILayoutController {
     ENGINE_COMPONENT(VerticalLayoutGroup)
   public:
-    float spacing = 0;
-    float paddingTop = 0, paddingBottom = 0, paddingLeft = 0, paddingRight = 0;
-    bool fitHeight = true;
+    // The setters mark the canvas above for a new layout on a real change.
+    [[nodiscard]] float Spacing() const { return spacing_; }
+    void SetSpacing(float spacing);
+    [[nodiscard]] float PaddingTop() const { return paddingTop_; }
+    [[nodiscard]] float PaddingBottom() const { return paddingBottom_; }
+    [[nodiscard]] float PaddingLeft() const { return paddingLeft_; }
+    [[nodiscard]] float PaddingRight() const { return paddingRight_; }
+    void SetPadding(float top, float bottom, float left, float right);
+    [[nodiscard]] bool FitHeight() const { return fitHeight_; }
+    void SetFitHeight(bool fit);
 
     /// The height the active children need, padding included.
     [[nodiscard]] float PreferredHeight() const;
@@ -91,13 +98,18 @@ class VerticalLayoutGroup : public CloneableComponent<VerticalLayoutGroup>, publ
 
     template <class V>
     void Fields(V& v) {
-        v("spacing", spacing);
-        v("paddingTop", paddingTop);
-        v("paddingBottom", paddingBottom);
-        v("paddingLeft", paddingLeft);
-        v("paddingRight", paddingRight);
-        v("fitHeight", fitHeight);
+        v("spacing", spacing_);
+        v("paddingTop", paddingTop_);
+        v("paddingBottom", paddingBottom_);
+        v("paddingLeft", paddingLeft_);
+        v("paddingRight", paddingRight_);
+        v("fitHeight", fitHeight_);
     }
+
+  private:
+    float spacing_ = 0;
+    float paddingTop_ = 0, paddingBottom_ = 0, paddingLeft_ = 0, paddingRight_ = 0;
+    bool fitHeight_ = true;
 };
 
 }  // namespace engine

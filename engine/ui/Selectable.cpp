@@ -145,26 +145,26 @@ void Slider::UpdateVisuals() {
     RectTransform* fill = fillRect.Get();
     if (!fill) return;
     float n = NormalizedValue();
-    if (auto* image = fill->Owner().GetComponent<Image>(); image && image->type == ImageType::Filled) {
+    if (auto* image = fill->Owner().GetComponent<Image>(); image && image->Type() == ImageType::Filled) {
         image->SetFillAmount(n);
         return;
     }
     switch (direction) {
         case SliderDirection::LeftToRight:
-            fill->anchorMin = {0, 0};
-            fill->anchorMax = {n, 1};
+            fill->SetAnchorMin({0, 0});
+            fill->SetAnchorMax({n, 1});
             break;
         case SliderDirection::RightToLeft:
-            fill->anchorMin = {1 - n, 0};
-            fill->anchorMax = {1, 1};
+            fill->SetAnchorMin({1 - n, 0});
+            fill->SetAnchorMax({1, 1});
             break;
         case SliderDirection::BottomToTop:
-            fill->anchorMin = {0, 0};
-            fill->anchorMax = {1, n};
+            fill->SetAnchorMin({0, 0});
+            fill->SetAnchorMax({1, n});
             break;
         case SliderDirection::TopToBottom:
-            fill->anchorMin = {0, 1 - n};
-            fill->anchorMax = {1, 1};
+            fill->SetAnchorMin({0, 1 - n});
+            fill->SetAnchorMax({1, 1});
             break;
     }
 }

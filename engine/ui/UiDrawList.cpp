@@ -29,42 +29,42 @@ class DrawVisitor final : public detail::UiWalkVisitor {
         item.graphic = &g;
         item.canvas = &canvas_;
         item.camera = camera_;
-        item.sortingOrder = canvas_.sortingOrder;
+        item.sortingOrder = canvas_.SortingOrder();
         Place(g, *rt, item);
-        Color c = g.color, cc = g.CanvasColor();
+        Color c = g.GetColor(), cc = g.CanvasColor();
         item.color = {c.r * cc.r, c.g * cc.g, c.b * cc.b, c.a * cc.a * s.alpha};
         switch (item.kind) {
             case UiDrawKind::Image: {
                 const auto& image = static_cast<const Image&>(g);
                 item.sprite = image.SpriteName();
                 item.spriteInfo = image.GetSprite();
-                item.imageType = image.type;
-                item.fillMethod = image.fillMethod;
+                item.imageType = image.Type();
+                item.fillMethod = image.GetFillMethod();
                 item.fillAmount = image.FillAmount();
-                item.fillOrigin = image.fillOrigin;
-                item.fillClockwise = image.fillClockwise;
-                if (image.preserveAspect && item.spriteInfo) FitAspect(*item.spriteInfo, item.rect);
+                item.fillOrigin = image.FillOrigin();
+                item.fillClockwise = image.FillClockwise();
+                if (image.PreserveAspect() && item.spriteInfo) FitAspect(*item.spriteInfo, item.rect);
                 break;
             }
             case UiDrawKind::RawImage: {
                 const auto& raw = static_cast<const RawImage&>(g);
-                item.sprite = raw.texture;
-                item.spriteInfo = SpriteLibrary::Find(raw.texture);
-                item.uvRect = raw.uvRect;
+                item.sprite = raw.Texture();
+                item.spriteInfo = SpriteLibrary::Find(raw.Texture());
+                item.uvRect = raw.UvRect();
                 break;
             }
             case UiDrawKind::Text: {
                 const auto& text = static_cast<const Text&>(g);
-                item.text = text.text;
-                item.font = text.font;
-                item.fontSize = static_cast<float>(text.fontSize) * unitsY_;
-                item.lineSpacing = text.lineSpacing;
-                item.alignment = text.alignment;
-                item.wrap = text.wrap;
-                item.fontFamily = text.fontFamily;
-                item.fontStyle = text.fontStyle;
-                item.outlineWidth = text.outlineWidth * unitsY_;
-                Color o = text.outlineColor;
+                item.text = text.GetText();
+                item.font = text.Font();
+                item.fontSize = static_cast<float>(text.FontSize()) * unitsY_;
+                item.lineSpacing = text.LineSpacing();
+                item.alignment = text.Alignment();
+                item.wrap = text.Wrap();
+                item.fontFamily = text.GetFontFamily();
+                item.fontStyle = text.GetFontStyle();
+                item.outlineWidth = text.OutlineWidth() * unitsY_;
+                Color o = text.OutlineColor();
                 item.outlineColor = {o.r * cc.r, o.g * cc.g, o.b * cc.b, o.a * cc.a * s.alpha};
                 break;
             }
@@ -73,7 +73,7 @@ class DrawVisitor final : public detail::UiWalkVisitor {
         item.clipRect = s.clip;
         item.maskShape = maskShape;
         if (maskShape)
-            if (const Mask* m = g.Owner().GetComponent<Mask>()) item.showMaskShape = m->showMaskGraphic;
+            if (const Mask* m = g.Owner().GetComponent<Mask>()) item.showMaskShape = m->ShowMaskGraphic();
         item.maskIndex = s.maskTag;
         Material m = g.GetMaterialForRendering();
         item.stencilRef = m.GetInt(Material::kStencilRef, 0);

@@ -108,6 +108,9 @@ struct UiDrawItem {
     int maskIndex = -1;
     int stencilRef = 0;
     StencilCompare stencilCompare = StencilCompare::Always;
+
+    /// Field by field, the strings by their characters.
+    bool operator==(const UiDrawItem&) const = default;
 };
 
 class UiDrawList {

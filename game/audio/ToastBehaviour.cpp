@@ -22,7 +22,7 @@ bool IsBlank(std::string_view text) {
 
 void ToastBehaviour::Awake() {
     if (engine::Object* c = context.Get()) c->SetActive(false);
-    if (engine::Image* i = icon.Get()) i->preserveAspect = true;
+    if (engine::Image* i = icon.Get()) i->SetPreserveAspect(true);
 }
 
 void ToastBehaviour::Show(std::string_view message, float duration, std::string_view iconSprite) {
@@ -31,7 +31,7 @@ void ToastBehaviour::Show(std::string_view message, float duration, std::string_
         i->Owner().SetActive(!iconSprite.empty());
         if (!iconSprite.empty()) i->SetSprite(iconSprite);
     }
-    if (engine::Text* t = textMessage.Get()) t->text.assign(message);
+    if (engine::Text* t = textMessage.Get()) t->SetText(message);
     engine::Object* c = context.Get();
     if (c && c->ActiveSelf())
         sequence_.Stop();  // a toast is up: it starts over from where its fade stands
@@ -47,7 +47,7 @@ bool ToastBehaviour::IsShowing() const {
 
 float ToastBehaviour::Alpha() const {
     const engine::CanvasGroup* g = canvasGroup.Get();
-    return g ? g->alpha : 0;
+    return g ? g->Alpha() : 0;
 }
 
 engine::Routine ToastBehaviour::ShowSequence(float duration) {
@@ -61,16 +61,16 @@ engine::Routine ToastBehaviour::Fade(float target) {
     // Per frame: reads the time and sets one number; allocates nothing.
     const float source = Alpha();
     float elapsed = 0;
-    if (engine::CanvasGroup* g = canvasGroup.Get()) g->alpha = source;
+    if (engine::CanvasGroup* g = canvasGroup.Get()) g->SetAlpha(source);
     co_await engine::NextFrame{};
     for (;;) {
         elapsed += engine::Engine::Current().time.unscaledDeltaTime;
         engine::CanvasGroup* g = canvasGroup.Get();
         if (elapsed >= FADE_SECONDS) {
-            if (g) g->alpha = target;
+            if (g) g->SetAlpha(target);
             co_return;
         }
-        if (g) g->alpha = source + std::clamp(elapsed / FADE_SECONDS, 0.0f, 1.0f) * (target - source);
+        if (g) g->SetAlpha(source + std::clamp(elapsed / FADE_SECONDS, 0.0f, 1.0f) * (target - source));
         co_await engine::NextFrame{};
     }
 }

@@ -21,7 +21,7 @@ void CameraStretch::Awake() {
         engine::LogWarning("CameraStretch on " + Owner().Name() + " found no camera to fit");
         return;
     }
-    camera->orthographicSize = FitSize(fixedWidth, camera->Aspect());
+    camera->SetOrthographicSize(FitSize(fixedWidth, camera->Aspect()));
 }
 
 }  // namespace fruitcup

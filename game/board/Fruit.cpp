@@ -18,7 +18,7 @@ void Fruit::Initialise(int idOrder, int layer) {
 
 void Fruit::Enable(bool value) {
     isEnable_ = value;
-    if (auto* r = spriteRenderer.Get()) r->color = value ? ENABLED_TINT : DISABLED_TINT;
+    if (auto* r = spriteRenderer.Get()) r->SetColor(value ? ENABLED_TINT : DISABLED_TINT);
 }
 
 void Fruit::Interactive(bool value) {
@@ -45,9 +45,9 @@ void Fruit::PrepareFlight() {
 engine::Routine Fruit::Flight(float delay, engine::Vec3 target, MoveEnd moveEnd) {
     if (delay > 0) co_await engine::WaitSeconds{delay};
     engine::Transform& t = GetTransform();
-    const engine::Vec3 startScale = t.localScale;
+    const engine::Vec3 startScale = t.LocalScale();
     const engine::Vec3 startPosition = t.Position();
-    const engine::Quat startRotation = t.localRotation;
+    const engine::Quat startRotation = t.LocalRotation();
     const float totalDistance = engine::Vec3::Distance(startPosition, target);
     const float randomOffset = GameExtensions::Next(2) == 0 ? -0.75f * totalDistance : 0.75f * totalDistance;
     const engine::Time& time = GetScene().GetTime();
@@ -55,7 +55,7 @@ engine::Routine Fruit::Flight(float delay, engine::Vec3 target, MoveEnd moveEnd)
     while (distanceTraveled <= totalDistance) {
         // A flight of no length is at its end from the start.
         float progress = totalDistance > 0 ? engine::Clamp01(distanceTraveled / totalDistance) : 1.0f;
-        t.localScale = startScale + (engine::Vec3::One() - startScale) * progress;
+        t.SetLocalScale(startScale + (engine::Vec3::One() - startScale) * progress);
         float turn = std::fmin(2 * progress, 1.0f);
         engine::Quat r{startRotation.x * (1 - turn), startRotation.y * (1 - turn),
                        startRotation.z * (1 - turn), startRotation.w * (1 - turn) + turn};
@@ -64,16 +64,16 @@ engine::Routine Fruit::Flight(float delay, engine::Vec3 target, MoveEnd moveEnd)
             r = {startRotation.x * (1 - turn), startRotation.y * (1 - turn), startRotation.z * (1 - turn),
                  startRotation.w * (1 - turn) - turn};
         float len = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
-        t.localRotation =
-            len > 0 ? engine::Quat{r.x / len, r.y / len, r.z / len, r.w / len} : engine::Quat::Identity();
+        t.SetLocalRotation(len > 0 ? engine::Quat{r.x / len, r.y / len, r.z / len, r.w / len}
+                                   : engine::Quat::Identity());
         t.SetPosition(Slerp(startPosition, target, randomOffset, curve.Evaluate(progress)));
         co_await engine::NextFrame{};
         if (!(movementSpeed > 0)) break;  // a template without speed lands after one frame
         distanceTraveled += time.deltaTime * movementSpeed;
     }
     t.SetPosition(target);
-    t.localScale = engine::Vec3::One();
-    t.localRotation = engine::Quat::Identity();
+    t.SetLocalScale(engine::Vec3::One());
+    t.SetLocalRotation(engine::Quat::Identity());
     moveRoutine = {};
     if (moveEnd) moveEnd();
 }

@@ -54,20 +54,21 @@ engine::Routine Order::FillRoutine() {
     engine::Object* node = fillNode.Get();
     const engine::Time& time = GetScene().GetTime();
     while (node) {
-        engine::Vec3 p = node->GetTransform().localPosition;
+        engine::Vec3 p = node->GetTransform().LocalPosition();
         if (!(p.y < fillRectValue_)) break;
         // Straight towards (x, target), at most one local unit per second.
         float step = time.deltaTime;
         float rest = fillRectValue_ - p.y;
         p.y = rest <= step ? fillRectValue_ : p.y + step;
         p.z = 0;
-        node->GetTransform().localPosition = p;
+        node->GetTransform().SetLocalPosition(p);
         co_await engine::NextFrame{};
     }
     if (node) {
-        engine::Vec3& p = node->GetTransform().localPosition;
+        engine::Vec3 p = node->GetTransform().LocalPosition();
         p.y = fillRectValue_;
         p.z = 0;
+        node->GetTransform().SetLocalPosition(p);
     }
     fillRoutine = {};
     TrackOrderComplete();
@@ -114,8 +115,8 @@ void Order::OnReset() {
     fillRectValue_ = 0;
     totalPieces_ = 0;
     if (engine::Object* node = fillNode.Get()) {
-        engine::Vec3& p = node->GetTransform().localPosition;
-        p = {p.x, fillRange.x, 0};
+        const engine::Vec3& p = node->GetTransform().LocalPosition();
+        node->GetTransform().SetLocalPosition({p.x, fillRange.x, 0});
     }
     moveRoutine.Stop();
     fillRoutine.Stop();
@@ -128,7 +129,7 @@ void Order::OnReset() {
 void Order::OnUpdate() {
     const engine::Color color = GameConfig::Current().GetFruit(id_).color;
     for (auto& r : fillRenderers)
-        if (engine::SpriteRenderer* sr = r.Get()) sr->color = color;
+        if (engine::SpriteRenderer* sr = r.Get()) sr->SetColor(color);
     for (auto& m : progressFilleds)
         if (engine::Object* o = m.Get()) o->SetActive(false);
     if (engine::SpriteRenderer* i = icon.Get()) i->SetSprite(GameHelper::CreateText("Fruit_{0}", id_));

@@ -27,26 +27,28 @@ engine::RoutineHandle GameExtensions::Schedule(engine::Component& behaviour, flo
 
 // An unknown name gives layer −1, which the & 31 turns into bit 31.
 void GameExtensions::CullingMaskEnable(engine::Camera& camera, std::string_view layerName) {
-    camera.cullingMask |= static_cast<int>(1u << (engine::NameToLayer(layerName) & 31));
+    camera.SetCullingMask(camera.CullingMask() |
+                          static_cast<int>(1u << (engine::NameToLayer(layerName) & 31)));
 }
 
 void GameExtensions::CullingMaskDisable(engine::Camera& camera, std::string_view layerName) {
-    camera.cullingMask &= ~static_cast<int>(1u << (engine::NameToLayer(layerName) & 31));
+    camera.SetCullingMask(camera.CullingMask() &
+                          ~static_cast<int>(1u << (engine::NameToLayer(layerName) & 31)));
 }
 
 void GameExtensions::Reset(engine::Transform& transform, Space space) {
     switch (space) {
         case Space::Local:
-            transform.localPosition = {};
-            transform.localRotation = engine::Quat::Identity();
-            transform.localScale = engine::Vec3::One();
+            transform.SetLocalPosition({});
+            transform.SetLocalRotation(engine::Quat::Identity());
+            transform.SetLocalScale(engine::Vec3::One());
             break;
         case Space::World: {
             transform.SetPosition({});
             transform.SetRotation(engine::Quat::Identity());
             engine::Vec3 s = transform.LossyScale();
             auto inv = [](float v) { return v == 0 ? 1.0f : 1.0f / v; };
-            transform.localScale = {inv(s.x), inv(s.y), inv(s.z)};
+            transform.SetLocalScale({inv(s.x), inv(s.y), inv(s.z)});
             break;
         }
         case Space::None:

@@ -14,7 +14,7 @@
 namespace fruitcup::popup {
 
 void SetText(const engine::Ref<engine::Text>& label, std::string_view text) {
-    if (engine::Text* t = label.Get()) t->text.assign(text.data(), text.size());
+    if (engine::Text* t = label.Get()) t->SetText(text);
 }
 
 void SetNumber(const engine::Ref<engine::Text>& label, long long value) {

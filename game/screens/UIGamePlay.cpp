@@ -47,7 +47,7 @@ void WriteNumber(const engine::Ref<engine::Text>& label, long long value, std::s
     end = std::copy(prefix.begin(), prefix.end(), end);
     end = std::to_chars(end, buffer + 32, value).ptr;
     end = std::copy(suffix.begin(), suffix.end(), end);
-    t->text.assign(buffer, end);
+    t->SetText(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 // Puts a control at world point `at` (its own z kept when `keepZ`). A control's rectangle places
@@ -59,7 +59,7 @@ void PlaceAt(engine::Object& control, engine::Vec3 at, bool keepZ) {
     if (keepZ) at.z = t.Position().z;
     t.SetPosition(at);
     if (auto* rect = control.GetComponent<engine::RectTransform>())
-        rect->SetAnchoredPosition({t.localPosition.x, t.localPosition.y});
+        rect->SetAnchoredPosition({t.LocalPosition().x, t.LocalPosition().y});
 }
 
 // 3t² − 2t³: flat at both ends.
@@ -112,7 +112,7 @@ void UIGamePlay::Start() {
             for (std::size_t i = 0; i < dishSlots_.size(); ++i) {
                 UIButton* button = GameExtensions::CloneObjectInList(dishes, *templ, parent);
                 PlaceAt(button->Owner(), dishSlots_[i]->GetTransform().Position(), false);
-                button->GetTransform().localScale = {1, 1, 1};
+                button->GetTransform().SetLocalScale({1, 1, 1});
                 button->onClick.Subscribe([this, i] { OnButtonAddDishClick(i); });
             }
             buttonAddDishes.assign(dishes.begin(), dishes.end());

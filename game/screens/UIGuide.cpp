@@ -26,7 +26,7 @@ void PlaceAt(engine::Object& node, engine::Vec3 at) {
     at.z = t.Position().z;
     t.SetPosition(at);
     if (auto* rect = node.GetComponent<engine::RectTransform>())
-        rect->SetAnchoredPosition({std::round(t.localPosition.x), std::round(t.localPosition.y)});
+        rect->SetAnchoredPosition({std::round(t.LocalPosition().x), std::round(t.LocalPosition().y)});
 }
 
 // Puts the group `node` over `target`: centred on it and as large as it is on screen (the group's
@@ -42,7 +42,7 @@ void PlaceOver(engine::Object& node, const engine::RectTransform& target) {
     const float height = (corners[1] - corners[0]).Length();
     // An even whole size about a whole centre keeps the hole's edges on whole pixels too.
     auto even = [](float v) { return 2.0f * std::round(v / 2.0f); };
-    if (scale.x != 0 && scale.y != 0) rect->sizeDelta = {even(width / scale.x), even(height / scale.y)};
+    if (scale.x != 0 && scale.y != 0) rect->SetSizeDelta({even(width / scale.x), even(height / scale.y)});
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void UIGuide::CentreCaption(engine::Object& group) const {
         at.x = screen->GetTransform().Position().x;
         child->GetTransform().SetPosition(at);
         if (auto* rect = child->GetComponent<engine::RectTransform>())
-            rect->SetAnchoredPosition({child->GetTransform().localPosition.x, rect->AnchoredPosition().y});
+            rect->SetAnchoredPosition({child->GetTransform().LocalPosition().x, rect->AnchoredPosition().y});
     }
 }
 

@@ -124,7 +124,7 @@ void UIHome::OnLiveChanged(int lives) {
         char* end = std::to_chars(buffer, buffer + 12, lives).ptr;
         *end++ = '/';
         end = std::to_chars(end, buffer + sizeof buffer, session.Config().MaxLives()).ptr;
-        label->text.assign(buffer, end);
+        label->SetText(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
     }
     const bool free = session.InFreeLiveTime();
     popup::SetActive(textLives, !free);

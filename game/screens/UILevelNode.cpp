@@ -13,7 +13,7 @@ void UILevelNode::OnUpdate(int level, bool passedLevel, bool rewardLevel) {
     if (engine::Text* label = textLevel.Get()) {
         char digits[16];
         const auto written = std::to_chars(digits, digits + sizeof digits, level);
-        label->text.assign(digits, written.ptr);
+        label->SetText(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
     }
 }
 

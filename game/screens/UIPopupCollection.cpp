@@ -43,8 +43,8 @@ UICardItem* UIPopupCollection::FreeCard() {
 
 void UIPopupCollection::Place(UICardItem& card, int index, int count) const {
     engine::Transform& t = card.Owner().GetTransform();
-    t.localRotation = engine::Quat::Identity();
-    t.localScale = {1, 1, 1};
+    t.SetLocalRotation(engine::Quat::Identity());
+    t.SetLocalScale({1, 1, 1});
     const int perRow = std::max(columns, 1);
     const int rows = (count + perRow - 1) / perRow;
     const int row = index / perRow, column = index % perRow;
@@ -54,7 +54,7 @@ void UIPopupCollection::Place(UICardItem& card, int index, int count) const {
     if (auto* rect = card.Owner().GetComponent<engine::RectTransform>())
         rect->SetAnchoredPosition(at);
     else
-        t.localPosition = {at.x, at.y, 0};
+        t.SetLocalPosition({at.x, at.y, 0});
 }
 
 void UIPopupCollection::Show() {

@@ -20,7 +20,7 @@ void UIPopupExtra::ShowExtra(Action getEvent) {
     if (engine::Text* t = textCoin.Get()) {
         char buffer[16];
         char* end = std::to_chars(buffer, buffer + sizeof buffer, GameConfig::Current().ExtraPrice()).ptr;
-        t->text.assign(buffer, end);
+        t->SetText(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
     }
 }
 

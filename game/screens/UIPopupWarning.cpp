@@ -10,7 +10,7 @@ void UIPopupWarning::Awake() {
 
 void UIPopupWarning::Show(std::string_view description, std::function<void()> onAccept) {
     acceptEvent_ = std::move(onAccept);
-    if (engine::Text* t = textDescription.Get()) t->text.assign(description);
+    if (engine::Text* t = textDescription.Get()) t->SetText(description);
     UILayer::Show();
 }
 

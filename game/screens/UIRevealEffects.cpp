@@ -17,13 +17,13 @@ void PlaceAt(engine::Object& o, engine::Vec2 at) {
     if (auto* rect = o.GetComponent<engine::RectTransform>())
         rect->SetAnchoredPosition(at);
     else
-        o.GetTransform().localPosition = {at.x, at.y, o.GetTransform().localPosition.z};
+        o.GetTransform().SetLocalPosition({at.x, at.y, o.GetTransform().LocalPosition().z});
 }
 
 /// Where `o` sits in its parent's space, as PlaceAt puts it.
 engine::Vec2 PlaceOf(const engine::Object& o) {
     if (const auto* rect = o.GetComponent<engine::RectTransform>()) return rect->AnchoredPosition();
-    return {o.GetTransform().localPosition.x, o.GetTransform().localPosition.y};
+    return {o.GetTransform().LocalPosition().x, o.GetTransform().LocalPosition().y};
 }
 
 }  // namespace
@@ -35,9 +35,9 @@ void UISpinGlow::OnEnable() {
 void UISpinGlow::Update() {
     elapsed_ += GetScene().GetTime().deltaTime;
     engine::Transform& t = Owner().GetTransform();
-    t.localRotation = engine::Quat::FromZDegrees(std::fmod(degreesPerSecond * elapsed_, 360.0f));
+    t.SetLocalRotation(engine::Quat::FromZDegrees(std::fmod(degreesPerSecond * elapsed_, 360.0f)));
     const float s = 1 + pulse * std::sin(2 * kPi * elapsed_ / pulsePeriod);
-    t.localScale = {s, s, 1};
+    t.SetLocalScale({s, s, 1});
 }
 
 float UIBurst::Random01() {
@@ -66,7 +66,7 @@ void UIBurst::Play() {
         }
     }
     random_ = seed ? seed : 1;
-    const engine::Color own = source->color;
+    const engine::Color own = source->GetColor();
     for (std::size_t i = 0; i < flights_.size(); ++i) {
         Flight& f = flights_[i];
         engine::Image* image = f.image.Get();
@@ -78,11 +78,11 @@ void UIBurst::Play() {
         f.velocity = {std::cos(angle) * v, std::sin(angle) * v};
         f.spin = (Random01() * 2 - 1) * spin;
         f.age = 0;
-        image->color = colors.empty() ? own : colors[i % colors.size()];
+        image->SetColor(colors.empty() ? own : colors[i % colors.size()]);
         engine::Transform& t = image->Owner().GetTransform();
         PlaceAt(image->Owner(), PlaceOf(source->Owner()));
-        t.localRotation = engine::Quat::FromZDegrees(Random01() * 360);
-        t.localScale = {1, 1, 1};
+        t.SetLocalRotation(engine::Quat::FromZDegrees(Random01() * 360));
+        t.SetLocalScale({1, 1, 1});
         image->Owner().SetActive(true);
     }
 }
@@ -110,10 +110,10 @@ void UIBurst::Update() {
         engine::Transform& t = image->Owner().GetTransform();
         PlaceAt(image->Owner(), {origin.x + f.velocity.x * f.age,
                                  origin.y + f.velocity.y * f.age - 0.5f * gravity * f.age * f.age});
-        t.localRotation = engine::Quat::FromZDegrees(std::fmod(f.spin * f.age + 360.0f, 360.0f));
+        t.SetLocalRotation(engine::Quat::FromZDegrees(std::fmod(f.spin * f.age + 360.0f, 360.0f)));
         const float s = 1 + (endScale - 1) * k;
-        t.localScale = {s, s, 1};
-        image->color.a = 1 - k * k;
+        t.SetLocalScale({s, s, 1});
+        image->SetColor(image->GetColor().WithAlpha(1 - k * k));
     }
 }
 

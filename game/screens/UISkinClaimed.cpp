@@ -57,14 +57,14 @@ void UISkinClaimed::Show(engine::Object* rewardPoint, const engine::Sprite* icon
     engine::Transform& t = item->GetTransform();
     initPosition = t.Position();
     initRotation = t.Rotation();
-    initScale = t.localScale;
+    initScale = t.LocalScale();
     engine::Vec3 from = initPosition, scale = initScale;
     engine::Quat turn = initRotation;
     if (rewardPoint) {
         const engine::Transform& start = rewardPoint->GetTransform();
         from = start.Position();
         turn = start.Rotation();
-        scale = start.localScale;
+        scale = start.LocalScale();
     }
     flight_.Stop();
     flight_ = StartRoutine(Flight(from, turn, scale));
@@ -74,20 +74,20 @@ engine::Routine UISkinClaimed::Flight(engine::Vec3 position, engine::Quat rotati
     engine::Transform& t = itemLocked.Get()->GetTransform();
     t.SetPosition(position);
     t.SetRotation(rotation);
-    t.localScale = scale;
+    t.SetLocalScale(scale);
     elapsed_ = 0;
     while (elapsed_ < tweenDuration) {
         const float k = engine::Clamp01(elapsed_ / tweenDuration);
         t.SetPosition(engine::Vec3::Lerp(position, initPosition, k));
         t.SetRotation(LerpRotation(rotation, initRotation, k));
-        t.localScale = engine::Vec3::Lerp(scale, initScale, k);
+        t.SetLocalScale(engine::Vec3::Lerp(scale, initScale, k));
         co_await engine::NextFrame{};
         if (!itemLocked.Get()) co_return;
         elapsed_ += GetScene().GetTime().deltaTime;
     }
     t.SetPosition(initPosition);
     t.SetRotation(initRotation);
-    t.localScale = initScale;
+    t.SetLocalScale(initScale);
     popup::SetActive(glowParticle, true);
     popup::SetActive(buttonClaim, true);
 }

@@ -16,7 +16,7 @@ void UISpinner::Update() {
         const float step = 360.0f / static_cast<float>(steps);
         shown = std::floor(angle_ / step) * step;
     }
-    GetTransform().localRotation = engine::Quat::FromZDegrees(shown);
+    GetTransform().SetLocalRotation(engine::Quat::FromZDegrees(shown));
 }
 
 }  // namespace fruitcup

@@ -72,15 +72,15 @@ void NativeBanner::HandleNativeAdLoaded(const std::shared_ptr<sdk::NativeAd>& ad
     if (nativeAd) nativeAd->Destroy();
     nativeAd = ad;
     if (engine::RawImage* i = icon.Get()) {
-        i->texture = ad->GetIconTexture();
+        i->SetTexture(ad->GetIconTexture());
         nativeAd->RegisterIconImageGameObject(&i->Owner());
     }
     if (engine::Text* t = textTitle.Get()) {
-        t->text = ad->GetHeadlineText();
+        t->SetText(ad->GetHeadlineText());
         nativeAd->RegisterHeadlineTextGameObject(&t->Owner());
     }
     if (engine::Text* t = textDescription.Get()) {
-        t->text = ad->GetBodyText();
+        t->SetText(ad->GetBodyText());
         nativeAd->RegisterBodyTextGameObject(&t->Owner());
     }
     ActiveNativeAdContent(true);

@@ -65,7 +65,7 @@ void GameUIStack::OnDestroy() {
 void GameUIStack::Initialise(engine::Canvas& canvas) {
     canvas_ = &canvas;
     eventSystem_ = engine::EventSystem::Current();
-    renderCamera_ = canvas.worldCamera.Get();
+    renderCamera_ = canvas.WorldCamera().Get();
     InstantiateImageFade();
 }
 
@@ -162,7 +162,7 @@ void GameUIStack::Renderer(bool enable) {
 }
 
 void GameUIStack::SetRenderCamera(engine::Camera* camera) {
-    if (engine::Canvas* c = canvas_.Get()) c->worldCamera = camera;
+    if (engine::Canvas* c = canvas_.Get()) c->SetWorldCamera(camera);
 }
 
 int GameUIStack::ActiveElementCount() {
@@ -231,9 +231,9 @@ engine::RectTransform* GameUIStack::GetLayer(int layer) {
     for (auto& [n, g] : groups_)
         if (engine::RectTransform* r = g.Get()) r->Owner().SetSiblingIndex(position(n));
     auto* sorting = group->AddComponent<engine::Canvas>();
-    sorting->overrideSorting = true;
+    sorting->SetOverrideSorting(true);
     sorting->sortingLayerName = canvas->sortingLayerName;
-    sorting->sortingOrder = layer * GameUI::LAYER_ORDER_SPACING;
+    sorting->SetSortingOrder(layer * GameUI::LAYER_ORDER_SPACING);
     group->AddComponent<engine::GraphicRaycaster>();
     return rect;
 }
@@ -273,7 +273,7 @@ void GameUIStack::InstantiateImageFade() {
     button->onClick.Subscribe([stack = engine::Ref<GameUIStack>(this)] {
         if (GameUIStack* s = stack.Get()) s->HideOnTop();
     });
-    image->color = {0, 0, 0, 1};
+    image->SetColor({0, 0, 0, 1});
     image->SetCanvasAlpha(0.75f);
     o->SetActive(false);
 }

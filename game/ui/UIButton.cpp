@@ -18,7 +18,7 @@ void UIButton::Awake() {
     Button::Awake();
     GetGraphicComponents();
     engine::Graphic* target = targetGraphic.Get();
-    scaleDefault = target ? target->GetTransform().localScale : engine::Vec3{1, 1, 1};
+    scaleDefault = target ? target->GetTransform().LocalScale() : engine::Vec3{1, 1, 1};
     scaleOnPress = PressScale(scaleDefault);
 }
 
@@ -44,12 +44,12 @@ void UIButton::SetInteractable(bool interactable) {
 void UIButton::OnPointerDown(engine::PointerEventData& event) {
     Button::OnPointerDown(event);
     if (engine::Graphic* target = targetGraphic.Get(); target && Interactable())
-        target->GetTransform().localScale = scaleOnPress;
+        target->GetTransform().SetLocalScale(scaleOnPress);
 }
 
 void UIButton::OnPointerUp(engine::PointerEventData& event) {
     Button::OnPointerUp(event);
-    if (engine::Graphic* target = targetGraphic.Get()) target->GetTransform().localScale = scaleDefault;
+    if (engine::Graphic* target = targetGraphic.Get()) target->GetTransform().SetLocalScale(scaleDefault);
 }
 
 void UIButton::OnPointerClick(engine::PointerEventData& event) {

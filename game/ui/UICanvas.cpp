@@ -15,9 +15,9 @@ engine::Canvas* UICanvas::InstantiateUIDocument() {
     root->SetLayer(engine::kUILayer);
     engine::Camera* camera = InstantiateRenderCamera();
     auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->worldCamera = camera;
-    canvas->planeDistance = 10;
+    canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(camera);
+    canvas->SetPlaneDistance(10);
     canvas->sortingLayerName = "UI";
     canvas->vertexColorAlwaysGammaSpace = true;
     auto* scaler = root->AddComponent<engine::CanvasScaler>();
@@ -36,15 +36,15 @@ engine::Canvas* UICanvas::InstantiateUIDocument() {
 engine::Camera* UICanvas::InstantiateRenderCamera() {
     engine::Scene& scene = engine::Engine::Current().scene;
     const engine::Camera* main = engine::Camera::Main();  // before the UI camera exists
-    float depth = main ? main->depth + 1 : 1;
-    float size = main ? main->orthographicSize : 5;
+    float depth = main ? main->Depth() + 1 : 1;
+    float size = main ? main->OrthographicSize() : 5;
     engine::Object* object = scene.CreateObject("UICamera");
     auto* camera = object->AddComponent<engine::Camera>();
-    camera->cullingMask = 0;
+    camera->SetCullingMask(0);
     GameExtensions::CullingMaskEnable(*camera, "UI");
-    camera->depth = depth;
-    camera->orthographicSize = size;
-    object->GetTransform().localPosition = {0, 0, -10};
+    camera->SetDepth(depth);
+    camera->SetOrthographicSize(size);
+    object->GetTransform().SetLocalPosition({0, 0, -10});
     return camera;
 }
 

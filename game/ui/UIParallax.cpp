@@ -11,7 +11,7 @@ namespace fruitcup {
 
 void UIParallax::Awake() {
     rects.clear();
-    for (auto& ref : rawImages) rects.push_back(ref ? ref->uvRect : engine::UiRect{0, 0, 1, 1});
+    for (auto& ref : rawImages) rects.push_back(ref ? ref->UvRect() : engine::UiRect{0, 0, 1, 1});
 }
 
 void UIParallax::Update() {
@@ -23,7 +23,7 @@ void UIParallax::Update() {
 void UIParallax::ApplyUvRect() {
     std::size_t n = std::min(rects.size(), rawImages.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (engine::RawImage* raw = rawImages[i].Get()) raw->uvRect = rects[i];
+        if (engine::RawImage* raw = rawImages[i].Get()) raw->SetUvRect(rects[i]);
 }
 
 float UIParallax::WaveHeight() const {

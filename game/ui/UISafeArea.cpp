@@ -16,8 +16,8 @@ void UISafeArea::Adjust() {
     if (screen.width <= 0 || screen.height <= 0) return;
     engine::RectTransform* rect = Owner().GetComponent<engine::RectTransform>();
     if (!rect) return;
-    rect->anchorMax = {(screen.safeX + screen.safeWidth) / static_cast<float>(screen.width),
-                       (screen.safeY + screen.safeHeight) / static_cast<float>(screen.height)};
+    rect->SetAnchorMax({(screen.safeX + screen.safeWidth) / static_cast<float>(screen.width),
+                        (screen.safeY + screen.safeHeight) / static_cast<float>(screen.height)});
 }
 
 }  // namespace fruitcup

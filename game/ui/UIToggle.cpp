@@ -9,19 +9,19 @@ namespace fruitcup {
 void UIToggle::Awake() {
     Toggle::Awake();
     engine::Graphic* target = targetGraphic.Get();
-    scaleDefault = target ? target->GetTransform().localScale : engine::Vec3{1, 1, 1};
+    scaleDefault = target ? target->GetTransform().LocalScale() : engine::Vec3{1, 1, 1};
     scaleOnPress = PressScale(scaleDefault);
 }
 
 void UIToggle::OnPointerDown(engine::PointerEventData& event) {
     Toggle::OnPointerDown(event);
     if (engine::Graphic* target = targetGraphic.Get(); target && Interactable())
-        target->GetTransform().localScale = scaleOnPress;
+        target->GetTransform().SetLocalScale(scaleOnPress);
 }
 
 void UIToggle::OnPointerUp(engine::PointerEventData& event) {
     Toggle::OnPointerUp(event);
-    if (engine::Graphic* target = targetGraphic.Get()) target->GetTransform().localScale = scaleDefault;
+    if (engine::Graphic* target = targetGraphic.Get()) target->GetTransform().SetLocalScale(scaleDefault);
 }
 
 void UIToggle::OnPointerClick(engine::PointerEventData& event) {

@@ -26,10 +26,10 @@ engine::RectTransform* Place(engine::Object& o, engine::Vec2 anchorMin, engine::
                              engine::Vec2 pivot, engine::Vec2 size, engine::Vec2 position) {
     auto* rect = o.GetComponent<engine::RectTransform>();
     if (!rect) rect = o.AddComponent<engine::RectTransform>();
-    rect->anchorMin = anchorMin;
-    rect->anchorMax = anchorMax;
-    rect->pivot = pivot;
-    rect->sizeDelta = size;
+    rect->SetAnchorMin(anchorMin);
+    rect->SetAnchorMax(anchorMax);
+    rect->SetPivot(pivot);
+    rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
     return rect;
 }
@@ -43,10 +43,10 @@ engine::Object* Child(engine::Object& parent, const char* name) {
 engine::Text* Label(engine::Object& o, const char* text, int size, engine::Color color,
                     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
     auto* t = o.AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = alignment;
+    t->SetText(text);
+    t->SetFontSize(size);
+    t->SetColor(color);
+    t->SetAlignment(alignment);
     t->raycastTarget = false;
     return t;
 }
@@ -76,13 +76,13 @@ AdScreen* AdScreen::Open(std::function<void(AdScreen&)> closed, AdFormat format,
     engine::Object* back = Child(*root, "Backdrop");
     Place(*back, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto* backImage = back->AddComponent<engine::Image>();
-    backImage->color = {0.11f, 0.09f, 0.16f, 1};
+    backImage->SetColor({0.11f, 0.09f, 0.16f, 1});
 
     engine::Object* picture = Child(*root, "Picture");
     Place(*picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 900}, {0, -30});
     auto* image = picture->AddComponent<engine::Image>();
     image->SetSprite(rewarded ? kRewardedPicture : kAppOpenPicture);
-    image->preserveAspect = true;
+    image->SetPreserveAspect(true);
     image->raycastTarget = false;
 
     engine::Object* notice = Child(*root, "Notice");
@@ -98,7 +98,7 @@ AdScreen* AdScreen::Open(std::function<void(AdScreen&)> closed, AdFormat format,
     Place(*close, {1, 1}, {1, 1}, {1, 1}, {96, 96}, {-24, -24});
     auto* closeImage = close->AddComponent<engine::Image>();
     closeImage->SetSprite(kClosePicture);
-    closeImage->color = {1, 1, 1, 1};
+    closeImage->SetColor({1, 1, 1, 1});
     auto* button = close->AddComponent<engine::Button>();
     engine::Ref<AdScreen> self = screen;
     button->onClick.Subscribe([self] {
@@ -147,8 +147,8 @@ void AdScreen::ShowCountdown() {
     } else {
         std::snprintf(line, sizeof line, "Ad - %d s (close at any time)", seconds);
     }
-    text->text.reserve(sizeof line);
-    text->text.assign(line);
+    text->ReserveText(sizeof line);
+    text->SetText(line);
 }
 
 void AdScreen::Update() {
@@ -174,7 +174,7 @@ BannerView* BannerView::Make(AdSdk& sdk, bool top) {
     Place(*strip, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0.5f, top ? 1.0f : 0.0f}, {0, kHeight},
           {0, 0});
     auto* image = strip->AddComponent<engine::Image>();
-    image->color = {0, 0, 0, 1};
+    image->SetColor({0, 0, 0, 1});
     view->strip_ = image;
     auto* button = strip->AddComponent<engine::Button>();
     button->transition = engine::Transition::None;
@@ -186,7 +186,7 @@ BannerView* BannerView::Make(AdSdk& sdk, bool top) {
     Place(*picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {640, kHeight - 8}, {0, 0});
     auto* art = picture->AddComponent<engine::Image>();
     art->SetSprite(kBannerPicture);
-    art->preserveAspect = true;
+    art->SetPreserveAspect(true);
     art->raycastTarget = false;
     engine::Object* tag = Child(*picture, "Tag");
     Place(*tag, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {86, 64}, {14, 0});  // the picture's plain patch
@@ -199,7 +199,7 @@ BannerView* BannerView::Make(AdSdk& sdk, bool top) {
 
 void BannerView::Present(bool visible, bool filled, engine::Color background) {
     filled_ = filled;
-    if (engine::Image* strip = strip_.Get()) strip->color = background;
+    if (engine::Image* strip = strip_.Get()) strip->SetColor(background);
     if (engine::Object* picture = picture_.Get()) picture->SetActive(filled);
     Owner().SetActive(visible);
 }

@@ -15,8 +15,8 @@ inline engine::Object* OverlayRoot(const char* name, int sortingOrder) {
     engine::Object* root = engine::Engine::Current().scene.CreateObject(name);
     root->SetLayer(engine::kUILayer);
     auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
-    canvas->sortingOrder = sortingOrder;
+    canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+    canvas->SetSortingOrder(sortingOrder);
     canvas->vertexColorAlwaysGammaSpace = true;
     auto* scaler = root->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;

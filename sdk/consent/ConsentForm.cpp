@@ -26,8 +26,10 @@ engine::Object* Child(engine::Object& parent, const char* name, engine::Vec2 siz
     engine::Object* o = parent.GetScene().CreateObject(name, &parent);
     o->SetLayer(engine::kUILayer);
     auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
-    rect->sizeDelta = size;
+    rect->SetAnchorMin({0.5f, 0.5f});
+    rect->SetAnchorMax({0.5f, 0.5f});
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
     return o;
 }
@@ -35,12 +37,12 @@ engine::Object* Child(engine::Object& parent, const char* name, engine::Vec2 siz
 engine::Text* Label(engine::Object& o, const char* text, int size, engine::Color color, bool display,
                     bool bold) {
     auto* t = o.AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->fontFamily = display ? engine::FontFamily::Display : engine::FontFamily::Sans;
-    t->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Regular;
+    t->SetText(text);
+    t->SetFontSize(size);
+    t->SetColor(color);
+    t->SetAlignment(engine::TextAnchor::MiddleCenter);
+    t->SetFontFamily(display ? engine::FontFamily::Display : engine::FontFamily::Sans);
+    t->SetFontStyle(bold ? engine::FontStyle::Bold : engine::FontStyle::Regular);
     t->raycastTarget = false;
     return t;
 }
@@ -76,20 +78,20 @@ ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::strin
     engine::Object* back = root->GetScene().CreateObject("Backdrop", root);
     back->SetLayer(engine::kUILayer);
     auto* backRect = back->AddComponent<engine::RectTransform>();
-    backRect->anchorMin = {0, 0};
-    backRect->anchorMax = {1, 1};
-    backRect->sizeDelta = {0, 0};
-    back->AddComponent<engine::Image>()->color = {0.08f, 0.07f, 0.12f, 0.82f};
+    backRect->SetAnchorMin({0, 0});
+    backRect->SetAnchorMax({1, 1});
+    backRect->SetSizeDelta({0, 0});
+    back->AddComponent<engine::Image>()->SetColor({0.08f, 0.07f, 0.12f, 0.82f});
 
     engine::Object* panel = Child(*root, "Panel", {640, 980}, {0, 0});
     Picture(*panel, kPanelPicture, true);
 
     engine::Object* shield = Child(*panel, "Icon", {150, 150}, {0, 375});
-    Picture(*shield, kShieldPicture)->preserveAspect = true;
+    Picture(*shield, kShieldPicture)->SetPreserveAspect(true);
 
     const bool consent = kind == ConsentFormKind::Consent;
     engine::Object* title = Child(*panel, "Title", {560, 76}, {0, 250});
-    Label(*title, consent ? "Your privacy" : "Privacy options", 50, kInk, true, true)->wrap = false;
+    Label(*title, consent ? "Your privacy" : "Privacy options", 50, kInk, true, true)->SetWrap(false);
 
     engine::Object* body = Child(*panel, "Body", {556, 330}, {0, 40});
     std::string text = consent ? kConsentText : kPrivacyText;
@@ -97,7 +99,7 @@ ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::strin
         text += sdk.Choice() == ConsentChoice::Accepted   ? "\n\nYour choice now: you consented."
                 : sdk.Choice() == ConsentChoice::Declined ? "\n\nYour choice now: you did not consent."
                                                           : "";
-    Label(*body, text.c_str(), 27, kInk, false, false)->lineSpacing = 1.1f;
+    Label(*body, text.c_str(), 27, kInk, false, false)->SetLineSpacing(1.1f);
 
     engine::Object* link = Child(*panel, "PrivacyLink", {480, 60}, {0, -165});
     Label(*link, "Read the privacy policy", 28, kLink, false, true)->raycastTarget = true;
@@ -113,7 +115,7 @@ ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::strin
         if (ConsentForm* f = self.Get()) f->Accept();
     });
     engine::Object* acceptLabel = Child(*accept, "Label", {480, 90}, {0, 0});
-    Label(*acceptLabel, "Consent", 40, {1, 1, 1, 1}, true, true)->wrap = false;
+    Label(*acceptLabel, "Consent", 40, {1, 1, 1, 1}, true, true)->SetWrap(false);
 
     engine::Object* decline = Child(*panel, "ButtonDecline", {520, 92}, {0, -392});
     Picture(*decline, kDeclinePicture, true);
@@ -121,7 +123,7 @@ ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::strin
         if (ConsentForm* f = self.Get()) f->Decline();
     });
     engine::Object* declineLabel = Child(*decline, "Label", {480, 80}, {0, 2});
-    Label(*declineLabel, "Do not consent", 34, kInk, true, true)->wrap = false;
+    Label(*declineLabel, "Do not consent", 34, kInk, true, true)->SetWrap(false);
 
     form->fields_ = {{"textTitle", title},
                      {"textBody", body},

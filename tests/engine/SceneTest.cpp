@@ -129,33 +129,33 @@ TEST_F(SceneTest, DestroyingAComponentLeavesTheObject) {
 
 TEST_F(SceneTest, WorldPlacementFollowsParents) {
     Object* parent = w.scene().CreateObject("parent");
-    parent->GetTransform().localPosition = {10, 0, 0};
-    parent->GetTransform().localScale = {2, 2, 2};
-    parent->GetTransform().localRotation = Quat::FromZDegrees(90);
+    parent->GetTransform().SetLocalPosition({10, 0, 0});
+    parent->GetTransform().SetLocalScale({2, 2, 2});
+    parent->GetTransform().SetLocalRotation(Quat::FromZDegrees(90));
     Object* child = w.scene().CreateObject("child", parent);
-    child->GetTransform().localPosition = {1, 0, 0};
+    child->GetTransform().SetLocalPosition({1, 0, 0});
     Vec3 p = child->GetTransform().Position();
     EXPECT_NEAR(p.x, 10, 1e-4);
     EXPECT_NEAR(p.y, 2, 1e-4);
     EXPECT_NEAR(child->GetTransform().LossyScale().x, 2, 1e-6);
 
     child->SetParent(nullptr, true);  // keeps its world placement
-    EXPECT_NEAR(child->GetTransform().localPosition.y, 2, 1e-4);
-    EXPECT_NEAR(child->GetTransform().localScale.x, 2, 1e-5);
+    EXPECT_NEAR(child->GetTransform().LocalPosition().y, 2, 1e-4);
+    EXPECT_NEAR(child->GetTransform().LocalScale().x, 2, 1e-5);
     child->SetParent(parent, false);  // keeps its local values
-    EXPECT_NEAR(child->GetTransform().localPosition.y, 2, 1e-4);
+    EXPECT_NEAR(child->GetTransform().LocalPosition().y, 2, 1e-4);
 }
 
 TEST_F(SceneTest, SetWorldPositionUnderAScaledParent) {
     Object* parent = w.scene().CreateObject("parent");
-    parent->GetTransform().localPosition = {1, 1, 0};
-    parent->GetTransform().localScale = {0.5f, 0.5f, 1};
+    parent->GetTransform().SetLocalPosition({1, 1, 0});
+    parent->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
     Object* child = w.scene().CreateObject("child", parent);
     child->GetTransform().SetPosition({2, 3, 0});
     Vec3 p = child->GetTransform().Position();
     EXPECT_NEAR(p.x, 2, 1e-5);
     EXPECT_NEAR(p.y, 3, 1e-5);
-    EXPECT_NEAR(child->GetTransform().localPosition.x, 2, 1e-5);
+    EXPECT_NEAR(child->GetTransform().LocalPosition().x, 2, 1e-5);
 }
 
 TEST_F(SceneTest, SiblingOrderAndPathLookup) {

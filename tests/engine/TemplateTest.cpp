@@ -82,7 +82,7 @@ TEST_F(TemplateTest, LoadsATreeThatNeverRunsAndCopiesPointAtTheirOwnNodes) {
     EXPECT_EQ(b->GetComponent<Marker>()->target.Get(), b->Find("Slots/B"));
     EXPECT_FALSE(a->Find("Slots/B")->ActiveSelf());
     EXPECT_NEAR(a->Find("Slots/A")->GetTransform().Position().x, -1.0f, 1e-5);  // 1 + 2 × (−1)
-    EXPECT_NEAR(a->Find("Slots/B")->GetTransform().localRotation.ZDegrees(), 90.0f, 1e-3);
+    EXPECT_NEAR(a->Find("Slots/B")->GetTransform().LocalRotation().ZDegrees(), 90.0f, 1e-3);
 }
 
 TEST_F(TemplateTest, MalformedTemplatesAreRefusedWithTheFieldNamed) {

@@ -52,10 +52,12 @@ async function openPage(browser, url, { width = 450, height = 800, dpr = 1, mobi
   page.on('console', (m) => consoleLines.push(m.type() + ': ' + m.text()));
   page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
   if (storage) await page.evaluateOnNewDocument(storage);
-  // No consent form over the game unless asked for: most tests look at the game itself.
+  // No consent form over the game unless asked for: most tests look at the game itself; and the
+  // drawing's safety net on (a frame that changed without the scene saying so stops the game).
   const query = [];
   if (consent) query.push('consent=' + consent);
   if (play) query.push('play=1');
+  query.push('frame-check=1');
   await page.goto(url + (query.length ? (url.includes('?') ? '&' : '?') + query.join('&') : ''), { waitUntil: 'load' });
   return { page, consoleLines };
 }

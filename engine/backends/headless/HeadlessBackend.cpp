@@ -5,6 +5,18 @@ namespace engine {
 HeadlessBackend::HeadlessBackend(Engine& engine, int width, int height, float step)
     : engine_(engine), step_(step) {
     engine_.platform.screen.Set(width, height);
+    if (frames_.Checking()) {
+        engine_.onDraw = [this] {
+            if (!FrameList::HasDrawVersionSource()) return;  // nothing to check against
+            const Screen& screen = engine_.platform.screen;
+            const FrameSize size{screen.width, screen.height, screen.width, screen.height};
+            if (frames_.Prepare(size, 0, false) && frames_.Build(size)) frames_.Drawn(0);
+        };
+    }
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    if (frames_.Checking()) engine_.onDraw = nullptr;
 }
 
 void HeadlessBackend::RunFrames(std::uint64_t frames) {

@@ -2,18 +2,25 @@
 // step (1/60 s unless set). Tests, the driver and the simulator run the game on it.
 //
 // Implements: screen size, frame stepping (N frames or until a time), pointer and back-key input,
-// and optionally a manual wall clock that advances with the frames it runs.
+// and optionally a manual wall clock that advances with the frames it runs. Nothing is drawn;
+// but with the frame list's safety net on (FrameList::CheckingByDefault) and the scene's draw
+// version known, each frame's list is made as a backend would make it, so that a drawn change
+// without a version bump fails here too (the soak, the driver, the tests).
 #pragma once
 
 #include <cstdint>
 
 #include "engine/core/Engine.h"
+#include "engine/render/FrameList.h"
 
 namespace engine {
 
 class HeadlessBackend {
   public:
     explicit HeadlessBackend(Engine& engine, int width = 720, int height = 1280, float step = 1.0f / 60.0f);
+    ~HeadlessBackend();
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
     [[nodiscard]] Engine& GetEngine() const { return engine_; }
     [[nodiscard]] float Step() const { return step_; }
@@ -29,6 +36,9 @@ class HeadlessBackend {
     /// Runs frames for `seconds` more of unscaled time (at least one frame when seconds > 0).
     void RunFor(double seconds);
 
+    /// The list the safety net checks frames with.
+    [[nodiscard]] FrameList& Frames() { return frames_; }
+
     /// A pointer press at a screen pixel (from the bottom-left), seen by the next frame.
     void PointerDown(Vec2 screen) { engine_.input.FeedPointerDown(screen); }
     void PointerUp(Vec2 screen) { engine_.input.FeedPointerUp(screen); }
@@ -38,6 +48,7 @@ class HeadlessBackend {
     Engine& engine_;
     float step_;
     ManualClock* clock_ = nullptr;
+    FrameList frames_;
 };
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 // One frame's drawing as a list of renderer calls, recorded first and replayed after.
 //
-// The drawers (SceneDrawer, UiDrawer) record what they would draw; the backend compares the
-// frame's list with the last one and, when they are the same and no texture was made or dropped
-// in between, leaves the picture on screen as it is instead of drawing it again. A board where
-// nothing moves then costs no drawing at all, which matters most with the software renderer.
+// The drawers (SceneDrawer, UiDrawer) record the calls that replay a frame's list
+// (engine/render/FrameList.h), and the backend makes them. Whether a frame is drawn at all is the
+// frame list's to say (a board where nothing moves costs no drawing); the textures' count of
+// made and dropped ones below is the backend's cache version there.
 //
 // Every call's parameters are stored by value (colour and alpha modulation included), so a
 // replay draws exactly what the recording asked for, whatever state the textures were left in.

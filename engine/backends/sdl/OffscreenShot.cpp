@@ -28,6 +28,7 @@ struct Offscreen {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<SceneDrawer> drawer;
+    FrameList frame;  // built for every picture: nothing is left on screen between them
 
     ~Offscreen() { Release(); }
 
@@ -126,7 +127,8 @@ bool RenderSceneToPng(Engine& engine, const std::string& file, std::string& erro
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    picture.drawer->Draw(box);
+    picture.frame.Build(SceneDrawer::SizeOf(box));
+    picture.drawer->Draw(picture.frame, box);
     SDL_RenderFlush(r);
     if (!WritePng(picture.surface, file, error)) return false;
     width = w;

@@ -6,12 +6,8 @@
 #include <array>
 #include <cmath>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Object.h"
-#include "engine/render/Camera.h"
-#include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteMask.h"
 
 namespace engine {
 namespace {
@@ -76,87 +72,36 @@ float RasterScale(float scale) {
     return table.step.back();
 }
 
-void SceneDrawer::Draw(const Letterbox& box) {
+void SceneDrawer::Draw(const FrameList& frame, const Letterbox& box) {
     own_.Clear();
-    Record(box, own_);
+    Record(frame, box, own_);
     own_.Replay(renderer_);
 }
 
-void SceneDrawer::Record(const Letterbox& box, DrawCommands& out) {
+void SceneDrawer::Record(const FrameList& frame, const Letterbox& box, DrawCommands& out) {
     sprites_ = particles_ = 0;
+    ui_.NextFrame();
     if (box.width <= 0 || box.height <= 0) return;
     out_ = &out;
-    if (const Camera* main = Camera::Main()) {
-        Color c = main->backgroundColor;
-        SDL_Rect all{0, 0, box.width, box.height};
-        out.Fill(all, ToByte(c.r), ToByte(c.g), ToByte(c.b), 255);
+    for (const FrameItem& item : frame.Items()) {
+        switch (item.kind) {
+            case FrameItemKind::Background: {
+                SDL_Rect all{0, 0, box.width, box.height};
+                out.Fill(all, ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b), 255);
+                break;
+            }
+            case FrameItemKind::Sprite:
+                if (DrawSprite(frame, item, box)) ++sprites_;
+                break;
+            case FrameItemKind::Particle:
+                if (DrawSprite(frame, item, box)) ++particles_;
+                break;
+            case FrameItemKind::Ui:
+                ui_.DrawItem(frame.UiOf(item), box, out);
+                break;
+        }
     }
-    Camera::AllCameras(cameras_);
-    ui_.Collect();
-    for (const Camera* camera : cameras_) {
-        DrawCamera(*camera, box);
-        ui_.Draw(camera, cameras_, box, out);
-    }
-    ui_.Draw(nullptr, cameras_, box, out);
     out_ = nullptr;
-}
-
-void SceneDrawer::DrawCamera(const Camera& camera, const Letterbox& box) {
-    queue_.Collect(camera);
-    view_ = camera.ScreenMapping();
-
-    // The effects this camera sees, by sorting order; insertion sort keeps equal orders in list
-    // order without the buffer std::stable_sort would allocate.
-    effects_.clear();
-    const Scene* scene = &camera.GetScene();
-    for (const ParticleEffect* e : ParticleEffect::Live()) {
-        if (&e->GetScene() != scene || e->ParticleCount() == 0 || !camera.SeesLayer(e->Owner().Layer()))
-            continue;
-        effects_.push_back(e);
-        for (std::size_t i = effects_.size() - 1;
-             i > 0 && effects_[i - 1]->settings.sortingOrder > e->settings.sortingOrder; --i)
-            std::swap(effects_[i - 1], effects_[i]);
-    }
-
-    std::size_t nextEffect = 0;
-    for (const RenderItem& item : queue_) {
-        while (nextEffect < effects_.size() &&
-               effects_[nextEffect]->settings.sortingOrder < item.sortingOrder)
-            DrawEffect(*effects_[nextEffect++], box);
-        MaskOutline outline;
-        if (item.mask) outline = OutlineOf(item, box);
-        if (DrawSprite(*item.sprite, box, item.position, item.size, item.pivot, item.rotation, item.color,
-                       item.flipX, item.flipY, item.mask ? &outline : nullptr))
-            ++sprites_;
-    }
-    while (nextEffect < effects_.size()) DrawEffect(*effects_[nextEffect++], box);
-}
-
-SceneDrawer::MaskOutline SceneDrawer::OutlineOf(const RenderItem& item, const Letterbox& box) const {
-    MaskOutline outline;
-    const Transform::Pose& pose = item.maskPose;
-    const float sx = static_cast<float>(box.width) / static_cast<float>(box.logicalWidth);
-    const float sy = static_cast<float>(box.height) / static_cast<float>(box.logicalHeight);
-    for (const Vec2& p : item.mask->Points()) {
-        if (outline.count == outline.points.size()) break;
-        Vec3 world = pose.position + pose.rotation.Rotate(Vec3::Scale(pose.scale, Vec3(p)));
-        Vec2 screen = view_.ToScreen(world);
-        outline.points[outline.count++] = {screen.x * sx,
-                                           (static_cast<float>(box.logicalHeight) - screen.y) * sy};
-    }
-    return outline;
-}
-
-void SceneDrawer::DrawEffect(const ParticleEffect& effect, const Letterbox& box) {
-    const Sprite* sprite = SpriteLibrary::Find(effect.settings.sprite);
-    if (!sprite) return;
-    // A particle's size is its width; the sprite's own proportions give the height.
-    float aspect = sprite->width > 0 ? sprite->height / sprite->width : 1.0f;
-    for (const Particle& p : effect.Particles()) {
-        if (DrawSprite(*sprite, box, effect.WorldPosition(p), {p.size, p.size * aspect}, {0.5f, 0.5f},
-                       p.rotation, p.color, false, false))
-            ++particles_;
-    }
 }
 
 bool SceneDrawer::DrawUpright(SDL_Texture* texture, bool opaque, const SDL_FRect& dst, const Letterbox& box,
@@ -188,17 +133,9 @@ bool SceneDrawer::DrawUpright(SDL_Texture* texture, bool opaque, const SDL_FRect
     return true;
 }
 
-bool SceneDrawer::DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 position, Vec2 size, Vec2 pivot,
-                             float rotation, Color color, bool flipX, bool flipY, const MaskOutline* mask) {
-    if (!(color.a > 0)) return false;
-    const Vec2 half = view_.half;
-    if (!(half.x > 0 && half.y > 0)) return false;
-    float pixelsPerUnitX = static_cast<float>(box.width) / (2.0f * half.x);
-    float pixelsPerUnitY = static_cast<float>(box.height) / (2.0f * half.y);
-    float w = size.x * pixelsPerUnitX;
-    float h = size.y * pixelsPerUnitY;
-    if (!(w >= 0.05f && h >= 0.05f)) return false;  // also drops not-a-number sizes
-
+bool SceneDrawer::DrawSprite(const FrameList& frame, const FrameItem& item, const Letterbox& box) {
+    const Sprite& sprite = *item.sprite;
+    const float w = item.w, h = item.h;
     int texW = 0, texH = 0;
     if (sprite.width > 0 && sprite.height > 0) {
         float r = RasterScale(std::max(w / sprite.width, h / sprite.height));
@@ -212,30 +149,25 @@ bool SceneDrawer::DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 po
     SDL_Texture* texture = textures_.Get(sprite.file, texW, texH, &opaque);
     if (!texture) return false;
 
-    // The pivot's place in the picture (y down), then the rectangle around it. A flip mirrors the
-    // image about its pivot, so the pivot's place in the rectangle is mirrored too.
-    Vec2 screen = view_.ToScreen(position);
-    float px = (flipX ? 1.0f - pivot.x : pivot.x) * w;
-    float py = (1.0f - (flipY ? 1.0f - pivot.y : pivot.y)) * h;
-    float sx = static_cast<float>(box.width) / static_cast<float>(box.logicalWidth);
-    float sy = static_cast<float>(box.height) / static_cast<float>(box.logicalHeight);
-    SDL_FRect dst{screen.x * sx - px, (static_cast<float>(box.logicalHeight) - screen.y) * sy - py, w, h};
-    SDL_FPoint centre{px, py};
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-
+    SDL_FRect dst{item.x, item.y, w, h};
+    SDL_FPoint centre{item.cx, item.cy};
+    int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
+    const Color& color = item.color;
     SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    if (mask) return DrawMasked(texture, dst, centre, rotation, flipX, flipY, tint, *mask);
-    if (rotation == 0.0f && flip == 0 && DrawUpright(texture, opaque, dst, box, tint)) return true;
+    if (item.maskCount > 0)
+        return DrawMasked(texture, dst, centre, item.rotation, item.flipX, item.flipY, tint,
+                          frame.MaskPoints(item), item.maskCount);
+    if (item.rotation == 0.0f && flip == 0 && DrawUpright(texture, opaque, dst, box, tint)) return true;
     // The world turns counter-clockwise with y up; SDL turns clockwise with y down.
-    out_->CopyEx(texture, nullptr, dst, -static_cast<double>(rotation), &centre, flip, tint.r, tint.g, tint.b,
-                 tint.a);
+    out_->CopyEx(texture, nullptr, dst, -static_cast<double>(item.rotation), &centre, flip, tint.r, tint.g,
+                 tint.b, tint.a);
     return true;
 }
 
 bool SceneDrawer::DrawMasked(SDL_Texture* texture, const SDL_FRect& dst, const SDL_FPoint& centre,
-                             float rotation, bool flipX, bool flipY, const SDL_Color& tint,
-                             const MaskOutline& mask) {
-    if (mask.count < 3) return false;
+                             float rotation, bool flipX, bool flipY, const SDL_Color& tint, const Vec2* mask,
+                             std::size_t maskCount) {
+    if (maskCount < 3) return false;
     // The rectangle's corners, turned as SDL would turn it (clockwise on screen by -rotation,
     // about `centre`): the top-left one and the steps to the top-right and bottom-left ones.
     const float radians = -rotation * 3.14159265358979f / 180.0f;
@@ -254,7 +186,7 @@ bool SceneDrawer::DrawMasked(SDL_Texture* texture, const SDL_FRect& dst, const S
     poly[1] = topLeft + across;
     poly[2] = topLeft + across + down;
     poly[3] = topLeft + down;
-    std::size_t n = CutToShape(poly, 4, mask.points.data(), mask.count);
+    std::size_t n = CutToShape(poly, 4, mask, maskCount);
     if (n < 3) return false;
 
     // Corners on whole pixels, each with the texel that lies there: the software renderer puts

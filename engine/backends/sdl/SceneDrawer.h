@@ -1,14 +1,12 @@
-// Draws what the scene's cameras see into the letterboxed picture: the main camera's background
-// colour, then for each camera (by depth) its sprites from the RenderQueue with the particle
-// effects it sees woven in by sorting order (an effect is drawn after the sprites of its own
-// order and before those of higher orders), then the UI canvases that render through that
-// camera (UiDrawer.h); last the overlay canvases.
+// Replays a frame's list (engine/render/FrameList.h: what the cameras and the UI show, in order,
+// already placed in output pixels) as SDL renderer calls into the letterboxed picture: the
+// background colour, the sprites and particles, and the UI items (UiDrawer.h).
 //
-// World units become pixels through each camera's view: its orthographic size spans the
-// picture's height. Sprites are tinted (colour and alpha modulation), rotated about their pivot
-// and mirrored by their flips. A sprite cut to a mask (SpriteMask.h) is drawn as the part of its
-// rectangle inside the mask's shape, a fan of triangles. Every list is kept between frames, so a
-// steady scene draws without allocating.
+// Sprites are drawn from textures rasterised at a step of their size (RasterScale), tinted
+// (colour and alpha modulation), rotated about their pivot and mirrored by their flips; an
+// upright one is copied only where it lands in the picture. A sprite cut to a mask
+// (SpriteMask.h) is drawn as the part of its rectangle inside the mask's outline, a fan of
+// triangles. Every list is kept between frames, so a steady scene draws without allocating.
 #pragma once
 
 #include <array>
@@ -19,9 +17,7 @@
 #include "engine/backends/sdl/Letterbox.h"
 #include "engine/backends/sdl/TextureCache.h"
 #include "engine/backends/sdl/UiDrawer.h"
-#include "engine/render/Camera.h"
-#include "engine/render/RenderQueue.h"
-#include "engine/render/SpriteMask.h"
+#include "engine/render/FrameList.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -31,7 +27,6 @@ struct SDL_Color;
 
 namespace engine {
 
-class ParticleEffect;
 struct Sprite;
 
 /// How much larger than its file an SVG is rasterised to be drawn `scale` times its file size:
@@ -44,11 +39,15 @@ class SceneDrawer {
     SceneDrawer(SDL_Renderer* renderer, TextureCache& textures)
         : renderer_(renderer), textures_(textures), ui_(renderer, textures) {}
 
-    /// Draws the current engine's scene into the renderer's viewport, which shows the picture
-    /// `box` (output pixels).
-    void Draw(const Letterbox& box);
+    /// The size of the list to build for the picture `box`.
+    [[nodiscard]] static FrameSize SizeOf(const Letterbox& box) {
+        return {box.width, box.height, box.logicalWidth, box.logicalHeight};
+    }
+    /// Draws `frame` (built for SizeOf(box)) into the renderer's viewport, which shows the
+    /// picture `box` (output pixels).
+    void Draw(const FrameList& frame, const Letterbox& box);
     /// Records into `out` (after what it holds) the calls that Draw would make.
-    void Record(const Letterbox& box, DrawCommands& out);
+    void Record(const FrameList& frame, const Letterbox& box, DrawCommands& out);
 
     /// Sprites, particles and UI items drawn by the last Draw.
     [[nodiscard]] std::size_t SpritesDrawn() const { return sprites_; }
@@ -57,20 +56,9 @@ class SceneDrawer {
     [[nodiscard]] UiDrawer& Ui() { return ui_; }
 
   private:
-    /// A mask's shape in output pixels.
-    struct MaskOutline {
-        std::array<Vec2, SpriteMask::kMaxPoints> points{};
-        std::size_t count = 0;
-    };
-    void DrawCamera(const Camera& camera, const Letterbox& box);
-    /// The shape of `item`'s mask as the camera being drawn sees it.
-    [[nodiscard]] MaskOutline OutlineOf(const RenderItem& item, const Letterbox& box) const;
-    void DrawEffect(const ParticleEffect& effect, const Letterbox& box);
-    /// Draws `sprite` with its pivot at world `position`, `size` world units large, as the camera
-    /// being drawn sees it, only inside `mask` when one is given; false when nothing was drawn
-    /// (invisible, too small, no texture, or wholly outside the mask).
-    bool DrawSprite(const Sprite& sprite, const Letterbox& box, Vec3 position, Vec2 size, Vec2 pivot,
-                    float rotation, Color color, bool flipX, bool flipY, const MaskOutline* mask = nullptr);
+    /// Draws a sprite or particle of `frame`, only inside its mask when it has one; false when
+    /// nothing was drawn (no texture, or wholly outside the mask).
+    bool DrawSprite(const FrameList& frame, const FrameItem& item, const Letterbox& box);
 
     /// Copies an unturned, unmirrored sprite's texture to `dst` (output pixels), only the part
     /// inside the picture, tinted by `tint`; false when the texture's size cannot be had (the
@@ -81,17 +69,13 @@ class SceneDrawer {
     /// Draws the part of the rectangle `dst` (turned and mirrored as DrawSprite's) inside `mask`
     /// as a fan of triangles; false when none of it is inside.
     bool DrawMasked(SDL_Texture* texture, const SDL_FRect& dst, const SDL_FPoint& centre, float rotation,
-                    bool flipX, bool flipY, const SDL_Color& tint, const MaskOutline& mask);
+                    bool flipX, bool flipY, const SDL_Color& tint, const Vec2* mask, std::size_t maskCount);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     UiDrawer ui_;
-    RenderQueue queue_;
-    Camera::ScreenMap view_;       // the camera being drawn
     DrawCommands own_;             // what Draw records and replays
     DrawCommands* out_ = nullptr;  // where the current recording goes
-    std::vector<Camera*> cameras_;
-    std::vector<const ParticleEffect*> effects_;
     std::size_t sprites_ = 0;
     std::size_t particles_ = 0;
 };

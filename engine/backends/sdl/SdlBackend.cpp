@@ -29,13 +29,14 @@ struct SdlBackend::Impl {
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<SceneDrawer> drawer;
 
-    // The picture: this frame's calls and the last frame's. When they are the same, and no
-    // texture was made or dropped since, the picture on screen is left as it is.
+    // The picture: the frame's list (which says whether anything moved since the last one) and
+    // the calls it was last drawn with. When the list is the same, and no texture was made or
+    // dropped since, the picture on screen is left as it is.
+    FrameList frameList;
     DrawCommands frame;
-    DrawCommands last;
+    Letterbox drawnBox;           // where the last picture was drawn in the output
     bool redrawNeeded = true;     // no picture yet, or the window may have lost it (uncovered, restored)
     bool pictureChanged = false;  // drawn since the last present
-    std::uint64_t lastTextureChanges = 0;
     std::uint64_t framesDrawn = 0;
 
     Letterbox windowBox;
@@ -326,6 +327,13 @@ void SdlBackend::Impl::ApplyPlatform() {
 }
 
 void SdlBackend::Impl::Draw(bool force) {
+    const bool moved = outputBox.x != drawnBox.x || outputBox.y != drawnBox.y ||
+                       outputBox.width != drawnBox.width || outputBox.height != drawnBox.height;
+    const FrameSize size = SceneDrawer::SizeOf(outputBox);
+    if (!frameList.Prepare(size, TexturesMadeOrDropped(), force || redrawNeeded || moved)) return;
+    const bool changed = frameList.Build(size);
+    redrawNeeded = false;
+    if (!changed) return;
     frame.Clear();
     frame.SetViewport(nullptr);
     frame.ClearTo(0, 0, 0, 255);
@@ -333,20 +341,14 @@ void SdlBackend::Impl::Draw(bool force) {
     frame.SetViewport(&picture);
     SDL_Rect clip{0, 0, outputBox.width, outputBox.height};
     frame.SetClip(&clip);
-    drawer->Record(outputBox, frame);
+    drawer->Record(frameList, outputBox, frame);
     frame.SetClip(nullptr);
     frame.SetViewport(nullptr);
-
-    std::uint64_t textureChanges = TexturesMadeOrDropped();
-    bool same = !force && !redrawNeeded && textureChanges == lastTextureChanges && frame == last;
-    if (!same) {
-        frame.Replay(renderer);
-        pictureChanged = true;
-        ++framesDrawn;
-    }
-    std::swap(frame, last);
-    lastTextureChanges = textureChanges;
-    redrawNeeded = false;
+    frame.Replay(renderer);
+    pictureChanged = true;
+    ++framesDrawn;
+    drawnBox = outputBox;
+    frameList.Drawn(TexturesMadeOrDropped());
 }
 
 void SdlBackend::Impl::Present() {
@@ -506,6 +508,9 @@ TextureCache* SdlBackend::Textures() const {
 }
 SceneDrawer* SdlBackend::Drawer() const {
     return impl_->drawer.get();
+}
+FrameList& SdlBackend::Frames() const {
+    return impl_->frameList;
 }
 std::size_t SdlBackend::SpritesDrawn() const {
     return impl_->drawer ? impl_->drawer->SpritesDrawn() : 0;

@@ -7,9 +7,9 @@
 //   logical one, whatever the window's size;
 // - the frame loop: events, one engine frame (Engine::RunFrame) standing for the real time
 //   since the last (at most kMaxFrameStep), drawing in the engine's draw step, presenting with
-//   vsync, and waiting for Platform::targetFrameRate when vsync does not hold it; the drawing
-//   is recorded first (DrawCommands.h) and, when it is the same as the last frame's, neither
-//   made nor presented: the picture on screen is already right;
+//   vsync, and waiting for Platform::targetFrameRate when vsync does not hold it; the frame's
+//   list (engine/render/FrameList.h) says whether anything drawn moved, and when nothing did,
+//   no drawing call is made and nothing is presented: the picture on screen is already right;
 // - drawing (SceneDrawer.h): the main camera's background colour, then every camera's sprites
 //   and particles and the UI canvases it renders, then the overlay UI (UiDrawer.h), from
 //   textures loaded once per file and size (TextureCache.h) and texts made once (TextCache.h);
@@ -37,6 +37,7 @@ struct SDL_Renderer;
 namespace engine {
 
 class Fonts;
+class FrameList;
 class SceneDrawer;
 class TextureCache;
 
@@ -96,6 +97,8 @@ class SdlBackend {
     /// The sprite textures and the drawing (none when the backend did not start).
     [[nodiscard]] TextureCache* Textures() const;
     [[nodiscard]] SceneDrawer* Drawer() const;
+    /// The frame's list the drawing replays (the safety net is set on it).
+    [[nodiscard]] FrameList& Frames() const;
     /// Sprites, particles and UI items drawn by the last drawing.
     [[nodiscard]] std::size_t SpritesDrawn() const;
     [[nodiscard]] std::size_t ParticlesDrawn() const;

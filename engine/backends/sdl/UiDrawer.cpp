@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "engine/backends/sdl/SceneDrawer.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -44,18 +43,6 @@ struct UiFrame {
         return {rx * sx, (height - ry) * sy};
     }
 };
-
-namespace {
-
-// The output-pixel rectangle of a logical one (y up), for clipping.
-SDL_Rect ToClip(const UiRect& r, const UiFrame& f) {
-    float left = std::floor(r.x * f.sx), right = std::ceil(r.XMax() * f.sx);
-    float top = std::floor((f.height - r.YMax()) * f.sy), bottom = std::ceil((f.height - r.y) * f.sy);
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-            static_cast<int>(bottom - top)};
-}
-
-}  // namespace
 
 UiDrawer::~UiDrawer() {
     if (white_) {
@@ -129,58 +116,22 @@ void UiDrawer::SetFonts(Fonts* fonts) {
     texts_ = fonts ? std::make_unique<TextCache>(renderer_, *fonts) : nullptr;
 }
 
-void UiDrawer::Collect() {
-    list_.Collect();
+void UiDrawer::NextFrame() {
     drawn_ = 0;
     if (texts_) texts_->NextFrame();
 }
 
-void UiDrawer::Draw(const Camera* camera, const std::vector<Camera*>& liveCameras, const Letterbox& box,
-                    DrawCommands& out) {
+void UiDrawer::DrawItem(const FrameUi& ui, const Letterbox& box, DrawCommands& out) {
     out_ = &out;
-    for (std::size_t i = 0; i < list_.size(); ++i) {
-        const Camera* c = list_[i].camera;
-        bool mine = camera ? c == camera
-                           : !c || std::find(liveCameras.begin(), liveCameras.end(), c) == liveCameras.end();
-        if (mine) DrawItem(i, box);
-    }
-    out_ = nullptr;
-}
-
-void UiDrawer::DrawItem(std::size_t index, const Letterbox& box) {
-    const UiDrawItem& item = list_[index];
-    if (item.maskShape && !item.showMaskShape) return;
-    if (!(item.color.a > 0)) return;
-
-    // Where the item may draw: its clip rectangle and, inside masks, every mask's rectangle.
-    bool clipped = item.clipped;
-    UiRect clip = item.clipRect;
-    const UiRect* cutOut = nullptr;
-    if (item.stencilCompare == StencilCompare::Equal) {
-        // Mask shapes come before what they mask, so the walk out through the masks ends.
-        for (int m = item.maskIndex; m >= 0 && m < static_cast<int>(index);) {
-            clip = clipped ? UiRect::Intersect(clip, list_[m].rect) : list_[m].rect;
-            clipped = true;
-            int outer = list_[m].maskIndex;
-            if (outer >= m) break;
-            m = outer;
-        }
-    } else if (item.stencilCompare == StencilCompare::NotEqual && item.maskIndex >= 0 &&
-               static_cast<std::size_t>(item.maskIndex) < list_.size()) {
-        cutOut = &list_[item.maskIndex].rect;
-    }
-    UiFrame f(item, box);
-    if (clipped) {
-        SDL_Rect r = ToClip(clip, f);
-        SDL_Rect all{0, 0, box.width, box.height};
-        SDL_Rect both;
-        if (!SDL_IntersectRect(&r, &all, &both)) return;
-        out_->SetClip(&both);
+    const UiDrawItem& item = ui.item;
+    if (ui.clipped) {
+        SDL_Rect r{ui.clip[0], ui.clip[1], ui.clip[2], ui.clip[3]};
+        out_->SetClip(&r);
     }
     bool drawn = false;
     switch (item.kind) {
         case UiDrawKind::Image:
-            drawn = DrawImage(item, box, cutOut);
+            drawn = DrawImage(item, box, ui.cutOut ? &ui.cutOutRect : nullptr);
             break;
         case UiDrawKind::RawImage:
             drawn = DrawRawImage(item, box);
@@ -189,10 +140,11 @@ void UiDrawer::DrawItem(std::size_t index, const Letterbox& box) {
             drawn = DrawText(item, box);
             break;
     }
-    if (clipped) {
+    if (ui.clipped) {
         SDL_Rect all{0, 0, box.width, box.height};
         out_->SetClip(&all);
     }
+    out_ = nullptr;
     if (drawn) ++drawn_;
 }
 

@@ -1,13 +1,10 @@
-// Draws the UI toolkit's draw list (engine/ui/UiDrawList.h) with SDL's renderer: images (whole
-// or filled as a fan of triangles), plain rectangles for images without a sprite, raw images
-// with their UV rectangle (tiled where it repeats), texts from the TextCache (in their family
-// and style, an outline first where they have one), each turned about its pivot and tinted by
-// its final colour.
-//
-// Clipping: a clipped item is drawn inside its clip rectangle only. Masks are taken as their
-// shape's rectangle: an item drawn inside its masks (Equal) is clipped to the masks' rectangles;
-// a cut-out (NotEqual) that is not turned is drawn as its rectangle minus the mask's, in up to
-// four pieces. A mask's shape shows only when its mask says so.
+// Draws the UI items of a frame's list (engine/render/FrameList.h, with their masks already
+// resolved into a clip rectangle or a cut-out) with SDL's renderer: images (whole or filled as a
+// fan of triangles), plain rectangles for images without a sprite, raw images with their UV
+// rectangle (tiled where it repeats), texts from the TextCache (in their family and style, an
+// outline first where they have one), each turned about its pivot and tinted by its final
+// colour. A clipped item is drawn inside its clip rectangle only; a cut-out that is not turned
+// is drawn as its rectangle minus the mask's, in up to four pieces.
 #pragma once
 
 #include <cstddef>
@@ -18,14 +15,13 @@
 #include "engine/backends/sdl/Letterbox.h"
 #include "engine/backends/sdl/TextCache.h"
 #include "engine/backends/sdl/TextureCache.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/FrameList.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace engine {
 
-class Camera;
 struct Sprite;
 struct UiFrame;
 
@@ -42,20 +38,16 @@ class UiDrawer {
 
     /// Gives texts their fonts (not owned); without fonts, texts are not drawn.
     void SetFonts(Fonts* fonts);
-    /// Lays the UI out for this frame; call once before the Draw calls of a frame.
-    void Collect();
-    /// Records into `out` the drawing of the items whose canvas renders through `camera`; with
-    /// none, the overlay items and those whose camera is not among `liveCameras`.
-    void Draw(const Camera* camera, const std::vector<Camera*>& liveCameras, const Letterbox& box,
-              DrawCommands& out);
+    /// Starts a frame's drawing: the counts start again and unused texts may go.
+    void NextFrame();
+    /// Records into `out` the drawing of one UI item of a frame's list.
+    void DrawItem(const FrameUi& ui, const Letterbox& box, DrawCommands& out);
 
-    /// Items drawn since the last Collect.
+    /// Items drawn since the last NextFrame.
     [[nodiscard]] std::size_t ItemsDrawn() const { return drawn_; }
-    [[nodiscard]] const UiDrawList& List() const { return list_; }
     [[nodiscard]] TextCache* Texts() const { return texts_.get(); }
 
   private:
-    void DrawItem(std::size_t index, const Letterbox& box);
     bool DrawImage(const UiDrawItem& item, const Letterbox& box, const UiRect* cutOut);
     bool DrawRawImage(const UiDrawItem& item, const Letterbox& box);
     bool DrawText(const UiDrawItem& item, const Letterbox& box);
@@ -69,7 +61,6 @@ class UiDrawer {
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     std::unique_ptr<TextCache> texts_;
-    UiDrawList list_;
     SDL_Texture* white_ = nullptr;  // one white pixel: plain rectangles are it tinted
     DrawCommands* out_ = nullptr;   // where the current Draw records
     std::size_t drawn_ = 0;

@@ -19,6 +19,7 @@ double engine_web_now();
 int engine_web_can_vibrate();
 void engine_web_vibrate(const int* pattern, int count);
 void engine_web_persist_storage();
+int engine_web_frame_check();
 }
 
 namespace engine {
@@ -55,6 +56,7 @@ WebBackend::WebBackend(Engine& engine, WebOptions options) : engine_(engine), op
             engine_web_vibrate(ms.data(), static_cast<int>(n));
         };
     }
+    if (engine_web_frame_check() != 0) frameList_.SetChecking(true);
 }
 
 void WebBackend::AskPersistentStorage() {
@@ -112,15 +114,14 @@ void WebBackend::Draw() {
 
 void WebBackend::DrawIfChanged(bool always) {
     if (!sized_) return;
-    drawer_.Record(canvasWidth_, canvasHeight_, options_.logicalWidth, options_.logicalHeight);
+    const FrameSize size{canvasWidth_, canvasHeight_, options_.logicalWidth, options_.logicalHeight};
+    if (!frameList_.Prepare(size, imagesArrived_, always)) return;  // nothing moved: nothing to do
+    if (!frameList_.Build(size)) return;
+    drawer_.Record(frameList_);
     std::size_t first = 0;
     for (std::size_t n = drawer_.TakeNewImages(first), i = first; i < first + n; ++i)
         engine_web_image(static_cast<int>(i), drawer_.Images()[i].c_str());
-    const bool same = !imagesArrived_ && drawer_.Calls() == lastCalls_ && drawer_.Texts() == lastTexts_;
-    if (same && !always) return;
-    imagesArrived_ = false;
-    lastCalls_ = drawer_.Calls();  // copies into storage kept between frames
-    lastTexts_ = drawer_.Texts();
+    frameList_.Drawn(imagesArrived_);
     engine_web_draw(drawer_.Calls().data(), static_cast<int>(drawer_.Calls().size()), drawer_.Texts().data(),
                     static_cast<int>(drawer_.Texts().size()));
     ++drawn_;

@@ -10,14 +10,16 @@
 //   address bar coming and going; a phone on its side pauses the game under a "turn" card;
 // - the frame loop on requestAnimationFrame: one engine frame (Engine::RunFrame) standing for the
 //   real time since the last (at most kMaxFrameStep), none while in the background; frames come
-//   no faster than Platform::targetFrameRate; the drawing is recorded (WebDrawer.h) and, when it
-//   is the same as the last frame's and no image arrived since, not drawn again;
+//   no faster than Platform::targetFrameRate; the frame's list (engine/render/FrameList.h) says
+//   whether anything drawn moved or an image arrived, and only then is the drawing recorded
+//   (WebDrawer.h) and handed to the page;
 // - input: the first touch, or the left mouse button, as the pointer; Escape and the browser's
 //   back (a history entry kept for it) as the back key; no scrolling or zooming of the page;
 // - life cycle: the page hidden → Engine::SetPaused(true) (the game saves and goes to the
 //   background), shown → SetPaused(false); pagehide → Engine::Quit;
 // - Platform: the URL opener opens a new tab; reachability answers navigator.onLine; the
 //   vibrator is navigator.vibrate where the browser has it (none elsewhere).
+// - the drawing's safety net (FrameList.h) when the page's address asks for it: frame-check=1.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +61,7 @@ class WebBackend {
     [[nodiscard]] std::uint64_t FramesRun() const { return frames_; }
     [[nodiscard]] std::uint64_t FramesDrawn() const { return drawn_; }
     [[nodiscard]] const WebDrawer& Drawer() const { return drawer_; }
+    [[nodiscard]] FrameList& Frames() { return frameList_; }
     /// Milliseconds of script the last frame took (the engine's frame and its drawing).
     [[nodiscard]] double LastFrameMs() const { return lastFrameMs_; }
 
@@ -69,7 +72,7 @@ class WebBackend {
     void Back();
     void Visibility(bool hidden);
     void PageHide();
-    void ImagesArrived() { imagesArrived_ = true; }
+    void ImagesArrived() { ++imagesArrived_; }
 
     /// Whether the page says the internet can be reached (navigator.onLine).
     [[nodiscard]] static bool PageOnline();
@@ -84,14 +87,13 @@ class WebBackend {
 
     Engine& engine_;
     WebOptions options_;
+    FrameList frameList_;
     WebDrawer drawer_;
-    std::vector<float> lastCalls_;
-    std::string lastTexts_;
     int canvasWidth_ = 0, canvasHeight_ = 0;
     double lastMs_ = -1;
     double lastFrameMs_ = 0;
     std::uint64_t frames_ = 0, drawn_ = 0;
-    bool imagesArrived_ = false;
+    std::uint64_t imagesArrived_ = 0;  // the page's image cache version
     bool sized_ = false;
     bool quit_ = false;
 };

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Object.h"
 #include "engine/data/Template.h"
-#include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {
@@ -47,141 +43,68 @@ std::size_t WebDrawer::TakeNewImages(std::size_t& first) {
     return count;
 }
 
-void WebDrawer::Record(int width, int height, int logicalWidth, int logicalHeight) {
+void WebDrawer::Record(const FrameList& frame) {
     calls_.clear();
     text_.clear();
     sprites_ = particles_ = uiItems_ = 0;
-    if (width <= 0 || height <= 0 || logicalWidth <= 0 || logicalHeight <= 0) return;
-    box_.width = static_cast<float>(width);
-    box_.height = static_cast<float>(height);
-    box_.sx = box_.width / static_cast<float>(logicalWidth);
-    box_.sy = box_.height / static_cast<float>(logicalHeight);
-    box_.logicalHeight = static_cast<float>(logicalHeight);
-    if (const Camera* main = Camera::Main()) {
-        const Color c = main->backgroundColor;
-        Put(WebOp::Fill, {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), 1, 0, 0, box_.width, box_.height});
+    const FrameSize& size = frame.Size();
+    if (size.width <= 0 || size.height <= 0 || size.logicalWidth <= 0 || size.logicalHeight <= 0) return;
+    box_.width = static_cast<float>(size.width);
+    box_.height = static_cast<float>(size.height);
+    box_.sx = box_.width / static_cast<float>(size.logicalWidth);
+    box_.sy = box_.height / static_cast<float>(size.logicalHeight);
+    box_.logicalHeight = static_cast<float>(size.logicalHeight);
+    for (const FrameItem& item : frame.Items()) {
+        switch (item.kind) {
+            case FrameItemKind::Background: {
+                const Color c = item.color;
+                Put(WebOp::Fill,
+                    {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), 1, 0, 0, box_.width, box_.height});
+                break;
+            }
+            case FrameItemKind::Sprite:
+                if (DrawSprite(frame, item)) ++sprites_;
+                break;
+            case FrameItemKind::Particle:
+                if (DrawSprite(frame, item)) ++particles_;
+                break;
+            case FrameItemKind::Ui:
+                DrawUiItem(frame.UiOf(item));
+                break;
+        }
     }
-    Camera::AllCameras(cameras_);
-    list_.Collect();
-    for (const Camera* camera : cameras_) {
-        DrawCamera(*camera);
-        DrawUi(camera);
-    }
-    DrawUi(nullptr);
 }
 
-void WebDrawer::DrawCamera(const Camera& camera) {
-    queue_.Collect(camera);
-    view_ = camera.ScreenMapping();
-    // The effects this camera sees, by sorting order (insertion sort: equal orders keep their
-    // list order and nothing is allocated).
-    effects_.clear();
-    const Scene* scene = &camera.GetScene();
-    for (const ParticleEffect* e : ParticleEffect::Live()) {
-        if (&e->GetScene() != scene || e->ParticleCount() == 0 || !camera.SeesLayer(e->Owner().Layer()))
-            continue;
-        effects_.push_back(e);
-        for (std::size_t i = effects_.size() - 1;
-             i > 0 && effects_[i - 1]->settings.sortingOrder > e->settings.sortingOrder; --i)
-            std::swap(effects_[i - 1], effects_[i]);
-    }
-    auto drawEffect = [this](const ParticleEffect& effect) {
-        const Sprite* sprite = SpriteLibrary::Find(effect.settings.sprite);
-        if (!sprite) return;
-        const float aspect = sprite->width > 0 ? sprite->height / sprite->width : 1.0f;
-        for (const Particle& p : effect.Particles())
-            if (DrawSprite(*sprite, effect.WorldPosition(p), {p.size, p.size * aspect}, {0.5f, 0.5f},
-                           p.rotation, p.color, false, false, nullptr))
-                ++particles_;
-    };
-    std::size_t next = 0;
-    for (const RenderItem& item : queue_) {
-        while (next < effects_.size() && effects_[next]->settings.sortingOrder < item.sortingOrder)
-            drawEffect(*effects_[next++]);
-        if (DrawSprite(*item.sprite, item.position, item.size, item.pivot, item.rotation, item.color,
-                       item.flipX, item.flipY, item.mask ? &item : nullptr))
-            ++sprites_;
-    }
-    while (next < effects_.size()) drawEffect(*effects_[next++]);
-}
-
-bool WebDrawer::DrawSprite(const Sprite& sprite, Vec3 position, Vec2 size, Vec2 pivot, float rotation,
-                           Color color, bool flipX, bool flipY, const RenderItem* masked) {
-    if (!(color.a > 0)) return false;
-    const Vec2 half = view_.half;
-    if (!(half.x > 0 && half.y > 0)) return false;
-    const float w = size.x * box_.width / (2.0f * half.x);
-    const float h = size.y * box_.height / (2.0f * half.y);
-    if (!(w >= 0.05f && h >= 0.05f)) return false;
-    const int image = ImageId(sprite.file);
+bool WebDrawer::DrawSprite(const FrameList& frame, const FrameItem& item) {
+    const int image = ImageId(item.sprite->file);
     if (image < 0) return false;
-    // The pivot's place in the picture (y down), then the rectangle around it; a flip mirrors
-    // the image about its pivot, so the pivot's place in the rectangle is mirrored too.
-    const Vec2 screen = view_.ToScreen(position);
-    const float px = (flipX ? 1.0f - pivot.x : pivot.x) * w;
-    const float py = (1.0f - (flipY ? 1.0f - pivot.y : pivot.y)) * h;
-    const float x = screen.x * box_.sx - px, y = (box_.logicalHeight - screen.y) * box_.sy - py;
-    if (masked) {
-        const Transform::Pose& pose = masked->maskPose;
-        const auto& points = masked->mask->Points();
-        if (points.size() < 3) return false;
+    if (item.maskCount > 0) {
+        const Vec2* points = frame.MaskPoints(item);
         calls_.push_back(static_cast<float>(WebOp::Shape));
-        calls_.push_back(static_cast<float>(1 + 2 * points.size()));
-        calls_.push_back(static_cast<float>(points.size()));
-        for (const Vec2& p : points) {
-            const Vec3 world = pose.position + pose.rotation.Rotate(Vec3::Scale(pose.scale, Vec3(p)));
-            const Vec2 s = view_.ToScreen(world);
-            calls_.push_back(s.x * box_.sx);
-            calls_.push_back((box_.logicalHeight - s.y) * box_.sy);
+        calls_.push_back(static_cast<float>(1 + 2 * item.maskCount));
+        calls_.push_back(static_cast<float>(item.maskCount));
+        for (std::uint32_t i = 0; i < item.maskCount; ++i) {
+            calls_.push_back(points[i].x);
+            calls_.push_back(points[i].y);
         }
     }
     // The world turns counter-clockwise with y up; the canvas turns clockwise with y down.
-    Put(WebOp::Image,
-        {static_cast<float>(image), Clamp01(color.r), Clamp01(color.g), Clamp01(color.b), Clamp01(color.a), x,
-         y, w, h, -rotation, px, py, static_cast<float>((flipX ? 1 : 0) | (flipY ? 2 : 0)), 0, 0, 1, 1});
+    const Color& color = item.color;
+    Put(WebOp::Image, {static_cast<float>(image), Clamp01(color.r), Clamp01(color.g), Clamp01(color.b),
+                       Clamp01(color.a), item.x, item.y, item.w, item.h, -item.rotation, item.cx, item.cy,
+                       static_cast<float>((item.flipX ? 1 : 0) | (item.flipY ? 2 : 0)), 0, 0, 1, 1});
     return true;
 }
 
-void WebDrawer::DrawUi(const Camera* camera) {
-    for (std::size_t i = 0; i < list_.size(); ++i) {
-        const Camera* c = list_[i].camera;
-        const bool mine =
-            camera ? c == camera : !c || std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end();
-        if (mine) DrawUiItem(i);
-    }
-}
-
-void WebDrawer::DrawUiItem(std::size_t index) {
-    const UiDrawItem& item = list_[index];
-    if (item.maskShape && !item.showMaskShape) return;
-    if (!(item.color.a > 0)) return;
-    // Where the item may draw: its clip rectangle and, inside masks, every mask's rectangle.
-    bool clipped = item.clipped;
-    UiRect clip = item.clipRect;
-    const UiRect* cutOut = nullptr;
-    if (item.stencilCompare == StencilCompare::Equal) {
-        for (int m = item.maskIndex; m >= 0 && m < static_cast<int>(index);) {
-            clip = clipped ? UiRect::Intersect(clip, list_[m].rect) : list_[m].rect;
-            clipped = true;
-            const int outer = list_[m].maskIndex;
-            if (outer >= m) break;
-            m = outer;
-        }
-    } else if (item.stencilCompare == StencilCompare::NotEqual && item.maskIndex >= 0 &&
-               static_cast<std::size_t>(item.maskIndex) < list_.size()) {
-        cutOut = &list_[item.maskIndex].rect;
-    }
-    if (clipped) {
-        const float left = std::floor(clip.x * box_.sx), right = std::ceil(clip.XMax() * box_.sx);
-        const float top = std::floor((box_.logicalHeight - clip.YMax()) * box_.sy);
-        const float bottom = std::ceil((box_.logicalHeight - clip.y) * box_.sy);
-        if (!(right > left && bottom > top)) return;
-        Put(WebOp::Clip, {left, top, right - left, bottom - top});
-    }
+void WebDrawer::DrawUiItem(const FrameUi& ui) {
+    const UiDrawItem& item = ui.item;
+    if (ui.clipped)
+        Put(WebOp::Clip, {static_cast<float>(ui.clip[0]), static_cast<float>(ui.clip[1]),
+                          static_cast<float>(ui.clip[2]), static_cast<float>(ui.clip[3])});
     bool drawn = false;
     switch (item.kind) {
         case UiDrawKind::Image:
-            drawn = DrawUiImage(item, cutOut);
+            drawn = DrawUiImage(item, ui.cutOut ? &ui.cutOutRect : nullptr);
             break;
         case UiDrawKind::RawImage:
             drawn = DrawUiRaw(item);
@@ -190,7 +113,7 @@ void WebDrawer::DrawUiItem(std::size_t index) {
             drawn = DrawUiText(item);
             break;
     }
-    if (clipped) Put(WebOp::Unclip, {});
+    if (ui.clipped) Put(WebOp::Unclip, {});
     if (drawn) ++uiItems_;
 }
 

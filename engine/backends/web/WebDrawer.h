@@ -1,8 +1,7 @@
-// Turns what the scene's cameras and the UI draw this frame into one flat list of drawing calls
-// for the page's Canvas 2D context (web_canvas.js replays it), in the same order and with the same
-// placement rules as the desktop's drawers (backends/sdl/SceneDrawer.h, UiDrawer.h): the main
-// camera's background colour, each camera's sprites with its particle effects woven in by sorting
-// order and then the UI canvases that render through it, then the overlay UI.
+// Replays a frame's list (engine/render/FrameList.h: the background, the sprites and particles
+// and the UI items, in order, placed in output pixels, masks resolved) as one flat list of
+// drawing calls for the page's Canvas 2D context (web_backend.js draws it), as the desktop's
+// drawers replay the same list into SDL calls (backends/sdl/SceneDrawer.h, UiDrawer.h).
 //
 // Everything is in canvas pixels of the picture (y down). A call is a run of floats starting
 // with its op and its length:
@@ -19,7 +18,7 @@
 //             bold  outline or og ob oa  degrees px py
 //             UTF-8 text in Text() laid out in the rectangle by alignment (TextAnchor order)
 //   Colour components are 0..1 (straight alpha).
-// A frame whose list (and texts) equal the last frame's draws the same picture.
+// Whether a frame needs drawing at all is the frame list's to say.
 //
 // The lists keep their storage between frames: a frame no larger than an earlier one allocates
 // nothing (image names are stored once, on first use).
@@ -33,23 +32,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/Camera.h"
-#include "engine/render/RenderQueue.h"
-#include "engine/render/SpriteMask.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/FrameList.h"
 
 namespace engine {
-
-class ParticleEffect;
-struct Sprite;
 
 enum class WebOp : std::uint8_t { Fill = 1, Image = 2, Clip = 3, Unclip = 4, Shape = 5, Text = 6 };
 
 class WebDrawer {
   public:
-    /// Records the frame for a picture of `width` × `height` canvas pixels showing the logical
-    /// screen `logicalWidth` × `logicalHeight`.
-    void Record(int width, int height, int logicalWidth, int logicalHeight);
+    /// Records the calls that draw `frame` (built for its picture's canvas pixels).
+    void Record(const FrameList& frame);
 
     [[nodiscard]] const std::vector<float>& Calls() const { return calls_; }
     [[nodiscard]] const std::string& Texts() const { return text_; }
@@ -67,11 +59,8 @@ class WebDrawer {
     struct Box {
         float width = 0, height = 0, sx = 1, sy = 1, logicalHeight = 0;
     };
-    void DrawCamera(const Camera& camera);
-    bool DrawSprite(const Sprite& sprite, Vec3 position, Vec2 size, Vec2 pivot, float rotation, Color color,
-                    bool flipX, bool flipY, const RenderItem* masked);
-    void DrawUi(const Camera* camera);
-    void DrawUiItem(std::size_t index);
+    bool DrawSprite(const FrameList& frame, const FrameItem& item);
+    void DrawUiItem(const FrameUi& ui);
     bool DrawUiImage(const UiDrawItem& item, const UiRect* cutOut);
     bool DrawUiRaw(const UiDrawItem& item);
     bool DrawUiText(const UiDrawItem& item);
@@ -83,11 +72,6 @@ class WebDrawer {
     void Put(WebOp op, std::initializer_list<float> values);
 
     Box box_;
-    RenderQueue queue_;
-    UiDrawList list_;
-    Camera::ScreenMap view_;
-    std::vector<Camera*> cameras_;
-    std::vector<const ParticleEffect*> effects_;
     std::vector<float> calls_;
     std::string text_;
     std::map<std::string, int, std::less<>> ids_;

@@ -352,6 +352,15 @@ mergeInto(LibraryManager.library, {
     entry.img.src = url;
   },
 
+  // Whether the page was opened with frame-check=1: the drawing's safety net is on (the tests).
+  engine_web_frame_check: function () {
+    try {
+      return new URLSearchParams(window.location.search).get('frame-check') === '1' ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+
   engine_web_draw__deps: ['$EngineWeb'],
   engine_web_draw: function (callsPtr, count, textsPtr, textBytes) {
     var W = EngineWeb;

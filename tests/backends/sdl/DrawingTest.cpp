@@ -56,10 +56,10 @@ struct DrawingTest : ::testing::Test {
         ASSERT_TRUE(SpriteLibrary::Add({"Missing", "sprites/Missing.svg", 100, 100, 100, {0.5f, 0.5f}}));
 
         Object* cam = engine.scene.CreateObject("Main Camera");
-        cam->GetTransform().localPosition = {0, 0, -10};
+        cam->GetTransform().SetLocalPosition({0, 0, -10});
         camera = cam->AddComponent<Camera>();
-        camera->orthographicSize = 5;
-        camera->backgroundColor = {51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 1};
+        camera->SetOrthographicSize(5);
+        camera->SetBackgroundColor({51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 1});
         Open(450, 800);
     }
     void TearDown() override {
@@ -80,11 +80,11 @@ struct DrawingTest : ::testing::Test {
     }
     SpriteRenderer* Add(const char* sprite, Vec3 position, Color color = Color::White(), int order = 0) {
         Object* o = engine.scene.CreateObject(sprite);
-        o->GetTransform().localPosition = position;
+        o->GetTransform().SetLocalPosition(position);
         auto* r = o->AddComponent<SpriteRenderer>();
         EXPECT_TRUE(r->SetSprite(sprite));
-        r->color = color;
-        r->sortingOrder = order;
+        r->SetColor(color);
+        r->SetSortingOrder(order);
         return r;
     }
     // The colour at window pixel (x, y) of what the scene looks like now.
@@ -145,7 +145,7 @@ TEST_F(DrawingTest, AlphaBlendsOverWhatIsBelowAndZeroAlphaDrawsNothing) {
     SpriteRenderer* r = Add("White", {0, 0, 0}, {1, 1, 1, 0.5f});
     Rgb half{(255 + kBackground.r) / 2, (255 + kBackground.g) / 2, (255 + kBackground.b) / 2};
     EXPECT_TRUE(Near(At(225, 400), half, 4));
-    r->color.a = 0;
+    r->SetColor(r->GetColor().WithAlpha(0));
     EXPECT_TRUE(Near(At(225, 400), kBackground, 1));
     EXPECT_EQ(backend->SpritesDrawn(), 0u);
 }
@@ -173,9 +173,9 @@ TEST_F(DrawingTest, ScaleAndTurnsGoAboutThePivotAndFlipsMirror) {
         SCOPED_TRACE(c.name);
         SpriteRenderer* r = Add("Halves", {0, 0, 0});
         Transform& t = r->Owner().GetTransform();
-        t.localRotation = Quat::FromZDegrees(c.degrees);
-        t.localScale = c.scale;
-        r->flipX = c.flipX;
+        t.SetLocalRotation(Quat::FromZDegrees(c.degrees));
+        t.SetLocalScale(c.scale);
+        r->SetFlipX(c.flipX);
         EXPECT_TRUE(Near(At(225 - 25, 400 - 10), c.left));
         EXPECT_TRUE(Near(At(225 + 25, 400 - 10), c.right));
         EXPECT_TRUE(Near(At(222, 400 - 25), c.above));
@@ -191,7 +191,7 @@ TEST_F(DrawingTest, APivotAtTheCornerPutsTheSpriteUpAndRightOfItsPlace) {
     EXPECT_TRUE(Near(At(225 - 10, 400 + 10), kBackground));
     // Turning a quarter to the left swings it about the corner to the upper left.
     SpriteRenderer* r = Add("Corner", {0, 0, 0}, {1, 0, 0, 1}, 1);
-    r->Owner().GetTransform().localRotation = Quat::FromZDegrees(90);
+    r->Owner().GetTransform().SetLocalRotation(Quat::FromZDegrees(90));
     EXPECT_TRUE(Near(At(225 - 40, 400 - 40), kRed));
     EXPECT_TRUE(Near(At(225 + 40, 400 - 40), {0, 255, 0}));
 }
@@ -202,17 +202,17 @@ TEST_F(DrawingTest, HigherSortingOrderCoversLowerAndCullingMasksHideLayers) {
     EXPECT_TRUE(Near(At(225, 400), kBlue));      // order 5 over order 1 where they overlap
     EXPECT_TRUE(Near(At(225 + 50, 400), kRed));  // only the order-1 sprite reaches here
     top->Owner().SetLayer(3);
-    camera->cullingMask = ~(1 << 3);
+    camera->SetCullingMask(~(1 << 3));
     EXPECT_TRUE(Near(At(225 + 50, 400), kBackground));
     EXPECT_EQ(backend->SpritesDrawn(), 1u);
 }
 
 TEST_F(DrawingTest, MovingTheCameraMovesTheWorldTheOtherWay) {
     Add("White", {0, 0, 0}, {1, 0, 0, 1});
-    camera->Owner().GetTransform().localPosition = {1, 0, -10};
+    camera->Owner().GetTransform().SetLocalPosition({1, 0, -10});
     EXPECT_TRUE(Near(At(225 - 80, 400), kRed));
     EXPECT_TRUE(Near(At(225, 400), kBackground));
-    camera->orthographicSize = 2.5f;  // twice as close: 160 pixels per unit
+    camera->SetOrthographicSize(2.5f);  // twice as close: 160 pixels per unit
     EXPECT_TRUE(Near(At(225 - 160, 400), kRed));
     EXPECT_TRUE(Near(At(225 - 160 + 75, 400), kRed));
     EXPECT_TRUE(Near(At(225 - 160 + 85, 400), kBackground));
@@ -222,7 +222,7 @@ TEST_F(DrawingTest, ParticlesAreDrawnWithTheirColourAndSizeBetweenSortingOrders)
     Add("White", {0, 0, 0}, {0, 0, 1, 1}, 0);
     Add("White", {1, 0, 0}, {0, 1, 0, 1}, 10);
     Object* o = engine.scene.CreateObject("Sparks");
-    o->GetTransform().localPosition = {0.5f, 0, 0};
+    o->GetTransform().SetLocalPosition({0.5f, 0, 0});
     auto* effect = o->AddComponent<ParticleEffect>();
     effect->settings.playOnEnable = false;
     effect->settings.emissionRate = 0;
@@ -385,13 +385,13 @@ TEST_F(DrawingTest, ASpriteInsideAMaskIsDrawnOnlyInsideTheMasksShape) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Object* cup = engine.scene.CreateObject("Cup");
-        cup->GetTransform().localRotation = Quat::FromZDegrees(c.maskDegrees);
+        cup->GetTransform().SetLocalRotation(Quat::FromZDegrees(c.maskDegrees));
         ASSERT_TRUE(cup->AddComponent<SpriteMask>()->SetPoints(c.shape));
         SpriteRenderer* fill = Add(c.sprite, c.spritePosition);
         fill->Owner().SetParent(cup, false);
-        fill->Owner().GetTransform().localRotation = Quat::FromZDegrees(c.spriteDegrees);
-        fill->flipX = c.flipX;
-        fill->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+        fill->Owner().GetTransform().SetLocalRotation(Quat::FromZDegrees(c.spriteDegrees));
+        fill->SetFlipX(c.flipX);
+        fill->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
         for (const Probe& p : c.probes) EXPECT_TRUE(Near(At(p.x, p.y), p.colour)) << p.x << ", " << p.y;
         EXPECT_EQ(backend->SpritesDrawn(), 1u);
         engine.scene.Destroy(cup);
@@ -405,27 +405,27 @@ TEST_F(DrawingTest, ASpriteOutsideItsMaskOrWithoutOneIsNotDrawn) {
     ASSERT_TRUE(mask->SetPoints({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}));
     SpriteRenderer* fill = Add("White", {0, -1.2f, 0});  // wholly below the mask
     fill->Owner().SetParent(cup, false);
-    fill->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    fill->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
     EXPECT_TRUE(Near(At(225, 400 + 96), kBackground));
     EXPECT_EQ(backend->SpritesDrawn(), 0u);
-    fill->Owner().GetTransform().localPosition = {0, 0, 0};
+    fill->Owner().GetTransform().SetLocalPosition({0, 0, 0});
     EXPECT_TRUE(Near(At(225, 400), kWhite));
     mask->SetEnabled(false);  // inside no mask now
     EXPECT_TRUE(Near(At(225, 400), kBackground));
     EXPECT_EQ(backend->SpritesDrawn(), 0u);
-    fill->maskInteraction = SpriteMaskInteraction::None;
+    fill->SetMaskInteraction(SpriteMaskInteraction::None);
     EXPECT_TRUE(Near(At(225, 400), kWhite));
 }
 
 TEST_F(DrawingTest, ASteadySceneOfMaskedSpritesDrawsWithoutAllocating) {
     for (int i = 0; i < 6; ++i) {
         Object* cup = engine.scene.CreateObject("Cup");
-        cup->GetTransform().localPosition = {static_cast<float>(i % 3) - 1, static_cast<float>(i / 3), 0};
+        cup->GetTransform().SetLocalPosition({static_cast<float>(i % 3) - 1, static_cast<float>(i / 3), 0});
         ASSERT_TRUE(cup->AddComponent<SpriteMask>()->SetPoints(
             {{-0.3f, 0.3f}, {-0.25f, -0.3f}, {0.25f, -0.3f}, {0.3f, 0.3f}}));
         SpriteRenderer* fill = Add("White", {0, -0.18f * static_cast<float>(i), 0}, {1, 0, 0, 1});
         fill->Owner().SetParent(cup, false);
-        fill->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+        fill->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
     }
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(backend->Step());
     std::size_t before = fruitcup::test::AllocationCount();
@@ -457,21 +457,29 @@ TEST_F(FrameSkipTest, OnlyFramesThatChangeThePictureDrawItAndWhatTheyDrawIsShown
     const Change changes[] = {
         {"tinted",
          [&] {
-             sprite->color = {0, 0, 1, 1};
+             sprite->SetColor({0, 0, 1, 1});
          },
          kBlue},
-        {"moved a unit right", [&] { sprite->Owner().GetTransform().localPosition.x = 1; }, kBackground},
-        {"moved back a little short", [&] { sprite->Owner().GetTransform().localPosition.x = 0.01f; }, kBlue},
+        {"moved a unit right",
+         [&] {
+             sprite->Owner().GetTransform().SetLocalPosition({1, 0, 0});
+         },
+         kBackground},
+        {"moved back a little short",
+         [&] {
+             sprite->Owner().GetTransform().SetLocalPosition({0.01f, 0, 0});
+         },
+         kBlue},
         {"another sprite",
          [&] {
              ASSERT_TRUE(sprite->SetSprite("Halves"));
-             sprite->color = Color::White();
+             sprite->SetColor(Color::White());
          },
          kBlue},
         {"hidden", [&] { sprite->Owner().SetActive(false); }, kBackground},
         {"background colour",
          [&] {
-             camera->backgroundColor = {1, 1, 1, 1};
+             camera->SetBackgroundColor({1, 1, 1, 1});
          },
          kWhite},
         {"shown again", [&] { sprite->Owner().SetActive(true); }, kBlue},

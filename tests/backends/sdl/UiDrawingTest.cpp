@@ -69,10 +69,10 @@ struct UiDrawingTest : ::testing::Test {
         ASSERT_TRUE(SpriteLibrary::Add({"Halves", "sprites/Halves.svg", 100, 100, 100, {0.5f, 0.5f}}));
 
         Object* cam = engine.scene.CreateObject("Main Camera");
-        cam->GetTransform().localPosition = {0, 0, -10};
+        cam->GetTransform().SetLocalPosition({0, 0, -10});
         auto* camera = cam->AddComponent<Camera>();
-        camera->orthographicSize = 5;
-        camera->backgroundColor = {51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 1};
+        camera->SetOrthographicSize(5);
+        camera->SetBackgroundColor({51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 1});
 
         canvas = engine.scene.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
@@ -94,13 +94,13 @@ struct UiDrawingTest : ::testing::Test {
     Object* Ui(const char* name, Vec2 size, Vec2 offset = {}, Object* parent = nullptr) {
         Object* o = engine.scene.CreateObject(name, parent ? parent : canvas);
         auto* rt = o->AddComponent<RectTransform>();
-        rt->sizeDelta = size;
+        rt->SetSizeDelta(size);
         rt->SetAnchoredPosition(offset);
         return o;
     }
     Image* AddImage(Object* o, Color color, const char* sprite = "") {
         auto* image = o->AddComponent<Image>();
-        image->color = color;
+        image->SetColor(color);
         if (*sprite) {
             EXPECT_TRUE(image->SetSprite(sprite));
         }
@@ -167,8 +167,8 @@ TEST_F(UiDrawingTest, SpriteImagesTurnAboutTheirPivotAndMirror) {
         SCOPED_TRACE(c.name);
         Object* o = Ui("Halves", {160, 160});
         AddImage(o, Color::White(), "Halves");
-        o->GetTransform().localRotation = Quat::FromZDegrees(c.degrees);
-        o->GetTransform().localScale = {c.scaleX, 1, 1};
+        o->GetTransform().SetLocalRotation(Quat::FromZDegrees(c.degrees));
+        o->GetTransform().SetLocalScale({c.scaleX, 1, 1});
         EXPECT_TRUE(Near(At(225 - 30, 400 - 10), c.left));
         EXPECT_TRUE(Near(At(225 + 30, 400 - 10), c.right));
         EXPECT_TRUE(Near(At(222, 400 - 30), c.above));
@@ -199,9 +199,9 @@ TEST_F(UiDrawingTest, FilledImagesShowOnlyTheirShare) {
         SCOPED_TRACE(c.name);
         Object* o = Ui("Bar", {160, 160});
         Image* image = AddImage(o, Color::White());
-        image->type = ImageType::Filled;
-        image->fillMethod = c.method;
-        image->fillOrigin = c.origin;
+        image->SetType(ImageType::Filled);
+        image->SetFillMethod(c.method);
+        image->SetFillOrigin(c.origin);
         image->SetFillAmount(c.amount);
         EXPECT_TRUE(Near(At(225 - 25, 400 - 25), c.topLeft));
         EXPECT_TRUE(Near(At(225 + 25, 400 - 25), c.topRight));
@@ -215,11 +215,11 @@ TEST_F(UiDrawingTest, FilledImagesShowOnlyTheirShare) {
 TEST_F(UiDrawingTest, RawImagesRepeatTheirTextureBeyondOneUnit) {
     Object* o = Ui("Strip", {160, 160});
     auto* raw = o->AddComponent<RawImage>();
-    raw->texture = "Halves";
-    raw->uvRect = {0.5f, 0, 1, 1};  // the blue half, then the red half of the next repeat
+    raw->SetTexture("Halves");
+    raw->SetUvRect({0.5f, 0, 1, 1});  // the blue half, then the red half of the next repeat
     EXPECT_TRUE(Near(At(225 - 25, 400), kBlue));
     EXPECT_TRUE(Near(At(225 + 25, 400), kRed));
-    raw->uvRect = {0, 0, 2, 1};  // two whole repeats side by side
+    raw->SetUvRect({0, 0, 2, 1});  // two whole repeats side by side
     EXPECT_TRUE(Near(At(225 - 40, 400), kRed));
     EXPECT_TRUE(Near(At(225 - 10, 400), kBlue));
     EXPECT_TRUE(Near(At(225 + 10, 400), kRed));
@@ -229,22 +229,22 @@ TEST_F(UiDrawingTest, RawImagesRepeatTheirTextureBeyondOneUnit) {
 TEST_F(UiDrawingTest, TextsAreDrawnInTheirColourWhereTheirAlignmentPutsThem) {
     Object* o = Ui("Label", {320, 320});  // window pixels 125..325 across, 300..500 down
     auto* text = o->AddComponent<Text>();
-    text->text = "MMM";
-    text->fontSize = 48;
-    text->color = {1, 1, 1, 1};
-    text->alignment = TextAnchor::UpperLeft;
+    text->SetText("MMM");
+    text->SetFontSize(48);
+    text->SetColor({1, 1, 1, 1});
+    text->SetAlignment(TextAnchor::UpperLeft);
     const SDL_Rect upperLeft{125, 300, 100, 100}, lowerRight{225, 400, 100, 100};
     EXPECT_GT(Count(upperLeft, kWhite), 100);
     EXPECT_EQ(Count(lowerRight, kWhite), 0);
-    text->alignment = TextAnchor::LowerRight;
+    text->SetAlignment(TextAnchor::LowerRight);
     EXPECT_EQ(Count(upperLeft, kWhite), 0);
     EXPECT_GT(Count(lowerRight, kWhite), 100);
     // Wrapping at the rectangle's width makes more lines: the text reaches further down.
-    text->alignment = TextAnchor::UpperLeft;
-    text->text = "MMM MMM MMM MMM MMM MMM MMM MMM";  // two words a line: four lines
+    text->SetAlignment(TextAnchor::UpperLeft);
+    text->SetText("MMM MMM MMM MMM MMM MMM MMM MMM");  // two words a line: four lines
     const SDL_Rect lowerHalf{125, 400, 200, 100};
     EXPECT_GT(Count(lowerHalf, kWhite), 100);
-    text->wrap = false;
+    text->SetWrap(false);
     EXPECT_EQ(Count(lowerHalf, kWhite), 0);
 }
 
@@ -258,7 +258,7 @@ TEST_F(UiDrawingTest, RectMasksClipAndMasksShapeWhatIsUnderThem) {
     // A mask whose own graphic is hidden shapes its child the same way.
     Object* mask = Ui("Mask", {160, 160}, {160, 0});  // window pixels 275..375 across
     AddImage(mask, {0, 1, 0, 1});
-    mask->AddComponent<Mask>()->showMaskGraphic = false;
+    mask->AddComponent<Mask>()->SetShowMaskGraphic(false);
     AddImage(Ui("Under", {320, 320}, {}, mask), {0, 0, 1, 1});
     EXPECT_TRUE(Near(At(325, 400), kBlue));
     EXPECT_TRUE(Near(At(325 + 60, 400), kBackground));
@@ -266,11 +266,11 @@ TEST_F(UiDrawingTest, RectMasksClipAndMasksShapeWhatIsUnderThem) {
 
 TEST_F(UiDrawingTest, ACutOutDrawsEverywhereButInsideItsMask) {
     Object* mask = Ui("Hole", {160, 160});
-    AddImage(mask, Color::White())->color.a = 1;
-    mask->AddComponent<Mask>()->showMaskGraphic = false;
+    AddImage(mask, Color::White())->SetColor(Color::White());
+    mask->AddComponent<Mask>()->SetShowMaskGraphic(false);
     Object* dim = Ui("Dim", {720, 1280}, {}, mask);
     auto* cutout = dim->AddComponent<CutoutImage>();
-    cutout->color = {0, 0, 0, 1};
+    cutout->SetColor({0, 0, 0, 1});
     EXPECT_TRUE(Near(At(225, 400), kBackground));  // the hole
     EXPECT_TRUE(Near(At(225 + 60, 400), {0, 0, 0}));
     EXPECT_TRUE(Near(At(10, 10), {0, 0, 0}));
@@ -281,8 +281,8 @@ TEST_F(UiDrawingTest, OverlayCanvasesCoverTheWorldAndCameraCanvasesComeWithTheir
     Object* world = engine.scene.CreateObject("Sprite");
     auto* sprite = world->AddComponent<SpriteRenderer>();
     ASSERT_TRUE(sprite->SetSprite("Halves"));
-    sprite->sortingOrder = 1000;
-    sprite->color = {0, 1, 0, 1};
+    sprite->SetSortingOrder(1000);
+    sprite->SetColor({0, 1, 0, 1});
     AddImage(Ui("Over", {40, 40}), {1, 0, 0, 1});  // 25 window pixels, over the 80-pixel sprite
     EXPECT_TRUE(Near(At(225, 400), kRed));
     EXPECT_TRUE(Near(At(225 + 30, 400), {0, 0, 0}));  // the green-tinted sprite around it: blue × green
@@ -290,20 +290,20 @@ TEST_F(UiDrawingTest, OverlayCanvasesCoverTheWorldAndCameraCanvasesComeWithTheir
     // A second camera drawn later, with nothing of its own: a canvas rendered through the main
     // camera comes before it, so a sprite only the late camera sees covers that canvas.
     Object* late = engine.scene.CreateObject("Late Camera");
-    late->GetTransform().localPosition = {0, 0, -10};
+    late->GetTransform().SetLocalPosition({0, 0, -10});
     auto* lateCamera = late->AddComponent<Camera>();
-    lateCamera->depth = 5;
-    lateCamera->orthographicSize = 5;
-    lateCamera->cullingMask = 1 << 7;
+    lateCamera->SetDepth(5);
+    lateCamera->SetOrthographicSize(5);
+    lateCamera->SetCullingMask(1 << 7);
     Object* lateSprite = engine.scene.CreateObject("Late sprite");
     lateSprite->SetLayer(7);
-    lateSprite->GetTransform().localScale = {0.25f, 0.25f, 1};
+    lateSprite->GetTransform().SetLocalScale({0.25f, 0.25f, 1});
     auto* ls = lateSprite->AddComponent<SpriteRenderer>();
     ASSERT_TRUE(ls->SetSprite("Halves"));
-    ls->color = {1, 1, 1, 1};
-    Camera::Main()->cullingMask = ~(1 << 7);
-    canvas->GetComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceCamera;
-    canvas->GetComponent<Canvas>()->worldCamera = Ref<Camera>(Camera::Main());
+    ls->SetColor({1, 1, 1, 1});
+    Camera::Main()->SetCullingMask(~(1 << 7));
+    canvas->GetComponent<Canvas>()->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    canvas->GetComponent<Canvas>()->SetWorldCamera(Camera::Main());
     // The late sprite (20 pixels, red left and blue right) now covers the red canvas image.
     EXPECT_TRUE(Near(At(225 + 5, 400), kBlue));
     EXPECT_TRUE(Near(At(225 - 5, 400), kRed));
@@ -311,17 +311,20 @@ TEST_F(UiDrawingTest, OverlayCanvasesCoverTheWorldAndCameraCanvasesComeWithTheir
 }
 
 TEST_F(UiDrawingTest, ASteadyUiDrawsWithoutAllocatingOrRenderingTextsAgain) {
-    for (int i = 0; i < 10; ++i)
-        AddImage(Ui("Tile", {40, 40}, {static_cast<float>(i * 50 - 250), 0}), {1, 0, 0, 1},
-                 i % 2 ? "Halves" : "");
+    Image* first = nullptr;
+    for (int i = 0; i < 10; ++i) {
+        Image* tile = AddImage(Ui("Tile", {40, 40}, {static_cast<float>(i * 50 - 250), 0}), {1, 0, 0, 1},
+                               i % 2 ? "Halves" : "");
+        if (!first) first = tile;
+    }
     auto* text = Ui("Label", {400, 100}, {0, 300})->AddComponent<Text>();
-    text->text = "Level 12";
-    text->fontSize = 40;
+    text->SetText("Level 12");
+    text->SetFontSize(40);
     auto* price = Ui("Price", {200, 100}, {0, -300})->AddComponent<Text>();  // a number on a button
-    price->text = "12\u2605";
-    price->fontSize = 48;
-    price->fontFamily = FontFamily::Display;
-    price->outlineWidth = 4;
+    price->SetText("12\u2605");
+    price->SetFontSize(48);
+    price->SetFontFamily(FontFamily::Display);
+    price->SetOutlineWidth(4);
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(backend->Step());
     TextCache* texts = backend->Drawer()->Ui().Texts();
     ASSERT_NE(texts, nullptr);
@@ -331,9 +334,14 @@ TEST_F(UiDrawingTest, ASteadyUiDrawsWithoutAllocatingOrRenderingTextsAgain) {
     EXPECT_EQ(fruitcup::test::AllocationCount(), before);
     EXPECT_EQ(texts->Renders(), renders);
     EXPECT_EQ(backend->UiItemsDrawn(), 12u);
-    // A new text is rendered once, and the old one goes after it has not been drawn a while.
-    text->text = "Level 13";
-    for (int i = 0; i < 400; ++i) ASSERT_TRUE(backend->Step());
+    // A new text is rendered once, and the old one goes after it has not been drawn in a while
+    // of drawn frames (a tile blinks, so that every frame is drawn; frames that draw nothing
+    // leave the texts on screen, and their textures, as they are).
+    text->SetText("Level 13");
+    for (int i = 0; i < 400; ++i) {
+        first->SetColor(i % 2 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1});
+        ASSERT_TRUE(backend->Step());
+    }
     EXPECT_EQ(texts->Renders(), renders + 1);
     EXPECT_EQ(texts->size(), 2u);  // "Level 13" and the price
 }
@@ -341,14 +349,14 @@ TEST_F(UiDrawingTest, ASteadyUiDrawsWithoutAllocatingOrRenderingTextsAgain) {
 TEST_F(UiDrawingTest, AChangedFillTextOrPlaceDrawsTheFrameAgainAndASteadyOneDoesNot) {
     Object* dial = Ui("Dial", {160, 160});
     Image* image = AddImage(dial, Color::White());
-    image->type = ImageType::Filled;
-    image->fillMethod = FillMethod::Radial360;
-    image->fillOrigin = 2;
+    image->SetType(ImageType::Filled);
+    image->SetFillMethod(FillMethod::Radial360);
+    image->SetFillOrigin(2);
     image->SetFillAmount(0.25f);
     Object* label = Ui("Label", {320, 80}, {0, -200});
     auto* text = label->AddComponent<Text>();
-    text->text = "10";
-    text->fontSize = 48;
+    text->SetText("10");
+    text->SetFontSize(48);
     ASSERT_TRUE(backend->Step());
     ASSERT_TRUE(backend->Step());
 
@@ -358,7 +366,7 @@ TEST_F(UiDrawingTest, AChangedFillTextOrPlaceDrawsTheFrameAgainAndASteadyOneDoes
     };
     const Change changes[] = {
         {"the dial fills on", [&] { image->SetFillAmount(0.3f); }},
-        {"the text counts down", [&] { text->text = "9"; }},
+        {"the text counts down", [&] { text->SetText("9"); }},
         {"the label moves",
          [&] {
              label->GetComponent<RectTransform>()->SetAnchoredPosition({0, -190});
@@ -389,14 +397,14 @@ std::size_t InkCount(const std::vector<bool>& ink) {
 
 TEST_F(UiDrawingTest, ALabelInTheDisplayFaceIsDrawnInIt) {
     auto* label = Ui("Title", {640, 200})->AddComponent<Text>();
-    label->text = "Level 12";
-    label->fontSize = 96;
-    label->color = Color::White();
-    label->alignment = TextAnchor::MiddleCenter;
+    label->SetText("Level 12");
+    label->SetFontSize(96);
+    label->SetColor(Color::White());
+    label->SetAlignment(TextAnchor::MiddleCenter);
     const SDL_Rect area{25, 337, 400, 126};
-    label->fontFamily = FontFamily::Display;
+    label->SetFontFamily(FontFamily::Display);
     std::vector<bool> display = Ink(*backend, area);
-    label->fontFamily = FontFamily::Sans;
+    label->SetFontFamily(FontFamily::Sans);
     std::vector<bool> sans = Ink(*backend, area);
     EXPECT_GT(InkCount(display), 1000u);
     EXPECT_GT(InkCount(sans), 1000u);
@@ -404,8 +412,8 @@ TEST_F(UiDrawingTest, ALabelInTheDisplayFaceIsDrawnInIt) {
     for (std::size_t i = 0; i < display.size(); ++i) differ += display[i] != sans[i];
     EXPECT_GT(differ, InkCount(sans) / 4) << "the display face looks like DejaVu";
     // Bold is its own face too.
-    label->fontFamily = FontFamily::Display;
-    label->fontStyle = FontStyle::Bold;
+    label->SetFontFamily(FontFamily::Display);
+    label->SetFontStyle(FontStyle::Bold);
     EXPECT_GT(InkCount(Ink(*backend, area)), InkCount(display) * 11 / 10);
 }
 
@@ -444,13 +452,13 @@ TEST_F(UiDrawingTest, AGlyphTheDisplayFaceLacksIsDrawnFromDejaVu) {
 
     // On screen: the star in the display family looks like DejaVu's star, not like the box.
     auto* label = Ui("Stars", {400, 200})->AddComponent<Text>();
-    label->fontSize = 96;
-    label->color = Color::White();
-    label->alignment = TextAnchor::MiddleCenter;
+    label->SetFontSize(96);
+    label->SetColor(Color::White());
+    label->SetAlignment(TextAnchor::MiddleCenter);
     const SDL_Rect area{125, 337, 200, 126};
     auto inkOf = [&](FontFamily family, const char* text) {
-        label->fontFamily = family;
-        label->text = text;
+        label->SetFontFamily(family);
+        label->SetText(text);
         return InkCount(Ink(*backend, area));
     };
     std::size_t star = inkOf(FontFamily::Display, kStar);
@@ -479,13 +487,13 @@ TEST_F(UiDrawingTest, AnOutlineRingsEveryGlyphInItsColour) {
         SCOPED_TRACE(c.what);
         Object* o = Ui("Label", {400, 300});
         auto* label = o->AddComponent<Text>();
-        label->text = c.text;
-        label->fontFamily = c.family;
-        label->fontStyle = FontStyle::Bold;
-        label->fontSize = 160;  // 100 window pixels
-        label->color = Color::White();
-        label->alignment = TextAnchor::MiddleCenter;
-        label->outlineColor = {1, 0, 0, 1};
+        label->SetText(c.text);
+        label->SetFontFamily(c.family);
+        label->SetFontStyle(FontStyle::Bold);
+        label->SetFontSize(160);  // 100 window pixels
+        label->SetColor(Color::White());
+        label->SetAlignment(TextAnchor::MiddleCenter);
+        label->SetOutlineColor({1, 0, 0, 1});
         // Where the row first meets something other than the background, scanning from the
         // left, and the colour a little further in (past the blended edge).
         auto firstInk = [&](int* at) {
@@ -500,7 +508,7 @@ TEST_F(UiDrawingTest, AnOutlineRingsEveryGlyphInItsColour) {
         };
         int plainAt = 0, ringedAt = 0;
         EXPECT_TRUE(Near(firstInk(&plainAt), kWhite, 60)) << "no outline: the text's colour";
-        label->outlineWidth = 16;  // 10 window pixels
+        label->SetOutlineWidth(16);  // 10 window pixels
         EXPECT_TRUE(Near(firstInk(&ringedAt), kRed, 60)) << "the outline's colour";
         ASSERT_GT(plainAt, 0);
         if (c.upright) {

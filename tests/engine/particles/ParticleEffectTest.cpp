@@ -38,7 +38,7 @@ struct ParticleEffectTest : ::testing::Test {
     ParticleEffect* Make(const ParticleSettings& s, Vec3 at = {}) {
         Object* o = w.scene().CreateObject("Effect");
         o->SetActive(false);
-        o->GetTransform().localPosition = at;
+        o->GetTransform().SetLocalPosition(at);
         auto* e = o->AddComponent<ParticleEffect>();
         e->settings = s;
         o->SetActive(true);
@@ -342,7 +342,7 @@ TEST_F(ParticleEffectTest, LocalSpaceParticlesFollowTheirObjectAndWorldSpaceOnes
         s.worldSpace = world;
         ParticleEffect* e = Make(s, {1, 0, 0});
         w.Frames(1);
-        e->Owner().GetTransform().localPosition = {5, 0, 0};
+        e->Owner().GetTransform().SetLocalPosition({5, 0, 0});
         w.Frames(1);
         Vec3 at = e->WorldPosition(e->Particles()[0]);
         EXPECT_FLOAT_EQ(at.x, world ? 1.0f : 5.0f);

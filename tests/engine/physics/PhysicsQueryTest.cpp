@@ -32,7 +32,7 @@ struct PhysicsQuery : ::testing::Test {
                              Object* parent = nullptr) {
         Object* o = w.scene().CreateObject(name, parent);
         o->SetLayer(layer);
-        o->GetTransform().localPosition = pos;
+        o->GetTransform().SetLocalPosition(pos);
         auto* c = o->AddComponent<CircleCollider2D>();
         c->radius = radius;
         return c;
@@ -96,9 +96,9 @@ TEST_F(PhysicsQuery, OrderIgnoresRegistrationHistoryAndFollowsZAsItIsNow) {
     b->Owner().SetActive(false);
     b->Owner().SetActive(true);
     EXPECT_EQ(At({}), (Names{"a", "b", "c"}));
-    c->GetTransform().localPosition.z = -5;
+    c->GetTransform().SetLocalPosition({0, 0, -5});
     EXPECT_EQ(At({}), (Names{"c", "a", "b"}));
-    a->GetTransform().localPosition.z = 3;
+    a->GetTransform().SetLocalPosition({0, 0, 3});
     EXPECT_EQ(At({}), (Names{"c", "b", "a"}));
 }
 
@@ -232,7 +232,7 @@ TEST_F(PhysicsQuery, TemplatesReadShapesAndCopiesAreQueriedButTemplatesNever) {
 
     Object* copy = w.scene().Instantiate(*tmpl);
     copy->SetActive(true);
-    copy->GetTransform().localPosition = {3, 0, 0};
+    copy->GetTransform().SetLocalPosition({3, 0, 0});
     auto* circle = copy->GetComponent<CircleCollider2D>();
     auto* box = copy->GetComponent<BoxCollider2D>();
     ASSERT_TRUE(circle && box);

@@ -27,8 +27,8 @@ ShapeSpec Box(float x, float y, float w, float h, float degrees = 0) {
 
 Collider2D* Make(Scene& scene, const ShapeSpec& s) {
     Object* o = scene.CreateObject(s.box ? "box" : "circle");
-    o->GetTransform().localPosition = {s.x, s.y, 0};
-    o->GetTransform().localRotation = Quat::FromZDegrees(s.degrees);
+    o->GetTransform().SetLocalPosition({s.x, s.y, 0});
+    o->GetTransform().SetLocalRotation(Quat::FromZDegrees(s.degrees));
     if (s.box) {
         auto* c = o->AddComponent<BoxCollider2D>();
         c->size = {s.a, s.b};
@@ -125,8 +125,8 @@ TEST(Collider2DShapes, BoxesTurnWithTheirObjectAndItsParents) {
     auto* box = child->AddComponent<BoxCollider2D>();
     box->size = {2, 0.5f};
     for (const auto& c : kRotationCases) {
-        parent->GetTransform().localRotation = Quat::FromZDegrees(c.parentDegrees);
-        child->GetTransform().localRotation = Quat::FromZDegrees(c.childDegrees);
+        parent->GetTransform().SetLocalRotation(Quat::FromZDegrees(c.parentDegrees));
+        child->GetTransform().SetLocalRotation(Quat::FromZDegrees(c.childDegrees));
         EXPECT_EQ(box->OverlapPoint(c.point), c.inside) << c.name;
     }
 }
@@ -134,8 +134,8 @@ TEST(Collider2DShapes, BoxesTurnWithTheirObjectAndItsParents) {
 TEST(Collider2DShapes, LossyScaleSizesShapesAndOffsetsFollowTheTransform) {
     TestWorld w;
     Object* parent = w.scene().CreateObject("parent");
-    parent->GetTransform().localPosition = {10, 0, 0};
-    parent->GetTransform().localScale = {2, 1, 1};
+    parent->GetTransform().SetLocalPosition({10, 0, 0});
+    parent->GetTransform().SetLocalScale({2, 1, 1});
     Object* child = w.scene().CreateObject("child", parent);
     auto* box = child->AddComponent<BoxCollider2D>();
     box->size = {1, 1};
@@ -144,21 +144,21 @@ TEST(Collider2DShapes, LossyScaleSizesShapesAndOffsetsFollowTheTransform) {
 
     auto* circle = child->AddComponent<CircleCollider2D>();
     circle->radius = 0.5f;
-    child->GetTransform().localScale = {1, 3, 1};  // world scale (2, 3): the radius takes the larger
+    child->GetTransform().SetLocalScale({1, 3, 1});  // world scale (2, 3): the radius takes the larger
     EXPECT_TRUE(circle->OverlapPoint({10, 1.45f}));
     EXPECT_FALSE(circle->OverlapPoint({10, 1.55f}));
 
     // Mirroring by a negative scale keeps the size.
-    child->GetTransform().localScale = {-1, -1, 1};
+    child->GetTransform().SetLocalScale({-1, -1, 1});
     EXPECT_TRUE(box->OverlapPoint({10.9f, 0}));
     EXPECT_TRUE(circle->OverlapPoint({10, 0.95f}));
 
     // The offset is scaled and turned with the object.
-    child->GetTransform().localScale = {1, 1, 1};
-    parent->GetTransform().localScale = {1, 1, 1};
+    child->GetTransform().SetLocalScale({1, 1, 1});
+    parent->GetTransform().SetLocalScale({1, 1, 1});
     circle->offset = {1, 0};
     circle->radius = 0.1f;
-    child->GetTransform().localRotation = Quat::FromZDegrees(90);
+    child->GetTransform().SetLocalRotation(Quat::FromZDegrees(90));
     EXPECT_TRUE(circle->OverlapPoint({10, 1}));
     EXPECT_FALSE(circle->OverlapPoint({11, 0}));
 }

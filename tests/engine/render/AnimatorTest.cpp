@@ -45,7 +45,7 @@ struct AnimatorTest : ::testing::Test {
         };
         animator->onStateEnd.Subscribe([this](const std::string& s) { ended.push_back(s); });
     }
-    Vec3 Scale() const { return bubble->GetTransform().localScale; }
+    Vec3 Scale() const { return bubble->GetTransform().LocalScale(); }
 };
 
 }  // namespace
@@ -82,10 +82,10 @@ TEST_F(AnimatorTest, ANonLoopingStateTakesItsPoseOverItsLengthAndEndsOnce) {
 TEST_F(AnimatorTest, ALoopingStateStartsOverAndNeverEnds) {
     animator->Play("Idle");
     w.Frames(30);
-    EXPECT_NEAR(bubble->GetTransform().localPosition.y, 0.25f, 1e-4f);
+    EXPECT_NEAR(bubble->GetTransform().LocalPosition().y, 0.25f, 1e-4f);
     w.Frames(60);  // 1.5 s: half way through the second loop
     EXPECT_NEAR(animator->NormalizedTime(), 1.5f, 1e-4f);
-    EXPECT_NEAR(bubble->GetTransform().localPosition.y, 0.25f, 1e-4f);
+    EXPECT_NEAR(bubble->GetTransform().LocalPosition().y, 0.25f, 1e-4f);
     w.Frames(600);
     EXPECT_TRUE(animator->IsPlaying());
     EXPECT_TRUE(ended.empty());
@@ -97,13 +97,13 @@ TEST_F(AnimatorTest, SwitchingMidWayStartsTheNewStateAndDropsTheOldOnesEnd) {
     ASSERT_TRUE(animator->Play("FadeOut"));
     EXPECT_EQ(animator->CurrentState(), "FadeOut");
     EXPECT_EQ(animator->NormalizedTime(), 0);
-    EXPECT_EQ(iconRenderer->color.a, 1);
+    EXPECT_EQ(iconRenderer->GetColor().a, 1);
     w.Frames(15);
-    EXPECT_NEAR(iconRenderer->color.a, 0.5f, 1e-4f);
+    EXPECT_NEAR(iconRenderer->GetColor().a, 0.5f, 1e-4f);
     EXPECT_NEAR(Scale().x, 7.0f / 15.0f, 1e-4f);  // FadeIn's tracks stopped where they were
     w.Frames(15);
     EXPECT_EQ(ended, (std::vector<std::string>{"FadeOut"}));
-    EXPECT_EQ(iconRenderer->color.a, 0);
+    EXPECT_EQ(iconRenderer->GetColor().a, 0);
 
     EXPECT_FALSE(animator->Play("Wobble"));  // no such state: FadeOut stays current
     EXPECT_EQ(animator->CurrentState(), "FadeOut");
@@ -168,7 +168,7 @@ TEST_F(AnimatorTest, TheEndEventMayStartTheNextState) {
     EXPECT_EQ(animator->CurrentState(), "Idle");
     EXPECT_TRUE(animator->IsPlaying());
     w.Frames(30);
-    EXPECT_NEAR(bubble->GetTransform().localPosition.y, 0.25f, 1e-4f);
+    EXPECT_NEAR(bubble->GetTransform().LocalPosition().y, 0.25f, 1e-4f);
     EXPECT_EQ(ended, (std::vector<std::string>{"FadeIn"}));
 }
 
@@ -213,13 +213,13 @@ TEST_F(AnimatorTest, StatesComeFromDataAndBadStatesAreReported) {
     a->Play("FadeIn");
     w.Frames(15);
     EXPECT_EQ(ends, 1);
-    EXPECT_FLOAT_EQ(cup->GetTransform().localScale.y, 3);
+    EXPECT_FLOAT_EQ(cup->GetTransform().LocalScale().y, 3);
     // The copy animates its own icon, not the template's.
-    EXPECT_FLOAT_EQ(cup->Find("Icon")->GetComponent<SpriteRenderer>()->color.a, 1);
-    EXPECT_FLOAT_EQ(tmpl->Find("Icon")->GetComponent<SpriteRenderer>()->color.a, 1);
+    EXPECT_FLOAT_EQ(cup->Find("Icon")->GetComponent<SpriteRenderer>()->GetColor().a, 1);
+    EXPECT_FLOAT_EQ(tmpl->Find("Icon")->GetComponent<SpriteRenderer>()->GetColor().a, 1);
     a->Play("FadeIn");
-    EXPECT_FLOAT_EQ(cup->Find("Icon")->GetComponent<SpriteRenderer>()->color.a, 0);
-    EXPECT_FLOAT_EQ(tmpl->Find("Icon")->GetComponent<SpriteRenderer>()->color.a, 1);
+    EXPECT_FLOAT_EQ(cup->Find("Icon")->GetComponent<SpriteRenderer>()->GetColor().a, 0);
+    EXPECT_FLOAT_EQ(tmpl->Find("Icon")->GetComponent<SpriteRenderer>()->GetColor().a, 1);
 
     struct Bad {
         const char* fields;

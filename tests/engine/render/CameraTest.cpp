@@ -37,8 +37,8 @@ TEST(Camera, ScreenAndWorldPointsRoundTripOnEveryScreen) {
     auto* cam = o->AddComponent<Camera>();
     for (const auto& s : kScreens) {
         w.backend.SetScreen(s.width, s.height);
-        cam->orthographicSize = s.orthographicSize;
-        o->GetTransform().localPosition = s.cameraPosition;
+        cam->SetOrthographicSize(s.orthographicSize);
+        o->GetTransform().SetLocalPosition(s.cameraPosition);
         const float aspect = static_cast<float>(s.width) / static_cast<float>(s.height);
         const float halfW = s.orthographicSize * aspect, halfH = s.orthographicSize;
         const Vec2 c = s.cameraPosition.xy();
@@ -77,7 +77,7 @@ TEST(Camera, ScreenAndWorldPointsRoundTripOnEveryScreen) {
 TEST(Camera, ViewWidthFollowsTheAspect) {
     TestWorld w;
     auto* cam = w.scene().CreateObject("cam")->AddComponent<Camera>();
-    cam->orthographicSize = 6.8625f;
+    cam->SetOrthographicSize(6.8625f);
     EXPECT_NEAR(cam->HalfExtents().x, 6.8625f * 0.5625f, 1e-5f);  // 720 × 1280 is aspect 0.5625
     w.backend.SetScreen(640, 1280);
     EXPECT_NEAR(cam->HalfExtents().x, 3.43125f, 1e-5f);
@@ -90,15 +90,15 @@ TEST(Camera, MainIsTheNamedCameraElseTheLowestDepth) {
     TestWorld w;
     EXPECT_EQ(Camera::Main(), nullptr);
     auto* ui = w.scene().CreateObject("UI Camera")->AddComponent<Camera>();
-    ui->depth = 5;
+    ui->SetDepth(5);
     auto* low = w.scene().CreateObject("Overlay")->AddComponent<Camera>();
-    low->depth = -1;
+    low->SetDepth(-1);
     auto* lowTwin = w.scene().CreateObject("Overlay 2")->AddComponent<Camera>();
-    lowTwin->depth = -1;
+    lowTwin->SetDepth(-1);
     EXPECT_EQ(Camera::Main(), low);  // lowest depth, first made among equals
 
     auto* main = w.scene().CreateObject("Main Camera")->AddComponent<Camera>();
-    main->depth = 10;
+    main->SetDepth(10);
     EXPECT_EQ(Camera::Main(), main);  // the name wins over depth
     main->SetEnabled(false);
     EXPECT_EQ(Camera::Main(), low);
@@ -138,8 +138,8 @@ TEST(Camera, CullingMaskReadsNumbersOrLayerNames) {
         Json j = Json::parse(c.json);
         FieldReader reader(j, *o, "cam", r);
         engine::ReadFields(*cam, reader);
-        EXPECT_EQ(cam->cullingMask, c.mask) << c.json;
+        EXPECT_EQ(cam->CullingMask(), c.mask) << c.json;
         EXPECT_EQ(r.problems.size(), c.problems) << c.json;
-        EXPECT_EQ(cam->orthographicSize, 5) << c.json;
+        EXPECT_EQ(cam->OrthographicSize(), 5) << c.json;
     }
 }

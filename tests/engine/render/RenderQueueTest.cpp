@@ -36,9 +36,9 @@ struct RenderQueueTest : ::testing::Test {
                            int layer = 0, Object* parent = nullptr) {
         Object* o = w.scene().CreateObject(name, parent);
         o->SetLayer(layer);
-        o->GetTransform().localPosition = pos;
+        o->GetTransform().SetLocalPosition(pos);
         auto* r = o->AddComponent<SpriteRenderer>();
-        r->sortingOrder = order;
+        r->SetSortingOrder(order);
         r->SetSprite(sprite);
         return r;
     }
@@ -111,11 +111,11 @@ TEST_F(RenderQueueTest, OnlyShownRenderersWithASpriteOnCulledInLayersAreDrawn) {
     EXPECT_EQ(Drawn(), (Names{"fruit", "ui", "plain"}));
     w.Frames(1);
     EXPECT_EQ(Drawn(), (Names{"fruit", "ui", "plain"}));
-    camera->cullingMask = (1 << fruit) | 1;
+    camera->SetCullingMask((1 << fruit) | 1);
     EXPECT_EQ(Drawn(), (Names{"fruit", "plain"}));
-    camera->cullingMask = 1 << kUILayer;
+    camera->SetCullingMask(1 << kUILayer);
     EXPECT_EQ(Drawn(), (Names{"ui"}));
-    camera->cullingMask = Camera::kAllLayers;
+    camera->SetCullingMask(Camera::kAllLayers);
     board->SetActive(false);
     EXPECT_EQ(Drawn(), (Names{"ui", "plain"}));
 
@@ -128,12 +128,12 @@ TEST_F(RenderQueueTest, OnlyShownRenderersWithASpriteOnCulledInLayersAreDrawn) {
 
 TEST_F(RenderQueueTest, ItemsCarryWorldPlacementSizeTintAndFlips) {
     Object* parent = w.scene().CreateObject("slot");
-    parent->GetTransform().localPosition = {1, 2, 0};
-    parent->GetTransform().localScale = {2, 2, 1};
-    parent->GetTransform().localRotation = Quat::FromZDegrees(90);
+    parent->GetTransform().SetLocalPosition({1, 2, 0});
+    parent->GetTransform().SetLocalScale({2, 2, 1});
+    parent->GetTransform().SetLocalRotation(Quat::FromZDegrees(90));
     auto* r = Sprite("fruit", {1, 0, 0.5f}, 3, "Fruit_1", 0, parent);
-    r->color = {0.45f, 0.45f, 0.45f, 1};
-    r->GetTransform().localScale = {-0.5f, 1, 1};
+    r->SetColor({0.45f, 0.45f, 0.45f, 1});
+    r->GetTransform().SetLocalScale({-0.5f, 1, 1});
     queue.Collect(*camera);
     ASSERT_EQ(queue.size(), 1u);
     const RenderItem& item = queue.Items()[0];
@@ -149,7 +149,7 @@ TEST_F(RenderQueueTest, ItemsCarryWorldPlacementSizeTintAndFlips) {
     EXPECT_EQ(item.sortingOrder, 3);
     EXPECT_EQ(item.sprite, SpriteLibrary::Find("Fruit_1"));
     EXPECT_EQ(r->WorldSize(), item.size);
-    r->flipX = true;  // mirrored twice is unmirrored
+    r->SetFlipX(true);  // mirrored twice is unmirrored
     queue.Collect(*camera);
     EXPECT_FALSE(queue.Items()[0].flipX);
 }
@@ -163,13 +163,13 @@ TEST_F(RenderQueueTest, SpritesUnderSharedParentsFollowTheirParentsFromOneCollec
     std::vector<SpriteRenderer*> pieces;
     for (int l = 0; l < 3; ++l) {
         Object* layer = w.scene().CreateObject("layer", board);
-        layer->GetTransform().localPosition = {0.5f * static_cast<float>(l), 0.25f,
-                                               -0.1f * static_cast<float>(l)};
+        layer->GetTransform().SetLocalPosition(
+            {0.5f * static_cast<float>(l), 0.25f, -0.1f * static_cast<float>(l)});
         layers.push_back(layer);
         for (int s = 0; s < 40; ++s) {
             Object* slot = w.scene().CreateObject("slot", layer);
-            slot->GetTransform().localPosition = {0.3f * static_cast<float>(s % 8),
-                                                  0.4f * static_cast<float>(s / 8), 0};
+            slot->GetTransform().SetLocalPosition(
+                {0.3f * static_cast<float>(s % 8), 0.4f * static_cast<float>(s / 8), 0});
             pieces.push_back(Sprite("piece", {0, 0.1f, 0}, 0, "Fruit_1", 0, slot));
         }
     }
@@ -185,12 +185,12 @@ TEST_F(RenderQueueTest, SpritesUnderSharedParentsFollowTheirParentsFromOneCollec
         }
     };
     expectPlaced("at first");
-    board->GetTransform().localPosition = {-1, 2, 0};
+    board->GetTransform().SetLocalPosition({-1, 2, 0});
     expectPlaced("board moved");
-    layers[1]->GetTransform().localRotation = Quat::FromZDegrees(30);
-    layers[2]->GetTransform().localScale = {0.5f, 0.5f, 1};
+    layers[1]->GetTransform().SetLocalRotation(Quat::FromZDegrees(30));
+    layers[2]->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
     expectPlaced("layers turned and scaled");
-    board->GetTransform().localRotation = Quat::FromZDegrees(-45);
+    board->GetTransform().SetLocalRotation(Quat::FromZDegrees(-45));
     expectPlaced("board turned");
 }
 

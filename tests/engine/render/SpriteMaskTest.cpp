@@ -37,7 +37,7 @@ struct SpriteMaskTest : ::testing::Test {
         Object* o = w.scene().CreateObject("Fill", parent);
         auto* r = o->AddComponent<SpriteRenderer>();
         r->SetSprite("CupFill");
-        r->maskInteraction = interaction;
+        r->SetMaskInteraction(interaction);
         return r;
     }
     static Points Square() { return {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}; }
@@ -90,12 +90,12 @@ TEST(SpriteMask, TakesConvexShapesWithAnAreaAndKeepsThemCounterClockwise) {
 
 TEST_F(SpriteMaskTest, ARendererInsideAMaskIsCutToTheNearestEnabledMaskAboveIt) {
     Object* cup = w.scene().CreateObject("Cup");
-    cup->GetTransform().localPosition = {2, 3, 0};
-    cup->GetTransform().localScale = {2, 2, 1};
+    cup->GetTransform().SetLocalPosition({2, 3, 0});
+    cup->GetTransform().SetLocalScale({2, 2, 1});
     auto* outer = cup->AddComponent<SpriteMask>();
     ASSERT_TRUE(outer->SetPoints(Square()));
     Object* inner = w.scene().CreateObject("Inner", cup);
-    inner->GetTransform().localPosition = {1, 0, 0};
+    inner->GetTransform().SetLocalPosition({1, 0, 0});
     auto* near = inner->AddComponent<SpriteMask>();
     ASSERT_TRUE(near->SetPoints(Square()));
 
@@ -142,7 +142,7 @@ TEST_F(SpriteMaskTest, TemplatesSetTheShapeAndTheInteractionAndCopiesKeepThem) {
     ASSERT_NE(mask, nullptr);
     ASSERT_EQ(mask->Points().size(), 4u);
     const auto* fill = copy->Children()[0]->GetComponent<SpriteRenderer>();
-    EXPECT_EQ(fill->maskInteraction, SpriteMaskInteraction::VisibleInsideMask);
+    EXPECT_EQ(fill->MaskInteraction(), SpriteMaskInteraction::VisibleInsideMask);
     EXPECT_EQ(fill->Mask(), mask) << "the copy is cut to its own mask, not the template's";
 }
 

@@ -32,17 +32,17 @@ struct UiWorld : ::testing::Test {
     engine::Canvas* MakeCanvas(const char* name, int sortingOrder, bool camera) {
         engine::Object* o = w.scene().CreateObject(name);
         auto* c = o->AddComponent<engine::Canvas>();
-        c->sortingOrder = sortingOrder;
+        c->SetSortingOrder(sortingOrder);
         if (camera) {
             engine::Object* co = w.scene().CreateObject(std::string(name) + " Camera");
-            co->GetTransform().localPosition = {0, 0, -10};
+            co->GetTransform().SetLocalPosition({0, 0, -10});
             auto* cam = co->AddComponent<engine::Camera>();
-            cam->orthographicSize = 5;
-            cam->depth = 1;
+            cam->SetOrthographicSize(5);
+            cam->SetDepth(1);
             if (!uiCamera) uiCamera = cam;
-            c->renderMode = engine::RenderMode::ScreenSpaceCamera;
-            c->worldCamera = cam;
-            c->planeDistance = 10;
+            c->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+            c->SetWorldCamera(cam);
+            c->SetPlaneDistance(10);
         }
         auto* s = o->AddComponent<engine::CanvasScaler>();
         s->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
@@ -59,10 +59,10 @@ struct UiWorld : ::testing::Test {
                                 engine::Vec2 pivot = {0.5f, 0.5f}) {
         engine::Object* o = w.scene().CreateObject(name, parent ? parent : &canvas->Owner());
         auto* r = o->AddComponent<engine::RectTransform>();
-        r->anchorMin = anchorMin;
-        r->anchorMax = anchorMax;
-        r->pivot = pivot;
-        r->sizeDelta = size;
+        r->SetAnchorMin(anchorMin);
+        r->SetAnchorMax(anchorMax);
+        r->SetPivot(pivot);
+        r->SetSizeDelta(size);
         r->SetAnchoredPosition(anchored);
         return r;
     }

@@ -87,7 +87,7 @@ TEST_F(UiInput, WhatIsNotHitIsWhatIsNotDrawnOrDoesNotBlock) {
          },
          {"Backdrop"}},
         {"an invisible group still blocks",
-         [](Image*, RectTransform* p, Image*) { p->Owner().AddComponent<CanvasGroup>()->alpha = 0; },
+         [](Image*, RectTransform* p, Image*) { p->Owner().AddComponent<CanvasGroup>()->SetAlpha(0); },
          {"Card", "Backdrop"}},
         {"an inactive parent",
          [](Image*, RectTransform* p, Image*) { p->Owner().SetActive(false); },
@@ -96,7 +96,7 @@ TEST_F(UiInput, WhatIsNotHitIsWhatIsNotDrawnOrDoesNotBlock) {
         {"clipped away by its list",
          [](Image*, RectTransform* p, Image* c) {
              p->Owner().AddComponent<RectMask2D>();
-             p->sizeDelta = {-500, 0};  // 220 wide: the card's edge at +150 lies outside
+             p->SetSizeDelta({-500, 0});  // 220 wide: the card's edge at +150 lies outside
              c->GetRectTransform()->SetAnchoredPosition({100, 0});
          },
          {"Backdrop"}},
@@ -106,7 +106,7 @@ TEST_F(UiInput, WhatIsNotHitIsWhatIsNotDrawnOrDoesNotBlock) {
         backdrop->SetEnabled(true);
         card->raycastTarget = true;
         card->GetRectTransform()->SetAnchoredPosition({});
-        panel->sizeDelta = {0, 0};
+        panel->SetSizeDelta({0, 0});
         panel->Owner().SetActive(true);
         c.apply(backdrop, panel, card);
         Vec2 at = Centre();
@@ -121,16 +121,16 @@ TEST_F(UiInput, WhatIsNotHitIsWhatIsNotDrawnOrDoesNotBlock) {
 TEST_F(UiInput, TurnedAndScaledRectanglesAreHitAsDrawn) {
     Image* bar = Box("Bar", {}, {400, 40});
     EXPECT_TRUE(Hits({Centre().x, Centre().y + 150}).empty());
-    bar->GetTransform().localRotation = Quat::FromZDegrees(90);
+    bar->GetTransform().SetLocalRotation(Quat::FromZDegrees(90));
     EXPECT_EQ(Hits({Centre().x, Centre().y + 150}), (std::vector<std::string>{"Bar"}));
     EXPECT_TRUE(Hits({Centre().x + 150, Centre().y}).empty());
-    bar->GetTransform().localScale = {0, 1, 1};
+    bar->GetTransform().SetLocalScale({0, 1, 1});
     EXPECT_TRUE(Hits(Centre()).empty());
 }
 
 TEST_F(UiInput, ACutOutIsHitOnlyOutsideItsMask) {
     Image* hole = Box("Hole", {}, {200, 200});
-    hole->Owner().AddComponent<Mask>()->showMaskGraphic = false;
+    hole->Owner().AddComponent<Mask>()->SetShowMaskGraphic(false);
     hole->raycastTarget = false;
     Rect("Dim", &hole->Owner(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {2000, 3000})->Owner().AddComponent<Cutout>();
     Box("Inside", {}, {50, 50}, &hole->Owner());
@@ -281,15 +281,15 @@ TEST_F(UiInput, SlidersClampTheirValueAndMoveTheirFill) {
     for (const Case& c : cases) {
         slider->SetValue(c.set);
         EXPECT_EQ(slider->Value(), c.value) << c.set;
-        EXPECT_FLOAT_EQ(fill->anchorMax.x, c.anchorMaxX) << c.set;
-        EXPECT_EQ(fill->anchorMin.x, 0) << c.set;
+        EXPECT_FLOAT_EQ(fill->AnchorMax().x, c.anchorMaxX) << c.set;
+        EXPECT_EQ(fill->AnchorMin().x, 0) << c.set;
     }
     EXPECT_EQ(values, (std::vector<float>{2.5f, 10, 0, 5}));  // the repeated 5 is no change
     Canvas::ForceUpdateCanvases();
     EXPECT_FLOAT_EQ(fill->Rect().width, 200);
     slider->direction = SliderDirection::TopToBottom;
     slider->SetValueWithoutNotify(2.5f);
-    EXPECT_FLOAT_EQ(fill->anchorMin.y, 0.75f);
+    EXPECT_FLOAT_EQ(fill->AnchorMin().y, 0.75f);
     EXPECT_EQ(values.size(), 4u);
     slider->wholeNumbers = true;
     slider->SetValue(6.6f);
@@ -306,7 +306,7 @@ TEST_F(UiInput, ListsScrollByDragWithinTheirEndsAndADragCancelsTheClick) {
     auto* scroll = view->Owner().AddComponent<ScrollRect>();
     RectTransform* content = Rect("Content", &view->Owner(), {0, 1}, {1, 1}, {}, {0, 0}, {0.5f, 1});
     auto* layout = content->Owner().AddComponent<VerticalLayoutGroup>();
-    layout->spacing = 0;
+    layout->SetSpacing(0);
     scroll->content = content;
     scroll->inertia = false;
     int clicks = 0;

@@ -86,7 +86,7 @@ TEST_F(Layout, AnchorsPlaceRectanglesOnEveryScreenUnderTheExpandScaler) {
     const Case screens[] = {
         {720, 1280, 1}, {1080, 1920, 1.5f}, {1080, 2400, 1.5f}, {1536, 2048, 1.6f}, {360, 640, 0.5f}};
     for (bool overlay : {false, true}) {
-        canvas->renderMode = overlay ? RenderMode::ScreenSpaceOverlay : RenderMode::ScreenSpaceCamera;
+        canvas->SetRenderMode(overlay ? RenderMode::ScreenSpaceOverlay : RenderMode::ScreenSpaceCamera);
         for (const Case& c : screens) {
             w.backend.SetScreen(c.width, c.height);
             UiDrawList list;
@@ -108,18 +108,19 @@ TEST_F(Layout, MovingThroughTheTransformMovesTheAnchoredPosition) {
     RectTransform* r = Rect("Badge", nullptr, {1, 0}, {1, 0}, {-50, 40}, {60, 60});
     Canvas::ForceUpdateCanvases();
     // The anchor point is the canvas's bottom-right corner: (360, -640) from its centre.
-    EXPECT_EQ(r->GetTransform().localPosition, (Vec3{310, -600, 0}));
-    r->GetTransform().localPosition.y += 25;  // what an animation or a tween does
+    EXPECT_EQ(r->GetTransform().LocalPosition(), (Vec3{310, -600, 0}));
+    r->GetTransform().SetLocalPosition(r->GetTransform().LocalPosition() +
+                                       Vec3{0, 25, 0});  // what an animation or a tween does
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(r->AnchoredPosition(), (Vec2{-50, 65}));
     // A taller screen moves the anchor point; the anchored position stays.
     w.backend.SetScreen(720, 1600);
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(r->AnchoredPosition(), (Vec2{-50, 65}));
-    EXPECT_EQ(r->GetTransform().localPosition, (Vec3{310, -735, 0}));
+    EXPECT_EQ(r->GetTransform().LocalPosition(), (Vec3{310, -735, 0}));
     // Offsets and size delta are one rectangle, said two ways.
     r->SetOffsetMin({-100, 0});
-    EXPECT_EQ(r->sizeDelta, (Vec2{80, 95}));
+    EXPECT_EQ(r->SizeDelta(), (Vec2{80, 95}));
     EXPECT_EQ(r->OffsetMax(), (Vec2{-20, 95}));
 }
 
@@ -127,10 +128,11 @@ TEST_F(Layout, ACopyOfALaidOutRectangleKeepsItsAnchoredPosition) {
     // Never given an anchored position: the first layout takes it from the local position (0, 0).
     Object* o = w.scene().CreateObject("Corner", &canvas->Owner());
     auto* r = o->AddComponent<RectTransform>();
-    r->anchorMin = r->anchorMax = {1, 0};
-    r->sizeDelta = {60, 60};
+    r->SetAnchorMin({1, 0});
+    r->SetAnchorMax({1, 0});
+    r->SetSizeDelta({60, 60});
     Canvas::ForceUpdateCanvases();
-    ASSERT_EQ(r->GetTransform().localPosition, (Vec3{360, -640, 0}));
+    ASSERT_EQ(r->GetTransform().LocalPosition(), (Vec3{360, -640, 0}));
 
     // The copy starts with fresh layout state and the anchored position, not the local one.
     Object* copy = w.scene().Instantiate(*o, &canvas->Owner());
@@ -138,18 +140,18 @@ TEST_F(Layout, ACopyOfALaidOutRectangleKeepsItsAnchoredPosition) {
     EXPECT_EQ(c->AnchoredPosition(), (Vec2{0, 0}));
     EXPECT_EQ(c->Rect().width, 0) << "not laid out yet";
     Canvas::ForceUpdateCanvases();
-    EXPECT_EQ(c->GetTransform().localPosition, (Vec3{360, -640, 0}));
+    EXPECT_EQ(c->GetTransform().LocalPosition(), (Vec3{360, -640, 0}));
     EXPECT_EQ(c->Rect().width, 60);
 }
 
 TEST_F(Layout, ACopyOfAGraphicKeepsItsCanvasColourButNotItsFade) {
     Image* img = Box("Tile", {0, 0}, {10, 10});
-    img->color = {1, 0, 0, 1};
+    img->SetColor({1, 0, 0, 1});
     img->SetCanvasAlpha(0.25f);
     img->CrossFadeAlpha(1, 5, true);
     ASSERT_TRUE(img->IsFading());
     auto* copy = w.scene().Instantiate(img->Owner(), &canvas->Owner())->GetComponent<Image>();
-    EXPECT_EQ(copy->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(copy->GetColor(), (Color{1, 0, 0, 1}));
     EXPECT_EQ(copy->CanvasColor().a, 0.25f);
     EXPECT_FALSE(copy->IsFading());
 }
@@ -176,8 +178,8 @@ TEST_F(DrawList, CanvasesDrawBySortingOrderThenHierarchyAndGraphicsInHierarchyOr
     // A nested canvas with its own sorting order draws on its own; one without draws in place.
     RectTransform* group = Rect("Group", nullptr, {0, 0}, {1, 1}, {}, {0, 0});
     auto* nested = group->Owner().AddComponent<Canvas>();
-    nested->overrideSorting = true;
-    nested->sortingOrder = 5;
+    nested->SetOverrideSorting(true);
+    nested->SetSortingOrder(5);
     Image* inGroup = FullImage("InGroup", &group->Owner());
     RectTransform* plain = Rect("Plain", nullptr, {0, 0}, {1, 1}, {}, {0, 0});
     plain->Owner().AddComponent<Canvas>();
@@ -205,20 +207,20 @@ TEST_F(DrawList, ItemsCarryPixelsTurnColourSpriteAndTextSizes) {
     w.backend.SetScreen(1080, 1920);  // scale 1.5, centre (540, 960)
     Image* image = Box("Image", {100, 0}, {200, 100});
     image->SetSprite("Panel");
-    image->color = {1, 0.5f, 1, 0.8f};
+    image->SetColor({1, 0.5f, 1, 0.8f});
     image->SetCanvasAlpha(0.5f);
-    canvas->Owner().AddComponent<CanvasGroup>()->alpha = 0.5f;
-    image->GetTransform().localRotation = Quat::FromZDegrees(90);
-    image->GetTransform().localScale = {2, 1, 1};
+    canvas->Owner().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    image->GetTransform().SetLocalRotation(Quat::FromZDegrees(90));
+    image->GetTransform().SetLocalScale({2, 1, 1});
     RectTransform* labelRect = Rect("Label", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {400, 80});
     auto* label = labelRect->Owner().AddComponent<Text>();
-    label->text = "Level 12";
-    label->fontSize = 40;
-    label->alignment = TextAnchor::MiddleCenter;
+    label->SetText("Level 12");
+    label->SetFontSize(40);
+    label->SetAlignment(TextAnchor::MiddleCenter);
     RectTransform* mirroredRect =
         Rect("Mirrored", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {100, 40}, {0, 0.5f});
     auto* mirrored = mirroredRect->Owner().AddComponent<Image>();
-    mirroredRect->GetTransform().localScale = {-1, 1, 1};
+    mirroredRect->GetTransform().SetLocalScale({-1, 1, 1});
 
     UiDrawList list;
     list.Collect();
@@ -257,7 +259,7 @@ TEST_F(DrawList, ItemsCarryPixelsTurnColourSpriteAndTextSizes) {
 TEST_F(DrawList, MasksGiveStencilsAndCutOutsAndRectMasksClip) {
     // A round hole in a dimming layer: the mask shapes the hole, the dim is drawn outside it.
     Image* hole = Box("Hole", {0, 0}, {200, 200});
-    hole->Owner().AddComponent<Mask>()->showMaskGraphic = false;
+    hole->Owner().AddComponent<Mask>()->SetShowMaskGraphic(false);
     auto* dimRect = Rect("Dim", &hole->Owner(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {2000, 3000});
     auto* dim = dimRect->Owner().AddComponent<OutsideMask>();
     Image* inside = Box("Inside", {0, 0}, {50, 50}, &hole->Owner());
@@ -385,8 +387,8 @@ TEST_F(DrawList, TemplatesReadTheToolkitsFieldsAndReportBadOnes) {
     ASSERT_NE(slider->fillRect.Get(), nullptr);
     EXPECT_EQ(&slider->fillRect->Owner(), copy->Find("Fill"));  // the copy's own node
     auto* fill = copy->Find("Fill")->GetComponent<Image>();
-    EXPECT_EQ(fill->fillMethod, FillMethod::Radial90);
-    EXPECT_EQ(fill->fillOrigin, 2);
+    EXPECT_EQ(fill->GetFillMethod(), FillMethod::Radial90);
+    EXPECT_EQ(fill->FillOrigin(), 2);
     EXPECT_FLOAT_EQ(fill->FillAmount(), 0.4f);  // the slider shows its value through a filled image
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(copy->GetComponent<RectTransform>()->Rect().width, 680);
@@ -419,11 +421,11 @@ TEST_F(DrawList, TextsTakeTheirFontAndOutlineFromTemplatesToTheDrawList) {
     copy->SetActive(true);
     auto* label = copy->GetComponent<Text>();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->fontFamily, FontFamily::Display);
-    EXPECT_EQ(label->fontStyle, FontStyle::Bold);
-    EXPECT_FLOAT_EQ(label->outlineWidth, 4);
-    EXPECT_EQ(label->outlineColor, (Color{0.29f, 0.18f, 0.16f, 1}));
-    canvas->Owner().AddComponent<CanvasGroup>()->alpha = 0.5f;
+    EXPECT_EQ(label->GetFontFamily(), FontFamily::Display);
+    EXPECT_EQ(label->GetFontStyle(), FontStyle::Bold);
+    EXPECT_FLOAT_EQ(label->OutlineWidth(), 4);
+    EXPECT_EQ(label->OutlineColor(), (Color{0.29f, 0.18f, 0.16f, 1}));
+    canvas->Owner().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
 
     UiDrawList list;
     list.Collect();
@@ -445,5 +447,5 @@ TEST_F(DrawList, TextsTakeTheirFontAndOutlineFromTemplatesToTheDrawList) {
               (std::vector<std::string>{
                   "UI/Bad.json.components[0](Text).fontFamily", "UI/Bad.json.components[0](Text).fontStyle",
                   "UI/Bad.json.components[0](Text).outlineWidth: should be 0 or more"}));
-    EXPECT_EQ(broken->GetComponent<Text>()->outlineWidth, 0);
+    EXPECT_EQ(broken->GetComponent<Text>()->OutlineWidth(), 0);
 }

@@ -69,7 +69,7 @@ struct ToastView : ::testing::Test {
     }
 
     ToastBehaviour* View() { return Toast::Existing(); }
-    std::string Text() { return View()->textMessage->text; }
+    std::string Text() { return View()->textMessage->GetText(); }
     bool Up() { return View() && View()->IsShowing(); }
     // Runs frames until `seconds` of unscaled time have passed since `from`.
     void RunTo(double from, double seconds) { w.backend.RunUntil(from + seconds); }
@@ -85,7 +85,7 @@ TEST_F(ToastView, IsMadeFromItsTemplateOnFirstUseAndStartsHidden) {
     EXPECT_EQ(view->Owner().Name(), "ToastBehaviour");
     ASSERT_TRUE(view->context && view->canvasGroup && view->textMessage && view->icon);
     EXPECT_FALSE(view->IsShowing());
-    EXPECT_TRUE(view->icon->preserveAspect);
+    EXPECT_TRUE(view->icon->PreserveAspect());
     EXPECT_EQ(Toast::Behaviour(), view) << "one view for the whole run";
 }
 

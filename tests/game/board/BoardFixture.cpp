@@ -44,9 +44,9 @@ BoardWorld::BoardWorld(BoardShape shape, const std::vector<TestLevel>& levels) {
 
     engine::Scene& scene = world.scene();
     engine::Object* cam = scene.CreateObject("Main Camera");
-    cam->GetTransform().localPosition = {0, 0, -10};
+    cam->GetTransform().SetLocalPosition({0, 0, -10});
     camera = cam->AddComponent<engine::Camera>();
-    camera->orthographicSize = 6.1f;
+    camera->SetOrthographicSize(6.1f);
     scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
     session = scene.CreateObject("GameManager")->AddComponent<GameManager>();
 
@@ -56,33 +56,34 @@ BoardWorld::BoardWorld(BoardShape shape, const std::vector<TestLevel>& levels) {
     engine::Object* layout = scene.CreateObject("Layout", graphic);
     for (std::size_t i = 0; i < shape.layers.size(); ++i) {
         engine::Object* layer = scene.CreateObject("Layer " + std::to_string(i + 1), layout);
-        layer->GetTransform().localPosition = {0, 0, -0.4f + 0.1f * static_cast<float>(i)};
+        layer->GetTransform().SetLocalPosition({0, 0, -0.4f + 0.1f * static_cast<float>(i)});
         layer->AddComponent<CircleLayout>();
         for (std::size_t s = 0; s < shape.layers[i].size(); ++s)
-            scene.CreateObject("Slot " + std::to_string(s + 1), layer)->GetTransform().localPosition =
-                shape.layers[i][s];
+            scene.CreateObject("Slot " + std::to_string(s + 1), layer)
+                ->GetTransform()
+                .SetLocalPosition(shape.layers[i][s]);
     }
     engine::Object* orders = scene.CreateObject("Orders", graphic);
     for (std::size_t i = 0; i < shape.orderPoints.size(); ++i) {
         engine::Object* p = scene.CreateObject("Point " + std::to_string(i + 1), orders);
-        p->GetTransform().localPosition = shape.orderPoints[i];
+        p->GetTransform().SetLocalPosition(shape.orderPoints[i]);
         p->AddComponent<ObjectPoint>();
     }
     engine::Object* extra = scene.CreateObject("ExtraOrder", graphic);
-    extra->GetTransform().localPosition = {2.4f, 3.75f, 0};
+    extra->GetTransform().SetLocalPosition({2.4f, 3.75f, 0});
     engine::Object* queue = scene.CreateObject("Queue", graphic);
     engine::Object* dishes = scene.CreateObject("Dishes", graphic);
     LevelManager* lm = root_->AddComponent<LevelManager>();
     for (int i = 0; i < shape.queueSlots; ++i) {
         engine::Object* s = scene.CreateObject("Slot " + std::to_string(i + 1), queue);
-        s->GetTransform().localPosition = {(static_cast<float>(i) - 3) * 0.92f, 2.05f, 0};
+        s->GetTransform().SetLocalPosition({(static_cast<float>(i) - 3) * 0.92f, 2.05f, 0});
         s->AddComponent<ObjectPoint>();
         if (i < shape.dishes)
             lm->dishes.emplace_back(scene.CreateObject("Dish " + std::to_string(i + 1), dishes));
     }
     auto point = [&](const char* name, engine::Vec2 at) {
         engine::Object* o = scene.CreateObject(name, graphic);
-        o->GetTransform().localPosition = at;
+        o->GetTransform().SetLocalPosition(at);
         return o;
     };
     lm->layout = layout;
@@ -112,7 +113,7 @@ PartsWorld::PartsWorld() {
 
 engine::Object* PartsWorld::Node(const std::string& name, engine::Vec2 at, engine::Object* parent) {
     engine::Object* o = world.scene().CreateObject(name, parent);
-    o->GetTransform().localPosition = at;
+    o->GetTransform().SetLocalPosition(at);
     return o;
 }
 

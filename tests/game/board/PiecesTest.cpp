@@ -104,16 +104,16 @@ TEST_F(PiecesTest, FruitInitialiseSetsKindSpriteLayerAndColliderOnly) {
     EXPECT_EQ(f->spriteRenderer->SpriteName(), "Fruit_7");
     EXPECT_TRUE(f->AttachCollider()->Enabled());
     EXPECT_FALSE(f->IsEnable());  // the covered look stays
-    EXPECT_EQ(f->spriteRenderer->color, Fruit::DISABLED_TINT);
+    EXPECT_EQ(f->spriteRenderer->GetColor(), Fruit::DISABLED_TINT);
 }
 
 TEST_F(PiecesTest, FruitEnableTintsAndLeavesTheColliderAlone) {
     Fruit* f = MakeFruit();
     f->Enable(false);
-    EXPECT_EQ(f->spriteRenderer->color, (engine::Color{0.45f, 0.45f, 0.45f, 1}));
+    EXPECT_EQ(f->spriteRenderer->GetColor(), (engine::Color{0.45f, 0.45f, 0.45f, 1}));
     EXPECT_TRUE(f->AttachCollider()->IsSwitchedOn());
     f->Enable(true);
-    EXPECT_EQ(f->spriteRenderer->color, engine::Color::White());
+    EXPECT_EQ(f->spriteRenderer->GetColor(), engine::Color::White());
     EXPECT_TRUE(f->IsEnable());
 }
 
@@ -134,8 +134,8 @@ TEST_F(PiecesTest, FlightEndsExactlyAtTheTargetUprightAndFullSizeThenCallsBack) 
     Fruit* f = MakeFruit();
     engine::Transform& t = f->GetTransform();
     t.SetPosition({-1, -2, 0});
-    t.localScale = {0.5f, 0.5f, 0.5f};
-    t.localRotation = engine::Quat::FromZDegrees(90);
+    t.SetLocalScale({0.5f, 0.5f, 0.5f});
+    t.SetLocalRotation(engine::Quat::FromZDegrees(90));
     const Vec3 target{1.5f, 3, -0.5f};
     int ends = 0;
     double landedAt = -1;
@@ -147,8 +147,8 @@ TEST_F(PiecesTest, FlightEndsExactlyAtTheTargetUprightAndFullSizeThenCallsBack) 
     ASSERT_TRUE(w.RunUntil([&] { return ends > 0; }, 5));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(t.Position(), target);
-    EXPECT_EQ(t.localScale, Vec3::One());
-    EXPECT_EQ(t.localRotation, engine::Quat::Identity());
+    EXPECT_EQ(t.LocalScale(), Vec3::One());
+    EXPECT_EQ(t.LocalRotation(), engine::Quat::Identity());
     EXPECT_FALSE(f->IsMoving());
     EXPECT_FALSE(f->AttachCollider()->IsSwitchedOn());  // a landed fruit stays untappable
     const double expected = Vec3::Distance({-1, -2, 0}, target) / f->movementSpeed;
@@ -159,12 +159,12 @@ TEST_F(PiecesTest, FlightIsUprightByHalfWay) {
     Fruit* f = MakeFruit();
     engine::Transform& t = f->GetTransform();
     t.SetPosition({0, -3, 0});
-    t.localRotation = engine::Quat::FromZDegrees(120);
+    t.SetLocalRotation(engine::Quat::FromZDegrees(120));
     const Vec3 target{0, 3, 0};
     const double start = w.world.time().time;
     f->MoveTo(0, target, {});
     // Until half way (by straight-line distance) the fruit is still turning.
-    w.RunUntil([&] { return t.localRotation == engine::Quat::Identity(); }, 5);
+    w.RunUntil([&] { return t.LocalRotation() == engine::Quat::Identity(); }, 5);
     EXPECT_TRUE(f->IsMoving());
     EXPECT_NEAR(f->movementSpeed * (w.world.time().time - start), 3.0, f->movementSpeed / 60.0 + 1e-3);
 }
@@ -173,16 +173,16 @@ TEST_F(PiecesTest, FlightOfNoDistanceEndsAtTheTargetAfterOneFrame) {
     Fruit* f = MakeFruit();
     engine::Transform& t = f->GetTransform();
     t.SetPosition({1, 1, 0});
-    t.localScale = {0.3f, 0.3f, 0.3f};
-    t.localRotation = engine::Quat::FromZDegrees(45);
+    t.SetLocalScale({0.3f, 0.3f, 0.3f});
+    t.SetLocalRotation(engine::Quat::FromZDegrees(45));
     int ends = 0;
     f->MoveTo(0, {1, 1, 0}, [&] { ++ends; });
     EXPECT_EQ(ends, 0);
     w.Frames(1);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(t.Position(), (Vec3{1, 1, 0}));
-    EXPECT_EQ(t.localScale, Vec3::One());
-    EXPECT_EQ(t.localRotation, engine::Quat::Identity());
+    EXPECT_EQ(t.LocalScale(), Vec3::One());
+    EXPECT_EQ(t.LocalRotation(), engine::Quat::Identity());
     EXPECT_FALSE(std::isnan(t.Position().x));
 }
 
@@ -297,8 +297,8 @@ TEST_F(PiecesTest, OrderInitialiseAttachesTintsAndShowsTheKind) {
     EXPECT_EQ(point->GetObject<Order>(), o);
     EXPECT_EQ(o->Point(), point);
     EXPECT_EQ(o->icon->SpriteName(), "Fruit_5");
-    for (auto& r : o->fillRenderers) EXPECT_EQ(r->color, GameConfig::Current().GetFruit(5).color);
-    EXPECT_EQ(o->fillNode->GetTransform().localPosition.y, o->fillRange.x);
+    for (auto& r : o->fillRenderers) EXPECT_EQ(r->GetColor(), GameConfig::Current().GetFruit(5).color);
+    EXPECT_EQ(o->fillNode->GetTransform().LocalPosition().y, o->fillRange.x);
     EXPECT_EQ(o->bubble->CurrentState(), "Idle");
 }
 
@@ -324,7 +324,7 @@ TEST_F(PiecesTest, OrderFillRisesToEachLandingsLevelAndCompletesAfterTheLast) {
     engine::Object* fill = o->fillNode.Get();
     ASSERT_TRUE(w.RunUntil([&] { return o->bubble->CurrentState() == "FadeOut"; }, 5));
     EXPECT_GE(w.world.time().time - first, 1.5 - 1.0 / 60);
-    EXPECT_FLOAT_EQ(fill->GetTransform().localPosition.y, 1.5f);
+    EXPECT_FLOAT_EQ(fill->GetTransform().LocalPosition().y, 1.5f);
     // Completion frees the point and reports 0.4 s later, not before.
     const double fadeOut = w.world.time().time;
     w.RunUntil([&] { return !completed.empty(); }, 2);
@@ -420,7 +420,7 @@ TEST(CameraStretch, SetsTheMainCameraWhenCreated) {
     auto* stretch = cam->AddComponent<CameraStretch>();
     cam->SetActive(true);
     EXPECT_EQ(stretch->mainCamera.Get(), camera);
-    EXPECT_FLOAT_EQ(camera->orthographicSize, 6.8625f);
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 6.8625f);
 }
 
 TEST(EventSystem, MakesThePointerCountAsOverTheUiOnlyWhereASourceHits) {

@@ -669,12 +669,12 @@ struct ListFixture : ::testing::Test {
     std::vector<Item*> list;
 
     void SetUp() override {
-        oldParent->GetTransform().localPosition = {100, 0, 0};
-        parent->GetTransform().localPosition = {10, 20, 0};
-        parent->GetTransform().localScale = {2, 2, 2};
+        oldParent->GetTransform().SetLocalPosition({100, 0, 0});
+        parent->GetTransform().SetLocalPosition({10, 20, 0});
+        parent->GetTransform().SetLocalScale({2, 2, 2});
         for (int i = 0; i < 3; ++i) {
             engine::Object* o = w.scene().CreateObject("Row", oldParent);
-            o->GetTransform().localPosition = {static_cast<float>(i), 1, 0};
+            o->GetTransform().SetLocalPosition({static_cast<float>(i), 1, 0});
             Item* item = o->AddComponent<Item>();
             item->tag = i;
             list.push_back(item);
@@ -758,21 +758,21 @@ TEST(GameExtensions, ResetPutsATransformBackToANeutralPlacement) {
     for (const Case& c : cases) {
         TestWorld w;
         engine::Object* p = w.scene().CreateObject("parent");
-        p->GetTransform().localPosition = {5, 5, 0};
-        p->GetTransform().localRotation = engine::Quat::FromZDegrees(30);
-        p->GetTransform().localScale = c.parentScale;
+        p->GetTransform().SetLocalPosition({5, 5, 0});
+        p->GetTransform().SetLocalRotation(engine::Quat::FromZDegrees(30));
+        p->GetTransform().SetLocalScale(c.parentScale);
         engine::Object* o = w.scene().CreateObject("child", p);
         engine::Transform& t = o->GetTransform();
-        t.localPosition = {1, 2, 3};
-        t.localRotation = engine::Quat::FromZDegrees(45);
-        t.localScale = c.space == Space::None ? engine::Vec3{3, 3, 3} : engine::Vec3{1, 1, 1};
+        t.SetLocalPosition({1, 2, 3});
+        t.SetLocalRotation(engine::Quat::FromZDegrees(45));
+        t.SetLocalScale(c.space == Space::None ? engine::Vec3{3, 3, 3} : engine::Vec3{1, 1, 1});
         engine::Vec3 before = t.Position();
 
         GameExtensions::Reset(t, c.space);
         switch (c.space) {
             case Space::Local:
-                EXPECT_EQ(t.localPosition, (engine::Vec3{0, 0, 0})) << c.name;
-                EXPECT_EQ(t.localRotation, engine::Quat::Identity()) << c.name;
+                EXPECT_EQ(t.LocalPosition(), (engine::Vec3{0, 0, 0})) << c.name;
+                EXPECT_EQ(t.LocalRotation(), engine::Quat::Identity()) << c.name;
                 ExpectNear(t.Position(), c.wantWorldPos, c.name);
                 break;
             case Space::World:
@@ -784,7 +784,7 @@ TEST(GameExtensions, ResetPutsATransformBackToANeutralPlacement) {
                 ExpectNear(t.Position(), before, c.name);
                 break;
         }
-        ExpectNear(t.localScale, c.wantLocalScale, c.name);
+        ExpectNear(t.LocalScale(), c.wantLocalScale, c.name);
     }
 }
 
@@ -867,11 +867,11 @@ TEST(GameExtensions, ShuffleLeavesEmptyAndOneItemListsAlone) {
 TEST(GameExtensions, CullingMaskSwitchesOneLayerByName) {
     fruitcup::test::TestWorld w;
     auto* cam = w.scene().CreateObject("cam")->AddComponent<engine::Camera>();
-    cam->cullingMask = 0;
+    cam->SetCullingMask(0);
     GameExtensions::CullingMaskEnable(*cam, "UI");
-    EXPECT_EQ(cam->cullingMask, 1 << 5);
+    EXPECT_EQ(cam->CullingMask(), 1 << 5);
     GameExtensions::CullingMaskEnable(*cam, "Default");
-    EXPECT_EQ(cam->cullingMask, (1 << 5) | 1);
+    EXPECT_EQ(cam->CullingMask(), (1 << 5) | 1);
     GameExtensions::CullingMaskDisable(*cam, "UI");
-    EXPECT_EQ(cam->cullingMask, 1);
+    EXPECT_EQ(cam->CullingMask(), 1);
 }

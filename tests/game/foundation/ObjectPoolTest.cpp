@@ -127,9 +127,9 @@ TEST_F(ObjectPoolTest, ABlankGroupNameParksUnderAContainerNamedAfterTheTemplate)
 
 TEST_F(ObjectPoolTest, SpawnPutsTheInstanceAtItsWorldPlacementAndThenUnderItsParent) {
     Object* slot = scene().CreateObject("Slot");
-    slot->GetTransform().localPosition = {10, 0, 0};
-    slot->GetTransform().localRotation = Quat::FromZDegrees(90);
-    slot->GetTransform().localScale = {2, 2, 2};
+    slot->GetTransform().SetLocalPosition({10, 0, 0});
+    slot->GetTransform().SetLocalRotation(Quat::FromZDegrees(90));
+    slot->GetTransform().SetLocalScale({2, 2, 2});
     engine::Transform* parent = &slot->GetTransform();
     const Vec3 pos{1, 2, 0};
     const Quat rot = Quat::FromZDegrees(30);
@@ -242,7 +242,7 @@ TEST_F(ObjectPoolTest, DespawningTwiceQueuesTheInstanceTwiceAndSaysSo) {
 
 TEST_F(ObjectPoolTest, AnObjectNoPoolMadeIsAdoptedByAPoolNamedAfterIt) {
     Object* stray = scene().CreateObject("Stray");
-    stray->GetTransform().localPosition = {4, 5, 0};
+    stray->GetTransform().SetLocalPosition({4, 5, 0});
     ObjectPool::Despawn(stray);
     EXPECT_FALSE(stray->ActiveSelf());
     engine::Transform* container = ObjectPool::Get("Stray");

@@ -332,7 +332,7 @@ TEST_F(GuideDriver, TheCollectionGuideOpensWithoutTheFlagAndTheSelectCupGuideSet
     ASSERT_NE(guide, nullptr);
     engine::Object* target = d->GetEngine().scene.CreateObject("Target", &GameUI::GetLayer(1)->Owner());
     auto* rect = target->AddComponent<engine::RectTransform>();
-    rect->sizeDelta = {180, 120};
+    rect->SetSizeDelta({180, 120});
     rect->SetAnchoredPosition({-150, 300});
     Ok("step 1");
     GameData& record = GameManager::Instance().gameData();

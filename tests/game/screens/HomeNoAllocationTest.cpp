@@ -38,39 +38,39 @@ TEST_F(HomeCountdown, FramesWithTheCountdownRunningAllocateNothing) {
         SCOPED_TRACE(c.setUp);
         d.Execute(c.setUp);
         d.Backend().RunFrames(2);  // warm: the label's first write
-        EXPECT_EQ(home->textCooldown->text, c.shown);
+        EXPECT_EQ(home->textCooldown->GetText(), c.shown);
         // Three seconds of frames: three new seconds written, the other frames left alone.
         EXPECT_EQ(AllocationsIn([&] { d.Backend().RunFrames(180); }), 0u);
-        EXPECT_NE(home->textCooldown->text, c.shown) << "the countdown really ran";
+        EXPECT_NE(home->textCooldown->GetText(), c.shown) << "the countdown really ran";
     }
 }
 
 TEST_F(HomeCountdown, TheLabelIsLeftAloneUntilTheShownSecondChanges) {
     d.Execute("lives -1");
     d.Backend().RunFrames(1);
-    ASSERT_EQ(home->textCooldown->text, "00:06:00");
+    ASSERT_EQ(home->textCooldown->GetText(), "00:06:00");
     // Whatever the label holds is kept while the second stays: the update builds nothing.
-    home->textCooldown->text = "unchanged";
-    const char* storage = home->textCooldown->text.data();
+    home->textCooldown->SetText("unchanged");
+    const char* storage = home->textCooldown->GetText().data();
     std::size_t made = AllocationsIn([&] {
         for (int i = 0; i < 1000; ++i) home->UpdateLivesCooldown();
     });
     EXPECT_EQ(made, 0u);
-    EXPECT_EQ(home->textCooldown->text, "unchanged");
-    EXPECT_EQ(home->textCooldown->text.data(), storage);
+    EXPECT_EQ(home->textCooldown->GetText(), "unchanged");
+    EXPECT_EQ(home->textCooldown->GetText().data(), storage);
     // The next second is written, in the same storage.
     d.Execute("clock 1");
     made = AllocationsIn([&] { home->UpdateLivesCooldown(); });
     EXPECT_EQ(made, 0u);
-    EXPECT_EQ(home->textCooldown->text, "00:05:59");
-    EXPECT_EQ(home->textCooldown->text.data(), storage);
+    EXPECT_EQ(home->textCooldown->GetText(), "00:05:59");
+    EXPECT_EQ(home->textCooldown->GetText().data(), storage);
     // A countdown that ends empties the label once; the empty label is then left alone too.
     d.Execute("lives 1");
     home->UpdateLivesCooldown();
-    EXPECT_EQ(home->textCooldown->text, "");
-    home->textCooldown->text = "unchanged";
+    EXPECT_EQ(home->textCooldown->GetText(), "");
+    home->textCooldown->SetText("unchanged");
     home->UpdateLivesCooldown();
-    EXPECT_EQ(home->textCooldown->text, "unchanged");
+    EXPECT_EQ(home->textCooldown->GetText(), "unchanged");
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ struct HomeScreen : test::HomeFixture {
     };
     NodeView Node(UIHome& home, std::size_t i) {
         UILevelNode& node = *home.levelNodes.at(i).Get();
-        return {node.Level(), node.textLevel->text, node.toggle->IsOn(), node.bubble->ActiveInHierarchy()};
+        return {node.Level(), node.textLevel->GetText(), node.toggle->IsOn(),
+                node.bubble->ActiveInHierarchy()};
     }
     // The node the marker stands on, or -1.
     int MarkedNode(UIHome& home) {
@@ -234,13 +235,13 @@ TEST_F(HomeScreen, LivesAndCoinsFollowWhileHiddenButTheCountdownOnlyWhileShown) 
     EXPECT_FALSE(home->FollowsCountdown());
     Ok("lives -2");
     Ok("coins 5 win");
-    EXPECT_EQ(home->textLives->text, "3/5");
-    EXPECT_EQ(home->textCoin->text, std::to_string(Session().gameData().currencies.coin));
+    EXPECT_EQ(home->textLives->GetText(), "3/5");
+    EXPECT_EQ(home->textCoin->GetText(), std::to_string(Session().gameData().currencies.coin));
     Ok("step 3");
-    EXPECT_EQ(home->textCooldown->text, "") << "not counted while hidden";
+    EXPECT_EQ(home->textCooldown->GetText(), "") << "not counted while hidden";
     home->Show();
     EXPECT_TRUE(home->FollowsCountdown());
-    EXPECT_EQ(home->textCooldown->text, "00:06:00");
+    EXPECT_EQ(home->textCooldown->GetText(), "00:06:00");
 }
 
 TEST_F(HomeScreen, PlayWithNoLifeOpensTheLivesOfferAndStartsNothing) {

@@ -44,5 +44,5 @@ TEST(HudNoAllocation, TheProgressBarMovingOverALevelAllocatesNothing) {
     }
     // A coin change writes the label again.
     EXPECT_EQ(AllocationsIn([&] { GameManager::Instance().onCoinChanged.Invoke(123456); }), 0u);
-    EXPECT_EQ(hud->textCoin->text, "123456");
+    EXPECT_EQ(hud->textCoin->GetText(), "123456");
 }

@@ -118,8 +118,8 @@ TEST_F(SettingsPopup, ThePanelCarriesANativeAdBelowThePrivacyButton) {
     EXPECT_EQ(slot->Name(), "NativeBannerSlot");
     const auto* rect = slot->GetComponent<engine::RectTransform>();
     ASSERT_NE(rect, nullptr);
-    EXPECT_NEAR(rect->sizeDelta.x, 600, 10);
-    EXPECT_NEAR(rect->sizeDelta.y, 160, 10);
+    EXPECT_NEAR(rect->SizeDelta().x, 600, 10);
+    EXPECT_NEAR(rect->SizeDelta().y, 160, 10);
     // Inside the panel, below the privacy button.
     const engine::Object* panel = slot->Parent();
     ASSERT_NE(panel, nullptr);
@@ -135,7 +135,7 @@ TEST_F(SettingsPopup, ThePanelCarriesANativeAdBelowThePrivacyButton) {
     ASSERT_TRUE(banner->content && banner->logo && banner->textTitle);
     EXPECT_TRUE(banner->content->ActiveSelf());
     EXPECT_FALSE(banner->logo->ActiveSelf());
-    EXPECT_EQ(banner->textTitle->text, "Test ad: house native ad");
+    EXPECT_EQ(banner->textTitle->GetText(), "Test ad: house native ad");
 }
 
 }  // namespace

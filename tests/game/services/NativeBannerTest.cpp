@@ -72,9 +72,9 @@ TEST_F(NativeAds, TheFirstTwoUnitsFailAndTheThirdsAdIsShown) {
     EXPECT_EQ(banner->nativeAd->UnitId(), banner->adIds[2]);
     EXPECT_EQ(banner->indexAdID, 2u);
     EXPECT_TRUE(ShowsAd(*banner));
-    EXPECT_EQ(banner->textTitle->text, "Headline of the test ad");
-    EXPECT_EQ(banner->textDescription->text, "Body of the test ad");
-    EXPECT_EQ(banner->icon->texture, "AdNetwork_NativeIcon");
+    EXPECT_EQ(banner->textTitle->GetText(), "Headline of the test ad");
+    EXPECT_EQ(banner->textDescription->GetText(), "Body of the test ad");
+    EXPECT_EQ(banner->icon->Texture(), "AdNetwork_NativeIcon");
     EXPECT_EQ(banner->nativeAd->RegisteredViews(), 3u) << "icon, title and description count as the ad";
     for (const auto& id : banner->adIds) EXPECT_EQ(network.Loads(id), 1) << id;
 }

@@ -62,8 +62,8 @@ TEST_F(GameUiTest, InitialiseBuildsTheUiRootOnce) {
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->Owner().Name(), "UICanvas");
     EXPECT_EQ(canvas->Owner().Layer(), 5);
-    EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceCamera);
-    EXPECT_EQ(canvas->planeDistance, 10);
+    EXPECT_EQ(canvas->GetRenderMode(), engine::RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(canvas->PlaneDistance(), 10);
     EXPECT_EQ(canvas->sortingLayerName, "UI");
     auto* scaler = canvas->Owner().GetComponent<engine::CanvasScaler>();
     ASSERT_NE(scaler, nullptr);
@@ -73,15 +73,15 @@ TEST_F(GameUiTest, InitialiseBuildsTheUiRootOnce) {
     engine::Camera* camera = GameUI::RenderCamera();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->Owner().Name(), "UICamera");
-    EXPECT_EQ(camera->cullingMask, 1 << 5);
-    EXPECT_EQ(camera->GetTransform().localPosition, (engine::Vec3{0, 0, -10}));
+    EXPECT_EQ(camera->CullingMask(), 1 << 5);
+    EXPECT_EQ(camera->GetTransform().LocalPosition(), (engine::Vec3{0, 0, -10}));
     ASSERT_NE(GameUI::GetEventSystem(), nullptr);
     EXPECT_EQ(GameUI::GetEventSystem(), engine::EventSystem::Current());
     engine::Image* fade = GameUI::ScreenFade();
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->Owner().Name(), "ScreenFade");
     EXPECT_FALSE(fade->Owner().ActiveSelf());
-    EXPECT_EQ(fade->color, (engine::Color{0, 0, 0, 1}));
+    EXPECT_EQ(fade->GetColor(), (engine::Color{0, 0, 0, 1}));
     EXPECT_FLOAT_EQ(fade->CanvasColor().a, 0.75f);
     EXPECT_EQ(fade->GetRectTransform()->OffsetMin(), (engine::Vec2{-2, -2}));
     EXPECT_EQ(fade->GetRectTransform()->OffsetMax(), (engine::Vec2{2, 2}));
@@ -113,13 +113,13 @@ TEST_F(GameUiTest, GroupsAskedInAnyOrderEndOrderedWithTheirSortingOrders) {
         EXPECT_EQ(group->Owner().Name(), "Layer: " + std::to_string(layer));
         auto* sorting = group->Owner().GetComponent<engine::Canvas>();
         ASSERT_NE(sorting, nullptr);
-        EXPECT_TRUE(sorting->overrideSorting);
-        EXPECT_EQ(sorting->sortingOrder, layer * 10);
+        EXPECT_TRUE(sorting->OverrideSorting());
+        EXPECT_EQ(sorting->SortingOrder(), layer * 10);
         EXPECT_EQ(sorting->sortingLayerName, "UI");
         EXPECT_NE(group->Owner().GetComponent<engine::GraphicRaycaster>(), nullptr);
         EXPECT_EQ(group->Owner().Layer(), canvas.Layer());
-        EXPECT_EQ(group->anchorMin, (engine::Vec2{0, 0}));
-        EXPECT_EQ(group->anchorMax, (engine::Vec2{1, 1}));
+        EXPECT_EQ(group->AnchorMin(), (engine::Vec2{0, 0}));
+        EXPECT_EQ(group->AnchorMax(), (engine::Vec2{1, 1}));
     }
     EXPECT_EQ(canvas.ChildCount(), 4u);  // three groups and the backdrop
 }

@@ -81,7 +81,7 @@ class UITestForm final : public engine::CloneableComponent<UITestForm, UILayer> 
         int index = static_cast<int>(slots.size());
         slots.emplace_back(slot);
         slot->onClick.Subscribe([this, index] {
-            FieldObject("title")->GetComponent<engine::Text>()->text = "Slot " + std::to_string(index);
+            FieldObject("title")->GetComponent<engine::Text>()->SetText("Slot " + std::to_string(index));
             Owner().Find("Context/Panel/Star" + std::to_string(index % 3))->SetActive(false);
         });
     }

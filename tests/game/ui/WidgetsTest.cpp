@@ -68,11 +68,11 @@ struct WidgetsTest : ::testing::Test {
     Control* Make(Vec3 scale = {1, 1, 1}) {
         engine::Object* o = w.scene().CreateObject("Control", &GameUI::GetLayer(0)->Owner());
         o->SetActive(false);
-        o->AddComponent<engine::RectTransform>()->sizeDelta = {200, 100};
+        o->AddComponent<engine::RectTransform>()->SetSizeDelta({200, 100});
         o->AddComponent<engine::Image>();
-        o->GetTransform().localScale = scale;
+        o->GetTransform().SetLocalScale(scale);
         engine::Object* label = w.scene().CreateObject("Label", o);
-        label->AddComponent<engine::RectTransform>()->sizeDelta = {180, 60};
+        label->AddComponent<engine::RectTransform>()->SetSizeDelta({180, 60});
         label->AddComponent<engine::Text>()->raycastTarget = false;
         engine::Object* icon = w.scene().CreateObject("Icon", o);
         icon->AddComponent<engine::RectTransform>();
@@ -116,7 +116,7 @@ TEST_F(WidgetsTest, PressScaleShrinksXAndYTo85PercentAndSetsZToOne) {
     }
     // Without a target graphic the default is (1, 1, 1).
     engine::Object* bare = w.scene().CreateObject("Bare", &GameUI::GetLayer(0)->Owner());
-    bare->GetTransform().localScale = {3, 3, 3};
+    bare->GetTransform().SetLocalScale({3, 3, 3});
     auto* plain = bare->AddComponent<UIButton>();
     EXPECT_EQ(plain->scaleDefault, (Vec3{1, 1, 1}));
 }
@@ -125,7 +125,7 @@ TEST_F(WidgetsTest, AButtonShrinksWhilePressedAndClicksWithSoundAndVibration) {
     auto* button = Make<UIButton>({2, 2, 2});
     int clicks = 0;
     button->onClick.Subscribe([&] { ++clicks; });
-    Vec3& scale = button->GetTransform().localScale;
+    const Vec3& scale = button->GetTransform().LocalScale();
     w.Press(Centre());
     EXPECT_EQ(scale, (Vec3{1.7f, 1.7f, 1}));
     w.Release(Centre());
@@ -145,10 +145,11 @@ TEST_F(WidgetsTest, ANonInteractableButtonKeepsItsSizeAndIsSilent) {
     int clicks = 0;
     button->onClick.Subscribe([&] { ++clicks; });
     button->SetInteractable(false);
-    Vec3& scale = button->GetTransform().localScale;
+    const Vec3& scale = button->GetTransform().LocalScale();
     w.Press(Centre());
     EXPECT_EQ(scale, (Vec3{2, 2, 2}));
-    scale = {9, 9, 9};  // whatever happened meanwhile, the release puts the default back
+    // Whatever happened meanwhile, the release puts the default back.
+    button->GetTransform().SetLocalScale({9, 9, 9});
     w.Release(Centre());
     EXPECT_EQ(scale, (Vec3{2, 2, 2}));
     EXPECT_EQ(clicks, 0);
@@ -179,9 +180,9 @@ TEST_F(WidgetsTest, AToggleShrinksFlipsAndAlwaysVibratesWithoutSound) {
     std::vector<bool> values;
     toggle->onValueChanged.Subscribe([&](bool on) { values.push_back(on); });
     w.Press(Centre());
-    EXPECT_EQ(toggle->GetTransform().localScale, (Vec3{1.7f, 1.7f, 1}));
+    EXPECT_EQ(toggle->GetTransform().LocalScale(), (Vec3{1.7f, 1.7f, 1}));
     w.Release(Centre());
-    EXPECT_EQ(toggle->GetTransform().localScale, (Vec3{2, 2, 2}));
+    EXPECT_EQ(toggle->GetTransform().LocalScale(), (Vec3{2, 2, 2}));
     EXPECT_FALSE(toggle->IsOn());
     EXPECT_EQ(vibrations, 1);
     toggle->SetInteractable(false);
@@ -200,7 +201,7 @@ struct SliderTest : WidgetsTest {
     void SetUp() override {
         WidgetsTest::SetUp();
         engine::Object* o = w.scene().CreateObject("Progress", &GameUI::GetLayer(0)->Owner());
-        o->AddComponent<engine::RectTransform>()->sizeDelta = {400, 40};
+        o->AddComponent<engine::RectTransform>()->SetSizeDelta({400, 40});
         engine::Object* f = w.scene().CreateObject("Fill", o);
         fill = f->AddComponent<engine::RectTransform>();
         f->AddComponent<engine::Image>();
@@ -381,15 +382,15 @@ TEST_F(WidgetsTest, TheSafeAreaPullsInTheTopAndRightEdges) {
     screen.safeHeight = 2200;
     engine::Object* o = w.scene().CreateObject("Panel", &GameUI::GetLayer(0)->Owner());
     auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 1};
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
     auto* safe = o->AddComponent<UISafeArea>();  // adjusts at creation
-    EXPECT_FLOAT_EQ(rect->anchorMax.x, 1000.0f / 1080);
-    EXPECT_FLOAT_EQ(rect->anchorMax.y, 2300.0f / 2400);
-    EXPECT_EQ(rect->anchorMin, (Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(rect->AnchorMax().x, 1000.0f / 1080);
+    EXPECT_FLOAT_EQ(rect->AnchorMax().y, 2300.0f / 2400);
+    EXPECT_EQ(rect->AnchorMin(), (Vec2{0, 0}));
     screen.safeWidth = 1080;
     safe->Adjust();
-    EXPECT_FLOAT_EQ(rect->anchorMax.x, 1);
+    EXPECT_FLOAT_EQ(rect->AnchorMax().x, 1);
 }
 
 TEST_F(WidgetsTest, ParallaxStripsScrollInOppositeDirections) {
@@ -399,9 +400,9 @@ TEST_F(WidgetsTest, ParallaxStripsScrollInOppositeDirections) {
     std::vector<engine::RawImage*> strips;
     for (int i = 0; i < 3; ++i) {
         engine::Object* s = w.scene().CreateObject("Strip " + std::to_string(i), o);
-        s->AddComponent<engine::RectTransform>()->sizeDelta = {720, 150.0f + 10 * i};
+        s->AddComponent<engine::RectTransform>()->SetSizeDelta({720, 150.0f + 10 * i});
         auto* raw = s->AddComponent<engine::RawImage>();
-        raw->uvRect = {0.25f * i, 0, 2, 1};
+        raw->SetUvRect({0.25f * i, 0, 2, 1});
         strips.push_back(raw);
     }
     auto* parallax = o->AddComponent<UIParallax>();
@@ -410,15 +411,15 @@ TEST_F(WidgetsTest, ParallaxStripsScrollInOppositeDirections) {
     o->SetActive(true);
     ASSERT_EQ(parallax->rects.size(), 3u);
     w.Run(1);
-    EXPECT_NEAR(strips[0]->uvRect.x, -0.3f, 1e-4f);
-    EXPECT_NEAR(strips[1]->uvRect.x, 0.25f + 0.3f, 1e-4f);
-    EXPECT_NEAR(strips[2]->uvRect.x, 0.5f - 0.3f, 1e-4f);
-    EXPECT_EQ(strips[1]->uvRect.width, 2);
+    EXPECT_NEAR(strips[0]->UvRect().x, -0.3f, 1e-4f);
+    EXPECT_NEAR(strips[1]->UvRect().x, 0.25f + 0.3f, 1e-4f);
+    EXPECT_NEAR(strips[2]->UvRect().x, 0.5f - 0.3f, 1e-4f);
+    EXPECT_EQ(strips[1]->UvRect().width, 2);
     w.time().timeScale = 0;  // game time frozen: the strips stand still
     w.Run(1);
-    EXPECT_NEAR(strips[0]->uvRect.x, -0.3f, 1e-4f);
+    EXPECT_NEAR(strips[0]->UvRect().x, -0.3f, 1e-4f);
     parallax->Clear();
-    for (auto* s : strips) EXPECT_EQ(s->uvRect.x, 0);
+    for (auto* s : strips) EXPECT_EQ(s->UvRect().x, 0);
     engine::Canvas::ForceUpdateCanvases();
     EXPECT_FLOAT_EQ(parallax->WaveHeight(), 150);
     parallax->rawImages.clear();
@@ -427,11 +428,11 @@ TEST_F(WidgetsTest, ParallaxStripsScrollInOppositeDirections) {
 
 TEST_F(WidgetsTest, ACutOutImageIsDrawnOnlyOutsideItsMask) {
     engine::Object* hole = w.scene().CreateObject("Hole", &GameUI::GetLayer(1)->Owner());
-    hole->AddComponent<engine::RectTransform>()->sizeDelta = {200, 200};
+    hole->AddComponent<engine::RectTransform>()->SetSizeDelta({200, 200});
     hole->AddComponent<engine::Image>()->raycastTarget = false;  // the hole's shape takes no touch itself
-    hole->AddComponent<engine::Mask>()->showMaskGraphic = false;
+    hole->AddComponent<engine::Mask>()->SetShowMaskGraphic(false);
     engine::Object* dim = w.scene().CreateObject("Dim", hole);
-    dim->AddComponent<engine::RectTransform>()->sizeDelta = {4000, 4000};
+    dim->AddComponent<engine::RectTransform>()->SetSizeDelta({4000, 4000});
     auto* cutout = dim->AddComponent<UIImageCutout>();
     engine::Material m = cutout->GetMaterialForRendering();
     EXPECT_EQ(m.GetInt(engine::Material::kStencilComp), 6);
