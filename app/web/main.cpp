@@ -62,7 +62,7 @@ void FitBoardCamera() {
     engine::Camera* camera = engine::Camera::Main();
     if (!camera) return;
     if (const auto* stretch = camera->Owner().GetComponent<fruitcup::CameraStretch>())
-        camera->orthographicSize = fruitcup::CameraStretch::FitSize(stretch->fixedWidth, camera->Aspect());
+        camera->SetOrthographicSize(fruitcup::CameraStretch::FitSize(stretch->fixedWidth, camera->Aspect()));
 }
 
 }  // namespace
