@@ -16,6 +16,9 @@ struct FreeNode {
     FreeNode* next;
 };
 FreeNode* g_free[kClassCount] = {};
+std::size_t g_made[kClassCount] = {};  // frames made of each class, in use or free
+std::size_t g_live[kClassCount] = {};  // frames of each class in use
+std::size_t g_peak[kClassCount] = {};  // the most frames of each class ever in use at once
 
 int ClassOf(std::size_t size) {
     std::size_t cap = 64;
@@ -24,16 +27,31 @@ int ClassOf(std::size_t size) {
     return -1;
 }
 
+// Makes `count` more frames of class `c` in one block. Frames are kept for the life of the program.
+void Grow(int c, std::size_t count) {
+    const std::size_t frame = std::size_t{64} << c;
+    auto* block = static_cast<unsigned char*>(::operator new(count* frame));
+    for (std::size_t i = count; i-- > 0;) {
+        auto* n = reinterpret_cast<FreeNode*>(block + i * frame);
+        n->next = g_free[c];
+        g_free[c] = n;
+    }
+    g_made[c] += count;
+}
+
 }  // namespace
 
 void* AllocateFrame(std::size_t size) {
     int c = ClassOf(size);
     if (c < 0) return ::operator new(size);
-    if (FreeNode* n = g_free[c]) {
-        g_free[c] = n->next;
-        return n;
-    }
-    return ::operator new (std::size_t{64} << c);
+    // A class runs out only when more of its routines are alive at once than ever before; it
+    // grows by half of what it has (at least 1 KiB of frames) at once.
+    if (!g_free[c])
+        Grow(c, std::max({g_made[c] / 2, std::size_t{1024} / (std::size_t{64} << c), std::size_t{1}}));
+    FreeNode* n = g_free[c];
+    g_free[c] = n->next;
+    g_peak[c] = std::max(g_peak[c], ++g_live[c]);
+    return n;
 }
 
 void FreeFrame(void* p, std::size_t size) noexcept {
@@ -45,7 +63,20 @@ void FreeFrame(void* p, std::size_t size) noexcept {
     auto* n = static_cast<FreeNode*>(p);
     n->next = g_free[c];
     g_free[c] = n;
+    --g_live[c];
 }
+
+}  // namespace detail
+
+void ReserveRoutineFrames() {
+    using namespace detail;
+    for (std::size_t c = 0; c < kClassCount; ++c) {
+        const std::size_t wanted = g_peak[c] + g_peak[c] / 2;
+        if (g_made[c] < wanted) Grow(static_cast<int>(c), wanted - g_made[c]);
+    }
+}
+
+namespace detail {
 
 void RoutinePromise::unhandled_exception() noexcept {
     LogError("a routine ended with an exception; it is stopped");

@@ -34,11 +34,17 @@ struct RoutinePromise;
 using RoutineCoro = coro::coroutine_handle<RoutinePromise>;
 
 /// Fixed-size free lists for coroutine frames, so routines started every frame allocate only
-/// until the lists have warmed up.
+/// until the lists have warmed up. A list that runs out grows by half of what it holds at once.
 void* AllocateFrame(std::size_t size);
 void FreeFrame(void* p, std::size_t size) noexcept;
 
 }  // namespace detail
+
+/// Makes frames, outside play, so that every size of routine frame has room for half again as many
+/// routines as were ever alive at once: a later, somewhat busier stretch of play (a level with a
+/// few more fruits in flight together) then starts its routines without allocating. Cheap when
+/// there is room already; main thread only, like routines.
+void ReserveRoutineFrames();
 
 /// Weak handle to a running routine; reads as not running once it ended or was stopped.
 class RoutineHandle {

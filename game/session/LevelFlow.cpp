@@ -1,6 +1,7 @@
 // The session's side of a level: starting it on the board (again, for a replay) and reacting to
 // its end.
 #include "engine/core/Log.h"
+#include "engine/routine/Routine.h"
 #include "game/board/LevelManager.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
@@ -32,6 +33,8 @@ bool GameManager::LoadLevel() {
     }
     Analytics::LevelStart(level, 0);
     if (!board.LoadLevel(record, cupId, templates, [this](bool result) { OnEndEvent(result); })) return false;
+    // Room for the routines of a busier stretch of play than any so far (flights, order fills).
+    engine::ReserveRoutineFrames();
     if (levelSeams.showGamePlay) levelSeams.showGamePlay();
     return true;
 }

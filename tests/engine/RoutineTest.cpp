@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
+#include "tests/common/AllocationCounter.h"
 #include "tests/common/TestWorld.h"
 
 using namespace engine;
@@ -230,4 +232,30 @@ TEST_F(RoutineTest, ARoutineMayStopItsOwnHost) {
     w.Frames(4);
     EXPECT_EQ(after, 0);
     EXPECT_EQ(w.scene().Routines().ActiveCount(), 0u);
+}
+
+// Frames come from free lists by size. Once reserved for half again the busiest moment so far, a
+// busier one starts its routines without allocating (a level with more fruits in flight at once).
+TEST_F(RoutineTest, AfterAReserveHalfAgainAsManyRoutinesAtOnceStartWithoutAllocating) {
+    // Big frames, of a size no other routine here uses: a buffer kept across the wait.
+    auto big = []() -> Routine {
+        std::array<char, 3000> buffer{};
+        co_await WaitSeconds{1000};
+        EXPECT_EQ(buffer[0], 0);
+    };
+    auto small = []() -> Routine { co_await WaitSeconds{1000}; };
+    auto startAndStop = [&](auto routine, int count) {
+        std::vector<RoutineHandle> handles;
+        handles.reserve(static_cast<std::size_t>(count));
+        const std::size_t made = fruitcup::test::AllocationsIn([&] {
+            for (int i = 0; i < count; ++i) handles.push_back(host->StartRoutine(routine()));
+        });
+        for (RoutineHandle& h : handles) h.Stop();
+        w.Frames(1);
+        return made;
+    };
+    startAndStop(small, 200);  // the scheduler's own lists, warmed for more than comes next
+    startAndStop(big, 20);
+    ReserveRoutineFrames();
+    EXPECT_EQ(startAndStop(big, 30), 0u);
 }

@@ -18,6 +18,14 @@ bool IsSvgFile(std::string_view file) {
            (ext[3] | 0x20) == 'g';
 }
 
+SDL_Surface* RasteriseSvg(const std::string& path, int width, int height) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return nullptr;
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, std::max(width, 1), std::max(height, 1));
+    SDL_RWclose(rw);
+    return surface;
+}
+
 TextureCache::~TextureCache() {
     Clear();
 }
@@ -87,9 +95,7 @@ TextureCache::Entry TextureCache::Load(std::string_view file, int width, int hei
     std::string path = Resources::Root() + "/" + name;
     SDL_Surface* surface = nullptr;
     if (IsSvgFile(file)) {
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        if (rw) surface = IMG_LoadSizedSVG_RW(rw, std::max(width, 1), std::max(height, 1));
-        if (rw) SDL_RWclose(rw);
+        surface = RasteriseSvg(path, width, height);
     } else {
         surface = IMG_Load(path.c_str());
     }

@@ -15,6 +15,7 @@
 #include <tuple>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -75,5 +76,9 @@ class TextureCache {
 
 /// True when `file` names an SVG image (by its extension, in any case).
 [[nodiscard]] bool IsSvgFile(std::string_view file);
+
+/// The SVG image at `path` rasterised at `width` × `height` pixels (each at least 1), as the
+/// cache makes its textures of it; none when it cannot be read. The caller frees the surface.
+[[nodiscard]] SDL_Surface* RasteriseSvg(const std::string& path, int width, int height);
 
 }  // namespace engine
