@@ -160,6 +160,10 @@ class Text : public CloneableComponent<Text, Graphic> {
     ENGINE_COMPONENT(Text)
   public:
     std::string text;
+    /// The key of this label's words in the language tables (TextTable.h); empty when code or
+    /// the template alone sets `text`. A keyed label takes its words when it wakes and again at
+    /// each change of language.
+    std::string textKey;
     /// Font name, from the designer data ("" for the default font); a name with "Bold" in it
     /// is drawn bold whatever fontStyle says.
     std::string font;
@@ -179,11 +183,15 @@ class Text : public CloneableComponent<Text, Graphic> {
 
     Text() { color = {0.196f, 0.196f, 0.196f, 1}; }
     [[nodiscard]] UiDrawKind Kind() const override { return UiDrawKind::Text; }
+    void Awake() override { Relabel(); }
+    /// Takes the words of `textKey` in the language shown (nothing without a key).
+    void Relabel();
 
     /// After the Graphic fields.
     template <class V>
     void Fields(V& v) {
         v("text", text);
+        v("textKey", textKey);
         v("font", font);
         v("fontSize", fontSize);
         v("alignment", alignment);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Record.h"
+#include "engine/ui/TextTable.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Toast.h"
 #include "game/audio/Vibration.h"
@@ -214,7 +215,7 @@ bool GameManager::CoinModifier(int amount, std::string_view source) {
     Currencies& c = gameData_.currencies;
     const std::int64_t balance = std::int64_t{c.coin} + amount;
     if (amount < 0 && balance < 0) {
-        Toast::Show("Not enough coin");
+        Toast::Show(engine::Tr("toast.not_enough_coin"));
         AudioManager::Instance().PlaySound("Toast");
         return false;
     }
