@@ -82,7 +82,15 @@ int main(int argc, char** argv) {
                    "what the consent service answers at start-up: required (the form is shown unless this "
                    "store holds an answer), not-required, or error (default: the services settings')")
         ->check(CLI::IsMember({"required", "not-required", "error"}));
+    std::string language = "en";
+    app.add_option("--language", language,
+                   "the language the device asks for (a code or locale such as de, pt-BR or fr_CA.UTF-8; "
+                   "system: the machine's locale). A first start shows it when the game speaks it, else "
+                   "English; a language the player picked and the game stored wins")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    options.languages =
+        language == "system" ? std::vector<std::string>{} : std::vector<std::string>{language};
     options.network = network == "system" ? std::nullopt : std::optional<bool>(network == "on");
     if (*nowOpt) options.now = now;
     if (*tzOpt) options.tzOffset = tz;

@@ -102,21 +102,6 @@ std::string PickLanguage(const std::vector<std::string>& preferred) {
     return kFallbackLanguage;
 }
 
-std::vector<std::string> SystemLocales() {
-    std::vector<std::string> out;
-    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
-        std::string_view rest(list);
-        while (!rest.empty()) {
-            const std::size_t colon = rest.find(':');
-            if (std::string_view item = rest.substr(0, colon); !item.empty()) out.emplace_back(item);
-            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        }
-    }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* v = std::getenv(name); v && *v) out.emplace_back(v);
-    return out;
-}
-
 void LoadLanguages(const GameConfig* config, DataReport& report) {
     const std::size_t before = report.Count();
     std::map<std::string, engine::TextTable::Texts> tables;

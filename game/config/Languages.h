@@ -38,10 +38,6 @@ inline constexpr const char* kFallbackLanguage = "en";
 [[nodiscard]] std::string LanguageOfLocale(std::string_view locale);
 /// The first of `preferred` (locales or tags, most wanted first) that is offered, else English.
 [[nodiscard]] std::string PickLanguage(const std::vector<std::string>& preferred);
-/// The desktop's wanted languages: LANGUAGE (a colon list), LC_ALL, LC_MESSAGES, LANG, in the
-/// order the C library consults them; "C" and "POSIX" name none.
-[[nodiscard]] std::vector<std::string> SystemLocales();
-
 /// Reads every table under lang/ of the data folder (Resources root), checks them (against each
 /// other, the screen templates and `config`'s quests) and, when all is well, hands them to the
 /// engine's text table with English as the fallback. Problems name the file, the key and the
