@@ -75,5 +75,26 @@ TEST(LanguageDriver, AFirstStartShowsTheDevicesLanguageAndAPickSurvivesARestart)
     EXPECT_EQ(again.Run("state")["language"], "it") << "the player's pick wins over the device's language";
 }
 
+TEST(LanguageDriver, TheSettingsRowNamesTheLanguageShownAndPicksTheNext) {
+    TempDir dir;
+    LanguageDriver s(dir.File("prefs.sqlite"), {"fr_FR.UTF-8"});
+    // Home from a level in free-life time, the day's gift closed, then the settings popup.
+    for (const char* line : {R"(patch {"level":4,"guide":{"intro":true,"magnet":true,"shuffle":true}})",
+                             "load", "run 1", "freelives 2", "click UIGamePlay buttonHome", "run 4.5", "back",
+                             "run 0.5", "click UIHome buttonSettings", "run 0.5"})
+        EXPECT_EQ(s.Run(line)["ok"], true) << line;
+    // The six in the popup's order, each named in its own language, English after the last.
+    const std::vector<std::pair<const char*, const char*>> next = {
+        {"de", "Deutsch"}, {"it", "Italiano"}, {"pt-BR", "Português (Brasil)"},
+        {"en", "English"}, {"es", "Español"},  {"fr", "Français"}};
+    EXPECT_EQ(s.Run("ui UIPopupSettings")["fields"]["textLanguage"]["text"], "Français");
+    for (const auto& [code, name] : next) {
+        EXPECT_EQ(s.Run("click UIPopupSettings buttonLanguage")["ok"], true);
+        EXPECT_EQ(s.Run("state")["language"], code);
+        EXPECT_EQ(s.Run("ui UIPopupSettings")["fields"]["textLanguage"]["text"], name);
+        EXPECT_EQ(s.Run("prefs Language")["value"], code);
+    }
+}
+
 }  // namespace
 }  // namespace fruitcup::test
