@@ -1,5 +1,5 @@
-// Every text of every screen template fits its box in every language, at 9:16 and 9:21: each
-// template is laid out on a 720-unit-wide canvas of that shape (the safe area the whole screen),
+// Every text of every screen template (and of the toast strip) fits its box in every language, at 9:16 and
+// 9:21: each template is laid out on a 720-unit-wide canvas of that shape (the safe area the whole screen),
 // each text the player reads there (the keyed labels, and the words the code writes into its
 // labels: titles, quest descriptions, the warning, the cup's level, the language names) is set in
 // the game's own fonts as the desktop draws it, and a line wider than its box, or more lines than
@@ -102,6 +102,10 @@ const std::vector<CodeText>& CodeTexts() {
              return Keys({"cup_claimed.awaits", "cup_claimed.unlocked"});
          }},
         {"UIPopupWarning", "/Description", [] { return Keys({"warning.quit_text"}); }},
+        {"ToastBehaviour", "/Message",
+         [] {
+             return Keys({"toast.not_enough_coin", "toast.lives_refilled"});
+         }},
         {"UIPopupCollection", "/TextReach",
          [] { return std::vector{GameHelper::CreateText(engine::Tr("collection.reach"), 40)}; }},
         {"UIGamePlay", "/Level/Text", [] { return std::vector{engine::Tr("hud.level_prefix") + "40"}; }},
@@ -200,6 +204,7 @@ TEST_F(TextFit, EveryTextOfEveryScreenFitsInEveryLanguageAt9x16And9x21) {
     for (const auto& entry : fs::directory_iterator(kData / "UI"))
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
+    files.push_back(kData / "ToastBehaviour.json");  // the toast strip, over every screen
     ASSERT_GT(files.size(), 15u);
     int checked = 0;
     for (const engine::Vec2 canvas : {engine::Vec2{720, 1280}, engine::Vec2{720, 1680}}) {
