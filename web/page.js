@@ -55,9 +55,15 @@
 
   // What the address may tell the game: ?seed=N (repeatable deals), ?manual=1 (frames only by command),
   // ?play=1 (straight on the record's level, as `fruitcup --play`: for tests and benchmarks),
-  // ?consent=required|not-required|error (what the consent service answers; default: the settings').
+  // ?consent=required|not-required|error (what the consent service answers; default: the settings'),
+  // ?lang=CODE (the language the device is taken to ask for, as the driver's --language; default:
+  // the browser's navigator.languages, most wanted first).
   var query = new URLSearchParams(location.search);
   var args = [];
+  var languages = query.get('lang') ? [query.get('lang')]
+    : (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en']);
+  languages = Array.prototype.filter.call(languages, function (tag) { return /^[A-Za-z0-9_.@-]{1,35}$/.test(tag); });
+  if (languages.length) args.push('--languages', languages.join(','));
   if (/^\d+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
   if (query.get('manual') === '1') args.push('--manual');
   if (query.get('play') === '1') args.push('--play');

@@ -130,6 +130,7 @@ std::string_view CommandArgs::Left() const {
 void RegisterScreenshotCommands(Driver& driver);  // ScreenshotCommands.cpp
 void RegisterCollectionCommands(Driver& driver);  // CollectionCommands.cpp
 void RegisterGuideCommands(Driver& driver);       // GuideCommands.cpp
+void RegisterLanguageCommands(Driver& driver);    // LanguageCommands.cpp
 
 Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     double start = options_.now ? *options_.now : engine::SystemClock().UtcSeconds();
@@ -161,6 +162,7 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     backend_ =
         std::make_unique<engine::HeadlessBackend>(*engine_, options_.screenWidth, options_.screenHeight);
     backend_->AdvanceClockWithFrames(clock_.get());
+    engine_->platform.languages = options_.languages;
     if (DataReport data = LoadDesignerData(options_.dataDir); !data.Ok()) {
         error_ = "the designer data in " + options_.dataDir + " has " + std::to_string(data.Count()) +
                  " problem(s):\n" + data.Text();
@@ -380,6 +382,7 @@ void Driver::RegisterCoreCommands() {
     RegisterCollectionCommands(*this);
     RegisterDailyCommands(*this);
     RegisterGuideCommands(*this);
+    RegisterLanguageCommands(*this);
 }
 
 }  // namespace fruitcup

@@ -67,6 +67,9 @@ struct DriverOptions {
     /// What the operating system is taken to answer when asked whether the internet can be
     /// reached: true (online) or false (offline); none asks the machine itself.
     std::optional<bool> network = true;
+    /// The languages the device asks for, most wanted first (locales or tags like "de" or
+    /// "pt_BR.UTF-8"); English unless told. Empty: ask the machine's locale variables.
+    std::vector<std::string> languages = {"en"};
     /// The consent service's answer in place of the services settings' (empty: the settings').
     std::string consent;
     /// How "system" asks whether the internet can be reached; none: the engine asks the machine

@@ -87,8 +87,16 @@ int main(int argc, char** argv) {
     app.add_flag("--frame-check", frameCheck,
                  "check every frame that nothing drawn changed without the scene saying so, and stop with "
                  "the names of what did (for testing; FRUITCUP_FRAME_CHECK=1 does the same)");
+    std::string language = "en";
+    app.add_option("--language", language,
+                   "the language the device asks for (a code or locale such as de, pt-BR or fr_CA.UTF-8; "
+                   "system: the machine's locale). A first start shows it when the game speaks it, else "
+                   "English; a language the player picked and the game stored wins")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     if (frameCheck) engine::FrameList::SetCheckingByDefault(true);
+    options.languages =
+        language == "system" ? std::vector<std::string>{} : std::vector<std::string>{language};
     options.network = network == "system" ? std::nullopt : std::optional<bool>(network == "on");
     if (*nowOpt) options.now = now;
     if (*tzOpt) options.tzOffset = tz;

@@ -112,6 +112,16 @@ int main(int argc, char** argv) {
             manual = true;
         } else if (arg == "--play") {
             play = true;
+        } else if (arg == "--languages" && i + 1 < argc) {
+            // The browser's languages, most wanted first, comma-separated (or the address's lang=).
+            std::string_view rest(argv[++i]);
+            options.languages.clear();
+            while (!rest.empty()) {
+                const std::size_t comma = rest.find(',');
+                if (std::string_view tag = rest.substr(0, comma); !tag.empty())
+                    options.languages.emplace_back(tag);
+                rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            }
         } else if (arg == "--remote" && i + 1 < argc) {
             remote = argv[++i];
         }

@@ -1,5 +1,8 @@
 #include "engine/platform/Platform.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "engine/core/AppName.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SystemCalls.h"
@@ -27,6 +30,22 @@ bool Platform::OpenUrl(const std::string& url) const {
 
 bool Platform::InternetReachable() const {
     return reachability ? reachability() : system::NetworkReachable();
+}
+
+std::vector<std::string> Platform::PreferredLanguages() const {
+    if (!languages.empty()) return languages;
+    std::vector<std::string> out;
+    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+        std::string_view rest(list);
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            if (std::string_view item = rest.substr(0, colon); !item.empty()) out.emplace_back(item);
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) out.emplace_back(v);
+    return out;
 }
 
 std::string UserDataFolder() {

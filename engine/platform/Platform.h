@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -59,6 +60,14 @@ class Platform {
     /// a pattern of off / on durations in milliseconds, starting with an off time, once. Unset on
     /// a device without one; the game then asks for nothing.
     std::function<void(std::span<const std::int64_t>)> vibrator;
+
+    /// The languages the player's system asks for, most wanted first, as locales or tags
+    /// ("de_DE.UTF-8", "fr-CA"): set by a backend that knows them (a browser's
+    /// navigator.languages); else PreferredLanguages reads the desktop's locale variables.
+    std::vector<std::string> languages;
+    /// `languages` when set, else LANGUAGE (a colon list), LC_ALL, LC_MESSAGES and LANG, in the
+    /// order the C library consults them.
+    [[nodiscard]] std::vector<std::string> PreferredLanguages() const;
 };
 
 /// The per-user folder for the application's files: a folder named after AppName() in the

@@ -9,6 +9,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextTable.h"
 
 namespace engine {
 namespace {
@@ -232,6 +233,12 @@ void Image::ReadFillAmount(FieldKey& key, float& amount) {
     float read = amount;
     key.Read(read);
     SetFillAmount(read);
+}
+
+// ---- Text ----
+
+void Text::Relabel() {
+    if (!textKey.empty()) SetText(Tr(textKey));
 }
 
 }  // namespace engine

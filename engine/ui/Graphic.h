@@ -186,6 +186,10 @@ class Text : public CloneableComponent<Text, Graphic> {
     void SetText(std::string_view text);
     /// Makes room for a text of `size` characters ahead of time (a label set every frame).
     void ReserveText(std::size_t size) { text_.reserve(size); }
+    /// The key of this label's words in the language tables (TextTable.h); empty when code or
+    /// the template alone sets the text. A keyed label takes its words when it wakes and again at
+    /// each change of language.
+    std::string textKey;
     /// Font name, from the designer data ("" for the default font); a name with "Bold" in it
     /// is drawn bold whatever fontStyle says.
     [[nodiscard]] const std::string& Font() const { return font_; }
@@ -211,11 +215,15 @@ class Text : public CloneableComponent<Text, Graphic> {
     /// The rim's colour (times the canvas colour and the canvas groups' alpha, as the text's).
     [[nodiscard]] const Color& OutlineColor() const { return outlineColor_; }
     void SetOutlineColor(Color color);
+    void Awake() override { Relabel(); }
+    /// Takes the words of `textKey` in the language shown (nothing without a key).
+    void Relabel();
 
     /// After the Graphic fields.
     template <class V>
     void Fields(V& v) {
         v("text", text_);
+        v("textKey", textKey);
         v("font", font_);
         v("fontSize", fontSize_);
         v("alignment", alignment_);

@@ -6,6 +6,7 @@
 
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextTable.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/LevelManager.h"
 #include "game/board/ObjectPoint.h"
@@ -143,7 +144,7 @@ void UIGamePlay::Show() {
     SetActive(buttonShuffle, level >= Constant::SHUFFLE_APPEAR_LEVEL);
     WriteNumber(textCoin, Record().currencies.coin);
     WriteNumber(textPercent, 0, "%");
-    WriteNumber(textLevel, level, {}, "Lv.");
+    WriteNumber(textLevel, level, {}, engine::Tr("hud.level_prefix"));
     if (UIButton* replay = buttonReplay.Get()) replay->SetInteractable(GameManager::Instance().Replayable);
     for (const auto& dish : buttonAddDishes) SetActive(dish, true);
     const Settings& settings = Record().settings;

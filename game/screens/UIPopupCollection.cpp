@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextTable.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
 #include "game/foundation/GameExtensions.h"
@@ -75,8 +76,8 @@ void UIPopupCollection::Show() {
         card->OnUpdate(id, assets.GetSprite(GameHelper::CreateText("Thumbnail_Cup_{0}", id)),
                        collection.IsUnlocked(id), id == collection.id,
                        [this](UICardItem& clicked) { OnCardItemClick(clicked); });
-        popup::SetText(card->textReach,
-                       GameHelper::CreateText("Level {0}", cups[static_cast<std::size_t>(i)].reach));
+        popup::SetText(card->textReach, GameHelper::CreateText(engine::Tr("collection.reach"),
+                                                               cups[static_cast<std::size_t>(i)].reach));
         Place(*card, i, count);
     }
     UILayer::Show();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "game/config/GameConfig.h"
+#include "game/config/Languages.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
 #include "game/screens/PopupParts.h"
@@ -42,7 +43,7 @@ void UICardQuest::OnUpdate(const DailyQuestBase& quest, const DailyQuest::Task& 
     onClaimed = std::move(claim);
     taskId_ = task.id;
     popup::SetNumber(textCoin, quest.coinReward);
-    popup::SetText(textDescription, GameHelper::CreateText(quest.description, quest.requireNumber));
+    popup::SetText(textDescription, GameHelper::CreateText(QuestFormat(quest), quest.requireNumber));
     const int require = quest.requireNumber;
     const int progress = std::clamp(task.quantity, 0, std::max(require, 0));
     char buffer[32];

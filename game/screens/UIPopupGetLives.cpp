@@ -1,5 +1,6 @@
 #include "game/screens/UIPopupGetLives.h"
 
+#include "engine/ui/TextTable.h"
 #include "game/audio/Toast.h"
 #include "game/config/GameConfig.h"
 #include "game/screens/PopupParts.h"
@@ -49,7 +50,7 @@ void UIPopupGetLives::UpdateLiveCooldown() {
 
 bool UIPopupGetLives::RefusedAsFull() {
     if (!GameManager::Instance().IsMaxLife()) return false;
-    Toast::Show("Lives Refilled");
+    Toast::Show(engine::Tr("toast.lives_refilled"));
     popup::PlaySound("Toast");
     return true;
 }

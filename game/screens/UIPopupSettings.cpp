@@ -3,8 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/ui/TextTable.h"
 #include "game/audio/AudioManager.h"
 #include "game/config/Constant.h"
+#include "game/config/Languages.h"
+#include "game/screens/PopupParts.h"
 #include "game/services/AdmobManager.h"
 #include "game/session/GameManager.h"
 
@@ -37,6 +40,8 @@ void UIPopupSettings::Start() {
         music_ = t->onValueChanged.Subscribe([this](bool on) { OnToggleMusicChanged(on); });
     if (UIToggle* t = toggleVibrate.Get())
         vibrate_ = t->onValueChanged.Subscribe([this](bool on) { OnToggleVibrateChanged(on); });
+    if (UIButton* b = buttonLanguage.Get())
+        language_ = b->onClick.Subscribe([this] { OnButtonLanguageClick(); });
 }
 
 void UIPopupSettings::Show() {
@@ -44,6 +49,7 @@ void UIPopupSettings::Show() {
     if (UIToggle* t = toggleVibrate.Get()) t->SetIsOn(settings.vibrate);
     if (UIToggle* t = toggleSound.Get()) t->SetIsOn(settings.sound);
     if (UIToggle* t = toggleMusic.Get()) t->SetIsOn(settings.music);
+    ShowLanguageName();
     if (UIButton* b = buttonPrivacyChoices.Get()) {
         const AdmobManager* ads = AdmobManager::TryInstance();
         b->Owner().SetActive(ads && ads->PrivacyChoicesAvailable());
@@ -73,6 +79,21 @@ void UIPopupSettings::OnToggleSoundChanged(bool value) {
 void UIPopupSettings::OnToggleMusicChanged(bool value) {
     Saved().music = value;
     if (AudioManager* audio = AudioManager::TryInstance()) audio->SetMuteMusic(!value);
+}
+
+void UIPopupSettings::ShowLanguageName() {
+    const std::string& shown = engine::TextTable::Current().Language();
+    for (const LanguageInfo& l : kLanguages)
+        if (shown == l.code) popup::SetText(textLanguage, l.name);
+}
+
+void UIPopupSettings::OnButtonLanguageClick() {
+    const std::string& shown = engine::TextTable::Current().Language();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < kLanguages.size(); ++i)
+        if (shown == kLanguages[i].code) next = (i + 1) % kLanguages.size();
+    (void)GameManager::Instance().PickLanguage(kLanguages[next].code);
+    ShowLanguageName();
 }
 
 void UIPopupSettings::OnToggleVibrateChanged(bool value) {

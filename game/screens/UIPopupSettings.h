@@ -9,12 +9,16 @@
 //
 // Template fields (data/UI/UIPopupSettings.json), all {"ref"}: buttonClose, buttonPrivacy,
 // buttonPrivacyChoices (UIButton; shown only while the privacy choices are available); toggleSound,
-// toggleMusic, toggleVibrate (UIToggle). The panel's bottom holds an
+// toggleMusic, toggleVibrate (UIToggle); buttonLanguage (UIButton) and textLanguage (Text, on the
+// button): the language row, the shown language's name in that language, the next of the six at
+// each press (stored beside the record, every text on screen taking its words at once). The
+// panel's bottom holds an
 // empty slot, "NativeBannerSlot", for a native advertisement.
 #pragma once
 
 #include "engine/core/Handle.h"
 #include "engine/events/Event.h"
+#include "engine/ui/Graphic.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UILayer.h"
 #include "game/ui/UIToggle.h"
@@ -29,6 +33,8 @@ class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings,
 
     engine::Ref<UIButton> buttonClose, buttonPrivacy, buttonPrivacyChoices;
     engine::Ref<UIToggle> toggleSound, toggleMusic, toggleVibrate;
+    engine::Ref<UIButton> buttonLanguage;
+    engine::Ref<engine::Text> textLanguage;
 
     template <class V>
     void Fields(V& v) {
@@ -38,6 +44,8 @@ class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings,
         v("toggleSound", toggleSound);
         v("toggleMusic", toggleMusic);
         v("toggleVibrate", toggleVibrate);
+        v("buttonLanguage", buttonLanguage);
+        v("textLanguage", textLanguage);
     }
 
     [[nodiscard]] int layer() const override { return 1; }
@@ -60,6 +68,8 @@ class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings,
     void OnToggleSoundChanged(bool value);
     void OnToggleMusicChanged(bool value);
     void OnToggleVibrateChanged(bool value);
+    /// Picks the language after the one shown (English after the last) and names it on the row.
+    void OnButtonLanguageClick();
 
     /// The empty object for a native advertisement at the bottom of the panel, or none.
     [[nodiscard]] engine::Object* NativeBannerSlot() const;
@@ -68,7 +78,8 @@ class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings,
     void Start() override;
 
   private:
-    engine::ScopedSubscription close_, privacy_, privacyChoices_, sound_, music_, vibrate_;
+    void ShowLanguageName();
+    engine::ScopedSubscription close_, privacy_, privacyChoices_, sound_, music_, vibrate_, language_;
 };
 
 }  // namespace fruitcup

@@ -1,5 +1,7 @@
 #include "game/screens/UIPopupWarning.h"
 
+#include "engine/ui/TextTable.h"
+
 namespace fruitcup {
 
 void UIPopupWarning::Awake() {
@@ -15,7 +17,7 @@ void UIPopupWarning::Show(std::string_view description, std::function<void()> on
 }
 
 void UIPopupWarning::AreYouSureToQuit(std::function<void()> onAccept) {
-    Show(QUIT_TEXT, std::move(onAccept));
+    Show(engine::Tr(QUIT_TEXT), std::move(onAccept));
 }
 
 void UIPopupWarning::OnButtonAcceptClick() {

@@ -21,7 +21,8 @@ class UIPopupWarning final : public engine::CloneableComponent<UIPopupWarning, U
     ENGINE_COMPONENT(UIPopupWarning)
   public:
     /// The question asked before leaving a level outside free-life time.
-    static constexpr std::string_view QUIT_TEXT = "Are you sure to quit?\n You will lose a live";
+    /// The key of the quit question in the language tables ("Are you sure to quit?…" in English).
+    static constexpr std::string_view QUIT_TEXT = "warning.quit_text";
 
     engine::Ref<UIButton> buttonClose, buttonAccept;
     engine::Ref<engine::Text> textDescription;

@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/TextTable.h"
 #include "game/board/LevelManager.h"
 #include "game/screens/PopupParts.h"
 #include "game/session/GameManager.h"
@@ -35,7 +36,7 @@ void UISkinClaimed::Awake() {
 }
 
 void UISkinClaimed::Show(engine::Object* rewardPoint, const engine::Sprite* icon) {
-    popup::SetText(textTitle, TITLE_AWAITS);
+    popup::SetText(textTitle, engine::Tr(TITLE_AWAITS));
     popup::SetActive(itemLocked, true);
     popup::SetActive(itemUnlocked, false);
     popup::SetActive(buttonClaim, false);
@@ -98,7 +99,7 @@ void UISkinClaimed::OnButtonClaimClick() {
     popup::SetActive(claimedParticle, true);
     popup::SetActive(buttonClaim, false);
     popup::SetActive(buttonContinue, true);
-    popup::SetText(textTitle, TITLE_UNLOCKED);
+    popup::SetText(textTitle, engine::Tr(TITLE_UNLOCKED));
     popup::PlaySound("Explosion");
 }
 

@@ -38,8 +38,9 @@ class UISkinClaimed final : public engine::CloneableComponent<UISkinClaimed, UIL
     /// is there.
     static inline std::function<void()> showCollectionGuide;
 
-    static constexpr std::string_view TITLE_AWAITS = "A NEW CUP AWAITS";
-    static constexpr std::string_view TITLE_UNLOCKED = "A NEW CUP UNLOCKED";
+    /// The titles' keys in the language tables ("A NEW CUP AWAITS", "A NEW CUP UNLOCKED" in English).
+    static constexpr std::string_view TITLE_AWAITS = "cup_claimed.awaits";
+    static constexpr std::string_view TITLE_UNLOCKED = "cup_claimed.unlocked";
 
     float tweenDuration = 0.8f;
     engine::Ref<engine::Text> textTitle;

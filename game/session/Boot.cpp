@@ -16,6 +16,7 @@
 #include "game/board/Order.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
+#include "game/config/Languages.h"
 #include "game/config/ServicesConfig.h"
 #include "game/services/ServicesSetup.h"
 #include "game/session/GameManager.h"
@@ -192,6 +193,7 @@ DataReport LoadDesignerData(const std::string& dataDir) {
     if (config && assets) ValidateScene(*assets, *config, report);
     ValidateScreens(report);
     ValidateSounds(report);
+    LoadLanguages(config ? &*config : nullptr, report);
     if (!report.Ok()) {
         engine::Resources::SetRoot(previousRoot);
         return report;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "game/config/GameConfig.h"
+#include "game/config/Languages.h"
 #include "game/foundation/GameHelper.h"
 #include "game/session/GameManager.h"
 
@@ -38,7 +39,7 @@ void GameManager::AddDailyQuest(int id) {
     if (task.quantity < quest->requireNumber) return;
     if (id == kLoginQuest || id == kAllQuestsQuest) return;
     if (dailySeams.showQuestNotice)
-        dailySeams.showQuestNotice(GameHelper::CreateText(quest->description, quest->requireNumber));
+        dailySeams.showQuestNotice(GameHelper::CreateText(QuestFormat(*quest), quest->requireNumber));
 }
 
 void GameManager::AddDailyQuest(std::initializer_list<int> ids) {

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/data/Record.h"
+#include "engine/ui/TextTable.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Toast.h"
 #include "game/audio/Vibration.h"
+#include "game/config/Languages.h"
 #include "game/foundation/GameHelper.h"
 #include "game/services/Analytics.h"
 #include "game/ui/GameUI.h"
@@ -169,8 +172,27 @@ void GameManager::LoadData() {
             engine::LogError("could not keep the unreadable GameData text");
     }
     gameData_ = std::move(data);
+    ApplyLanguage();
     gameData_.statistics.UpdateToday();
     gameData_.statistics.UpdateUserState();
+}
+
+void GameManager::ApplyLanguage() {
+    engine::Engine& engine = engine::Engine::Current();
+    if (std::optional<std::string> picked = engine.Prefs().GetString(kLanguageKey)) {
+        (void)UseLanguage(*picked);
+        return;
+    }
+    (void)UseLanguage(fruitcup::PickLanguage(engine.platform.PreferredLanguages()));
+}
+
+bool GameManager::PickLanguage(std::string_view code) {
+    const std::string supported = SupportedLanguage(code);
+    if (supported.empty()) return false;
+    (void)UseLanguage(supported);
+    if (engine::Engine::Current().Prefs().SetString(kLanguageKey, supported)) return true;
+    engine::LogError("the language picked could not be stored under " + std::string(kLanguageKey));
+    return false;
 }
 
 bool GameManager::SaveData() {
@@ -214,7 +236,7 @@ bool GameManager::CoinModifier(int amount, std::string_view source) {
     Currencies& c = gameData_.currencies;
     const std::int64_t balance = std::int64_t{c.coin} + amount;
     if (amount < 0 && balance < 0) {
-        Toast::Show("Not enough coin");
+        Toast::Show(engine::Tr("toast.not_enough_coin"));
         AudioManager::Instance().PlaySound("Toast");
         return false;
     }

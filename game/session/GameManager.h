@@ -50,6 +50,15 @@ class GameManager final : public Singleton<GameManager> {
     /// Writes the whole record under "GameData" in one transaction; false, with a log line, when
     /// the store refused it (the previous stored record stays). The next save point tries again.
     bool SaveData();
+    /// The store key of the language the player picked, beside the record ("de", "pt-BR").
+    static constexpr const char* kLanguageKey = "Language";
+    /// Shows the language the player picked (under kLanguageKey), or at a first start (none picked) the
+    /// system's first offered one. An unknown stored code shows English, with a line in the log.
+    void ApplyLanguage();
+    /// The player picks language `code` (an offered one): shown at once and stored in the
+    /// store beside the settings. False, and nothing changes, for a code the game does not speak
+    /// (or, after showing it, when the store refuses it).
+    bool PickLanguage(std::string_view code);
     /// Saves attempted so far in this run, and whether the last one was written.
     [[nodiscard]] std::uint64_t SaveCount() const noexcept { return saveCount_; }
     [[nodiscard]] bool LastSaveOk() const noexcept { return lastSaveOk_; }

@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextTable.h"
 #include "sdk/common/OverlayRoot.h"
 
 namespace sdk {
@@ -34,7 +35,16 @@ engine::Object* Child(engine::Object& parent, const char* name, engine::Vec2 siz
     return o;
 }
 
-engine::Text* Label(engine::Object& o, const char* text, int size, engine::Color color, bool display,
+// The form's words in the language the app shows, when its tables have them (keys "consent.…"),
+// else the service's own English.
+std::string Words(std::string_view key, const char* english) {
+    const engine::TextTable& table = engine::TextTable::Current();
+    if (const std::string* t = table.Find(table.Language(), key)) return *t;
+    if (const std::string* t = table.Find(table.Fallback(), key)) return *t;
+    return english;
+}
+
+engine::Text* Label(engine::Object& o, const std::string& text, int size, engine::Color color, bool display,
                     bool bold) {
     auto* t = o.AddComponent<engine::Text>();
     t->SetText(text);
@@ -91,18 +101,24 @@ ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::strin
 
     const bool consent = kind == ConsentFormKind::Consent;
     engine::Object* title = Child(*panel, "Title", {560, 76}, {0, 250});
-    Label(*title, consent ? "Your privacy" : "Privacy options", 50, kInk, true, true)->SetWrap(false);
+    Label(
+        *title,
+        consent ? Words("consent.title", "Your privacy") : Words("consent.options_title", "Privacy options"),
+        50, kInk, true, true)
+        ->SetWrap(false);
 
     engine::Object* body = Child(*panel, "Body", {556, 330}, {0, 40});
-    std::string text = consent ? kConsentText : kPrivacyText;
-    if (!consent)
-        text += sdk.Choice() == ConsentChoice::Accepted   ? "\n\nYour choice now: you consented."
-                : sdk.Choice() == ConsentChoice::Declined ? "\n\nYour choice now: you did not consent."
-                                                          : "";
-    Label(*body, text.c_str(), 27, kInk, false, false)->SetLineSpacing(1.1f);
+    std::string text =
+        consent ? Words("consent.body", kConsentText) : Words("consent.options_body", kPrivacyText);
+    if (!consent && sdk.Choice() == ConsentChoice::Accepted)
+        text += "\n\n" + Words("consent.now_accepted", "Your choice now: you consented.");
+    else if (!consent && sdk.Choice() == ConsentChoice::Declined)
+        text += "\n\n" + Words("consent.now_declined", "Your choice now: you did not consent.");
+    Label(*body, text, 27, kInk, false, false)->SetLineSpacing(1.1f);
 
     engine::Object* link = Child(*panel, "PrivacyLink", {480, 60}, {0, -165});
-    Label(*link, "Read the privacy policy", 28, kLink, false, true)->raycastTarget = true;
+    Label(*link, Words("consent.read_policy", "Read the privacy policy"), 28, kLink, false, true)
+        ->raycastTarget = true;
     auto* linkButton = link->AddComponent<engine::Button>();
     linkButton->transition = engine::Transition::None;
     linkButton->onClick.Subscribe([self] {
@@ -115,7 +131,7 @@ ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::strin
         if (ConsentForm* f = self.Get()) f->Accept();
     });
     engine::Object* acceptLabel = Child(*accept, "Label", {480, 90}, {0, 0});
-    Label(*acceptLabel, "Consent", 40, {1, 1, 1, 1}, true, true)->SetWrap(false);
+    Label(*acceptLabel, Words("consent.accept", "Consent"), 40, {1, 1, 1, 1}, true, true)->SetWrap(false);
 
     engine::Object* decline = Child(*panel, "ButtonDecline", {520, 92}, {0, -392});
     Picture(*decline, kDeclinePicture, true);
@@ -123,7 +139,7 @@ ConsentForm* ConsentForm::Open(ConsentSdk& sdk, ConsentFormKind kind, std::strin
         if (ConsentForm* f = self.Get()) f->Decline();
     });
     engine::Object* declineLabel = Child(*decline, "Label", {480, 80}, {0, 2});
-    Label(*declineLabel, "Do not consent", 34, kInk, true, true)->SetWrap(false);
+    Label(*declineLabel, Words("consent.decline", "Do not consent"), 34, kInk, true, true)->SetWrap(false);
 
     form->fields_ = {{"textTitle", title},
                      {"textBody", body},

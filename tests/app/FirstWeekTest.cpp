@@ -22,9 +22,13 @@ constexpr double kDay = 86400.0;
 
 class Player {
   public:
-    Player(const std::string& store, double now)
-        : d_(DriverOptions{
-              .prefsPath = store, .now = now, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR}) {
+    Player(const std::string& store, double now, const std::string& language = "en")
+        : d_(DriverOptions{.prefsPath = store,
+                           .now = now,
+                           .tzOffset = 0,
+                           .seed = 7,
+                           .dataDir = FRUITCUP_TEST_DATA_DIR,
+                           .languages = {language}}) {
         EXPECT_TRUE(d_.Ok()) << d_.Error();
     }
     Json Ok(const std::string& line) {
@@ -115,12 +119,16 @@ class Player {
     Driver d_;
 };
 
-TEST(FirstWeek, ANewPlayersFirstWeekWithClicksOnly) {
+// The same week in every language the game speaks: the clicks go by field names, not by texts.
+class FirstWeek : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FirstWeek, ANewPlayersFirstWeekWithClicksOnly) {
     TempDir dir;
     const std::string store = dir.File("prefs.sqlite");
     int coins = 0;
     {
-        Player p(store, kStart);
+        Player p(store, kStart, GetParam());
+        EXPECT_EQ(p.State()["language"], GetParam());
         // The loading bar, and the consent question of a first launch.
         p.Click("ConsentForm", "buttonAccept");
         EXPECT_EQ(p.Ok("start-wait ended")["reached"], true);
@@ -202,7 +210,7 @@ TEST(FirstWeek, ANewPlayersFirstWeekWithClicksOnly) {
     const int gifts[] = {150, 150, 200, 250, 300, 500, 100};
     for (int day = 1; day <= 7; ++day) {
         SCOPED_TRACE(day);
-        Player p(store, kStart + day * kDay);
+        Player p(store, kStart + day * kDay, GetParam());
         p.Ok("run 4");
         EXPECT_FALSE(p.Shown("ConsentForm")) << "the answer of the first day is kept";
         if (p.Shown("AdScreen")) {  // a returning player's app-open ad comes first
@@ -265,7 +273,14 @@ void WinTheLevel(Player& p, int level) {
 // the home screen, then the cup tutorial points at the Cups button as usual. The game is left
 // there, tutorial unfinished; it comes again with the third cup (level 12), and its choice takes
 // the third cup, the one just revealed.
-TEST(FirstWeek, ACupLeftByHomeIsRevealedThereAndThePutOffCupTutorialChoosesTheThirdCup) {
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, FirstWeek, ::testing::Values("en", "es", "fr", "de", "it", "pt-BR"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(FirstWeekHome, ACupLeftByHomeIsRevealedThereAndThePutOffCupTutorialChoosesTheThirdCup) {
     TempDir dir;
     const std::string store = dir.File("prefs.sqlite");
     {

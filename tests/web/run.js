@@ -269,6 +269,29 @@ const cases = [
     assert(s.gameData.currencies.coin === 37, 'the reloaded game has ' + s.gameData.currencies.coin + ' coins, not 37');
   }],
 
+  ['WebLanguage.TheBrowsersLanguageAtAFirstVisitAndAPickSurvivesAReload', async ({ browser, url }) => {
+    // One tab plays at a time: each page is closed before the next opens.
+    const german = () => Object.defineProperty(navigator, 'languages', { configurable: true, get: () => ['de-DE', 'en-US'] });
+    const first = await openPage(browser, url, { storage: german });
+    await waitReady(first.page);
+    assert((await command(first.page, 'state')).language === 'de', 'a browser asking for German does not get it');
+    await first.page.close();
+    const { page } = await openPage(browser, url + '?lang=fr', { storage: german });
+    await waitReady(page);
+    assert((await command(page, 'state')).language === 'fr', 'the address\'s lang=fr is not shown');
+    const picked = await command(page, 'language it');
+    assert(picked.ok && picked.language === 'it', 'language it refused: ' + JSON.stringify(picked));
+    assert(await page.evaluate(() => localStorage.getItem('Language')) === 'it', 'the pick is not in the page\'s storage');
+    await page.reload({ waitUntil: 'load' });
+    await waitReady(page);
+    assert((await command(page, 'state')).language === 'it', 'the reloaded page forgot the language picked');
+    await page.close();
+    const later = await openPage(browser, url + '?lang=pt-BR', { storage: german });
+    await waitReady(later.page);
+    const shown = (await command(later.page, 'state')).language;
+    assert(shown === 'it', 'the language picked and stored wins over the device\'s, found ' + shown);
+  }],
+
   ['WebNetwork.OfflineShowsTheNoInternetCover', async ({ browser, url }) => {
     const { page } = await openPage(browser, url, { play: true });
     await waitReady(page);

@@ -64,6 +64,9 @@ struct DesktopAppTest : ::testing::Test {
         all.insert(all.end(), args.begin(), args.end());
         s.pid = fork();
         if (s.pid == 0) {
+            // English whatever this machine's locale: a first start shows the system's language.
+            for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+            setenv("LANG", "C.UTF-8", 1);
             for (const auto& [name, value] : env) {
                 if (value.empty())
                     unsetenv(name.c_str());

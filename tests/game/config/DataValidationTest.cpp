@@ -44,7 +44,8 @@ std::size_t IndexOf(const engine::Json& list, const std::string& name) {
 // A copy of the real data in a scratch folder, edited by the plants below.
 struct BrokenData : TempData {
     BrokenData() {
-        CopyFrom(kData, {"config", "assets", "settings", "Objects", "sprites", "scenes", "sounds", "UI"});
+        CopyFrom(kData,
+                 {"config", "assets", "settings", "Objects", "sprites", "scenes", "sounds", "UI", "lang"});
     }
     void Config(const std::function<void(engine::Json&)>& edit) { Edit(CONFIG_FILE, edit); }
     void Assets(const std::function<void(engine::Json&)>& edit) { Edit(ASSETS_FILE, edit); }

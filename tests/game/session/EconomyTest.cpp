@@ -11,7 +11,9 @@
 #include "engine/data/Template.h"
 #include "engine/events/Event.h"
 #include "game/audio/Toast.h"
+#include "game/config/DataValidation.h"
 #include "game/config/GameConfig.h"
+#include "game/config/Languages.h"
 #include "game/foundation/GameHelper.h"
 #include "game/services/Analytics.h"
 #include "game/session/GameManager.h"
@@ -47,6 +49,9 @@ struct EconomyTest : ::testing::Test {
 
     EconomyTest() {
         engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        fruitcup::DataReport texts;  // the toast's words come from the language tables
+        fruitcup::LoadLanguages(nullptr, texts);
+        EXPECT_TRUE(texts.Ok()) << texts.Text();
         // Past the toast sound's spacing, which counts from the start of the run.
         w.Run(1.0);
         w.clock.Set(kNow + 0.5);
