@@ -1,7 +1,7 @@
 // The ad mediation service's stand-in: house ads. Initialisation answers after a delay; each ad
 // unit loads by its script (AdTypes.h); a rewarded video or an app-open ad is a full-screen ad
 // screen of the service's own (AdScreen.h) drawn over everything the game shows; the banner is a
-// strip at the bottom of the screen (BannerView.h).
+// strip at the bottom of the screen (BannerView, in AdScreen.h).
 //
 // Every callback is an event of this component and arrives on the main thread through the
 // engine's queue, never inside the call that caused it, in the order a real service gives them:
