@@ -178,6 +178,12 @@ for g in goals["desktop"]:
               f"threads {helpers}; {rate}; the main thread alone {r_main} ×, the whole process {r_proc} ×) "
               f"| empty SDL loop: {empty.group(2)} CPU s in its loop (main thread {empty.group(3)}), "
               f"{empty.group(1)} for the process | {yes[r <= g['limit']]} |")
+    if g["key"] == "standing_ratio":
+        for m in re.finditer(r"fruitcup on level (\d+):.*?standing window: ([0-9.]+) CPU s from second (\d+) to (\d+), "
+                             r"against the empty loop's ([0-9.]+): ratio ([0-9.]+)", desktop_text, re.S):
+            r = float(m.group(6))
+            w(f"| {g['what']}, level {m.group(1)} | {g['goal']} | {r:.2f} × ({m.group(2)} CPU s from second {m.group(3)} "
+              f"to {m.group(4)}) | empty SDL loop: {m.group(5)} CPU s over the same seconds | {yes[r <= g['limit']]} |")
     if g["key"] == "wakeups":
         for level, *_, rate_w, each, _ in levels:
             if rate_w is None:
@@ -195,6 +201,9 @@ if web_text is not None:
 
     load_ms = web_search(r"first drawn frame: median ([0-9.]+) ms \(([^)]*)\)")
     size = web_search(r"\.wasm \+ \.js \+ \.data: gzip ([0-9.]+) MB; the whole page: ([0-9.]+) MB")
+    second = web_search(r"Second visit, started from the offline copy, to its first frame: median ([0-9.]+) ms \(([^)]*)\)")
+    standing = web_search(r"Script time per frame while a level stands \(level (\d+), (\d+) frames\): median ([0-9.]+) ms, "
+                          r"95th percentile ([0-9.]+) ms .*?all script of the page ([0-9.]+) ms per frame")
     script = web_search(r"Script time per frame during play \((\d+) frames\): median ([0-9.]+) ms, 95th percentile ([0-9.]+) ms")
     empty_page = web_search(r"Empty requestAnimationFrame page, same run \((\d+) frames\): median ([0-9.]+) ms")
     played = web_search(r"Memory after levels played by the bot \((\d+) levels in (\d+) s, (\d+) won")
@@ -204,14 +213,24 @@ if web_text is not None:
             v = float(load_ms[0])
             w(f"| {g['what']} | {g['goal']} | {v:.0f} ms ({load_ms[1]}) | — | {yes[v <= g['limit_ms']]} |")
         if g["key"] == "size" and size:
-            v = float(size[0])
-            w(f"| {g['what']} | {g['goal']} | {v:.2f} MB (the whole page with its fonts {size[1]} MB) | — "
+            v = float(size[1])
+            w(f"| {g['what']} | {g['goal']} | {v:.2f} MB (.wasm + .js + data {size[0]} MB) | — "
               f"| {yes[v < g['limit_mb']]} |")
+        if g["key"] == "second_visit" and second:
+            v = float(second[0])
+            w(f"| {g['what']} | {g['goal']} | {v:.0f} ms ({second[1]}) | — | {yes[v <= g['limit_ms']]} |")
+        if g["key"] == "standing" and standing:
+            v = float(standing[2])
+            peer = f"empty requestAnimationFrame page: median {empty_page[1]} ms ({empty_page[0]} frames)" if empty_page else "—"
+            w(f"| {g['what']} | {g['goal']} | {v:.3f} ms over {standing[1]} frames of level {standing[0]}, 95th percentile "
+              f"{standing[3]} ms (the page's timer steps by 0.1 ms; the browser's own count of all the page's script: "
+              f"{standing[4]} ms a frame) | {peer} | {yes[v <= g['limit_ms']]} |")
         if g["key"] == "script" and script:
             v = float(script[1])
             peer = f"empty requestAnimationFrame page: median {empty_page[1]} ms ({empty_page[0]} frames)" if empty_page else "—"
+            p95 = float(script[2])
             w(f"| {g['what']} | {g['goal']} | {v:.3f} ms over {script[0]} frames, 95th percentile {script[2]} ms "
-              f"| {peer} | {yes[v <= g['limit_ms']]} |")
+              f"| {peer} | {yes[v <= g['limit_ms'] and p95 <= g.get('limit_p95_ms', p95)]} |")
         if g["key"] == "memory" and growth:
             js, wasm = int(growth[2]), int(growth[3])
             what = f"{js} kB JavaScript heap, {wasm} kB WebAssembly memory from level {growth[0]} to {growth[1]}"

@@ -44,8 +44,9 @@ function startServer() {
 
 // A page at 450 × 800 CSS pixels (DPR as given; `mobile`: a phone's touch screen), its console
 // kept. The game starts as a player's does (the loading screen, the transition) unless `play`
-// asks for the record's level at once (?play=1).
-async function openPage(browser, url, { width = 450, height = 800, dpr = 1, mobile = false, storage, play = false, consent = 'not-required' } = {}) {
+// asks for the record's level at once (?play=1); the drawing's safety net is on unless `frameCheck`
+// is false (the measurements, which time the game as players have it).
+async function openPage(browser, url, { width = 450, height = 800, dpr = 1, mobile = false, storage, play = false, consent = 'not-required', frameCheck = true } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: dpr, isMobile: mobile, hasTouch: mobile });
   const consoleLines = [];
@@ -57,7 +58,7 @@ async function openPage(browser, url, { width = 450, height = 800, dpr = 1, mobi
   const query = [];
   if (consent) query.push('consent=' + consent);
   if (play) query.push('play=1');
-  query.push('frame-check=1');
+  if (frameCheck) query.push('frame-check=1');
   await page.goto(url + (query.length ? (url.includes('?') ? '&' : '?') + query.join('&') : ''), { waitUntil: 'load' });
   return { page, consoleLines };
 }

@@ -144,7 +144,7 @@ async function playLevels(page, count, onLevel) {
 
     const loads = [];
     for (let i = 0; i < 5; ++i) {
-      const { page } = await openPage(browser, url);
+      const { page } = await openPage(browser, url, { frameCheck: false });
       await waitReady(page);
       loads.push(await page.evaluate(() => window.fruitcup.timings.firstFrame));
       await page.close();
@@ -194,7 +194,38 @@ async function playLevels(page, count, onLevel) {
       }
     }
 
-    const { page } = await openPage(browser, url, { play: true });
+    // Frames while a level stands: level 10 for a player past the tutorials, the cups in place and
+    // nothing touched, in a profile of its own (its record and its tab lock are not the bot's).
+    {
+      const context = await browser.createBrowserContext();
+      try {
+        const record = '{"level":10,"guide":{"intro":true,"magnet":true,"shuffle":true,"collection":true}}';
+        const { page: still } = await openPage(context, url, {
+          play: true,
+          frameCheck: false,
+          storage: new Function('localStorage.setItem("GameData", ' + JSON.stringify(record) + ');'),
+        });
+        await waitReady(still);
+        await still.waitForFunction(() => { const st = window.fruitcup.command('state'); return st.board && st.board.fruits.length > 0; }, { timeout: 15000 });
+        await sleep(4000);  // the cups slide in; then nothing on screen moves
+        // The page's timer is coarse (0.1 ms without cross-origin isolation), so the mean comes from
+        // the browser's own count of script time over the same frames.
+        const stillScript = await cdpScript(still);
+        const scriptAt = await stillScript();
+        const standing = await frameTimes(still, 3000);
+        const scriptMs = (await stillScript()) - scriptAt;
+        const level = await still.evaluate(() => window.fruitcup.command('state').gameData.level);
+        const s = [...standing].sort((a, b) => a - b);
+        console.log('Script time per frame while a level stands (level ' + level + ', ' + standing.length + ' frames): median ' +
+          median(standing).toFixed(3) + ' ms, 95th percentile ' + s[Math.floor(s.length * 0.95)].toFixed(3) +
+          ' ms (the page\'s timer, 0.1 ms steps); all script of the page ' +
+          (scriptMs / Math.max(1, standing.length)).toFixed(3) + ' ms per frame');
+      } finally {
+        await context.close();
+      }
+    }
+
+    const { page } = await openPage(browser, url, { play: true, frameCheck: false });
     await waitReady(page);
     await page.waitForFunction(() => { const st = window.fruitcup.command('state'); return st.board && st.board.fruits.length > 0; }, { timeout: 15000 });
     // Frames while playing: a tap every 400 ms on a fruit an order wants.
