@@ -19,6 +19,7 @@
 #include "game/audio/ToastBehaviour.h"
 #include "game/ui/GameUI.h"
 #include "tests/common/AllocationCounter.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/TestWorld.h"
 
 using fruitcup::Toast;
@@ -198,11 +199,10 @@ TEST_F(ToastView, TheStripIsDrawnOverEveryScreenAndTakesNoTouches) {
 
 TEST_F(ToastView, WithoutItsTemplateNothingIsShownAndALineIsLogged) {
     engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/no-such-data");
-    std::vector<std::string> logged;
-    engine::LogSink previous =
-        engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
+    fruitcup::test::LogLines log;
     Toast::Show("Not enough coin");
-    engine::SetLogSink(previous);
+    log.Stop();
+    const std::vector<std::string>& logged = log.lines;
     EXPECT_EQ(View(), nullptr);
     bool named = false;
     for (const std::string& line : logged)
