@@ -20,6 +20,7 @@
 #include "game/ui/GameUI.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/common/LogLines.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 
 using fruitcup::Toast;
@@ -60,14 +61,12 @@ namespace {
 
 struct ToastView : ::testing::Test {
     TestWorld w;
+    fruitcup::test::ResourceRoot root;
     ToastView() {
         Toast::Clear();
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        root.Set(FRUITCUP_TEST_DATA_DIR);
     }
-    ~ToastView() override {
-        Toast::Clear();
-        engine::Resources::SetRoot("data");
-    }
+    ~ToastView() override { Toast::Clear(); }
 
     ToastBehaviour* View() { return Toast::Existing(); }
     std::string Text() { return View()->textMessage->GetText(); }
@@ -198,7 +197,7 @@ TEST_F(ToastView, TheStripIsDrawnOverEveryScreenAndTakesNoTouches) {
 }
 
 TEST_F(ToastView, WithoutItsTemplateNothingIsShownAndALineIsLogged) {
-    engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/no-such-data");
+    root.Set(std::string(FRUITCUP_TESTS_DIR) + "/no-such-data");
     fruitcup::test::LogLines log;
     Toast::Show("Not enough coin");
     log.Stop();

@@ -12,6 +12,7 @@
 #include "game/screens/UILoading.h"
 #include "game/ui/GameUI.h"
 #include "tests/common/LogLines.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 
 using namespace fruitcup;
@@ -25,13 +26,13 @@ struct UILoadingTest : ::testing::Test {
     int loadedCalls = 0;
     float processAtLoaded = -1;
     bool shownAtLoaded = false;
+    fruitcup::test::ResourceRoot root;
 
     UILoadingTest() {
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        root.Set(FRUITCUP_TEST_DATA_DIR);
         GameUI::Initialise();
         loading = GameUI::Get<UILoading>();
     }
-    ~UILoadingTest() override { engine::Resources::SetRoot("data"); }
 
     std::function<void()> Loaded() {
         return [this] {

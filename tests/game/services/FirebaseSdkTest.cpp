@@ -16,6 +16,7 @@
 #include "tests/game/services/ServicesFixture.h"
 
 #include "tests/common/LogLines.h"
+#include "tests/common/ResourceRoot.h"
 
 namespace fruitcup::test {
 namespace {
@@ -236,7 +237,7 @@ TEST(StartUp, ALaterSessionSeesTheAppOpenAdFirstAndStartsWhenItClosesOrCannotSho
         engine::HeadlessAudioBackend audio;
         engine::ScopedAudioBackend use(audio);
         TestWorld world;
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        ResourceRoot root(FRUITCUP_TEST_DATA_DIR);
         sdk::AdSdk& ads = sdk::AdSdk::Instance();
         ads.Script(sdk::AdFormat::AppOpen).displayFails = c.displayFails;
         GameManager& session = GameManager::Instance();
