@@ -23,6 +23,7 @@
 #include "game/session/GameData.h"
 #include "game/session/GameManager.h"
 #include "tests/app/DriverProcess.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/StoredRecords.h"
 #include "tests/common/TempDir.h"
 
@@ -207,9 +208,9 @@ TEST(Driver, AStoreThatCannotBeOpenedMakesEveryCommandAnError) {
     TempDir dir;
     DriverOptions o = Options();
     o.prefsPath = dir.File("no/such/folder/prefs.sqlite");
-    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    fruitcup::test::LogLines quiet;
     Driver d(o);
-    engine::SetLogSink(old);
+    quiet.Stop();
     EXPECT_FALSE(d.Ok());
     EXPECT_FALSE(d.Error().empty());
     for (const char* line : {"state", "step 1", "quit"}) ExpectError(Parse(d.Execute(line)), line);

@@ -12,6 +12,7 @@
 #include "game/ui/GameUI.h"
 #include "sdk/analytics/EventFile.h"
 #include "tests/common/DriverSession.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TempDir.h"
 #include "tests/game/ui/UiTestScreens.h"
 
@@ -109,10 +110,11 @@ TEST_F(ServiceDriver, TheAdScreenTakesTouchesMeantForWhatIsUnderIt) {
 TEST_F(ServiceDriver, TheAdIsOverEveryScreenAndTheBackKeyLeavesTheScreensUnderIt) {
     Ok("step 5");
     // The UI tests' screens: a popup, and an overlay on the highest layer (like the no-internet cover).
-    engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/../game/ui/data");
-    GameUI::Get<UITestPopupA>()->Show();
-    GameUI::Get<UITestOverlay>()->Show();
-    engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+    {
+        fruitcup::test::ResourceRoot uiTests(std::string(FRUITCUP_TESTS_DIR) + "/../game/ui/data");
+        GameUI::Get<UITestPopupA>()->Show();
+        GameUI::Get<UITestOverlay>()->Show();
+    }
     Ok("rewarded revive");
     Ok("step 1");
     EXPECT_EQ(Ok("state")["screens"], (Json{"UITestPopupA", "UITestOverlay", "AdScreen"}));

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/TempDir.h"
 
 #include <sqlite3.h>
@@ -80,11 +81,10 @@ TEST(PrefStore, UnreadableFileIsMovedAsideAndAFreshStoreMade) {
         TempDir dir;
         std::string file = (dir.path / "prefs.sqlite").string();
         { std::ofstream(file, std::ios::binary) << c.content; }
-        std::string logged;
-        auto old =
-            engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged += std::string(m); });
+        fruitcup::test::LogLines log;
         engine::SqlitePrefStore s(file);
-        engine::SetLogSink(std::move(old));
+        log.Stop();
+        const std::string logged = log.Joined();
         ASSERT_TRUE(s.Ok()) << c.name << ": " << s.Error();
         ASSERT_FALSE(s.MovedAside().empty()) << c.name;
         EXPECT_NE(logged.find("unreadable"), std::string::npos) << c.name;
@@ -213,9 +213,8 @@ TEST(PrefStore, ADamagedFileIsMovedAsideAsFoundAndWhatCanBeReadIsKept) {
         c.damage(file);
         const std::string damaged = ReadFile(file);
 
-        std::vector<std::string> logged;
-        auto old = engine::SetLogSink(
-            [&](engine::LogLevel, std::string_view m) { logged.emplace_back(std::string(m)); });
+        fruitcup::test::LogLines log;
+        const std::vector<std::string>& logged = log.lines;
         std::optional<std::string> record;
         std::vector<std::string> salvaged;
         std::string aside;
@@ -228,7 +227,7 @@ TEST(PrefStore, ADamagedFileIsMovedAsideAsFoundAndWhatCanBeReadIsKept) {
             // The next save writes the one record of a sound file.
             ASSERT_TRUE(s.SetString("GameData", kRecord + " "));
         }
-        engine::SetLogSink(std::move(old));
+        log.Stop();
 
         ASSERT_FALSE(aside.empty()) << "a damaged file is moved aside";
         EXPECT_EQ(ReadFile(aside), damaged) << "kept as it was found";
@@ -269,7 +268,7 @@ TEST(PrefStore, AnEmptyFileIsANewStoreAndAGoodOneIsLeftWhereItIs) {
 TEST(PrefStore, OneStoreAtATimeHasTheFile) {
     TempDir dir;
     const std::string file = dir.File("prefs.sqlite");
-    auto old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    fruitcup::test::LogLines quiet;
     {
         engine::SqlitePrefStore first(file);
         ASSERT_TRUE(first.Ok()) << first.Error();
@@ -284,7 +283,7 @@ TEST(PrefStore, OneStoreAtATimeHasTheFile) {
         EXPECT_EQ(first.GetString("GameData").value_or(""), kRecord) << "the first store goes on";
     }
     engine::SqlitePrefStore later(file);  // the lock goes with the store
-    engine::SetLogSink(std::move(old));
+    quiet.Stop();
     EXPECT_TRUE(later.Ok()) << later.Error();
     EXPECT_EQ(later.GetString("GameData").value_or(""), kRecord);
 }

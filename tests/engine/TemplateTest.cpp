@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/data/Template.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TempDir.h"
 #include "tests/common/TestWorld.h"
 
@@ -36,13 +37,13 @@ struct TemplateTest : ::testing::Test {
     TestWorld w;
     fruitcup::test::TempDir tmp;
     std::filesystem::path dir = tmp.path;
+    fruitcup::test::ResourceRoot root;
     void SetUp() override {
         g_awakes = 0;
         ComponentRegistry::Register<Marker>();
         std::filesystem::create_directories(dir / "Objects");
-        Resources::SetRoot(dir.string());
+        root.Set(dir.string());
     }
-    void TearDown() override { Resources::SetRoot("data"); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 };
 

@@ -41,6 +41,7 @@
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 #include "tests/fuzz/FuzzChecks.h"
+#include "tests/fuzz/FuzzHarness.h"
 
 namespace fs = std::filesystem;
 using engine::Json;
@@ -48,6 +49,14 @@ using fruitcup::Driver;
 using fruitcup::DriverOptions;
 using fruitcup::GameData;
 using fruitcup::GameManager;
+using fruitcup::fuzz::CheckAnswer;
+using fruitcup::fuzz::CheckClock;
+using fruitcup::fuzz::CheckPlayable;
+using fruitcup::fuzz::CheckReadsBack;
+using fruitcup::fuzz::CheckReport;
+using fruitcup::fuzz::Expect;
+using fruitcup::fuzz::Finding;
+using fruitcup::fuzz::TooSlow;
 
 namespace {
 
@@ -67,11 +76,11 @@ const T& OneOf(const T (&list)[N]) {
 std::string g_target;
 std::string g_input;  // the input being tried, for the report
 
-[[noreturn]] void Finding(const std::string& what) {
+// How a finding is told here: the input that caused it goes to a file named for the target.
+void ReportFinding(const std::string& what) {
     const std::string file = "fuzz-finding-" + g_target + ".txt";
     std::ofstream(file, std::ios::binary) << g_input;
     std::cerr << "fruitcup-fuzz: " << g_target << ": " << what << "\n(the input is in " << file << ")\n";
-    std::abort();
 }
 
 // ---- inputs ----
@@ -219,32 +228,10 @@ std::string Mutate(std::string text) {
 
 // ---- what must hold ----
 
-void CheckAnswer(const std::string& line, const std::string& answer) {
+// Sends one line (kept as the input of a finding) and checks the answer's shape.
+void Send(Driver& driver, const std::string& line) {
     g_input = line;
-    if (auto fault = fruitcup::fuzz::AnswerFault(answer)) Finding(*fault + ": " + answer.substr(0, 300));
-}
-
-// What loaded can be played, and saved reads back as the same text.
-void CheckPlayable(const GameData& d, const std::string& text) {
-    g_input = text;
-    auto fail = [&](const std::string& what) { Finding("loaded record " + what + ": " + engine::ToJson(d)); };
-    if (auto fault = fruitcup::fuzz::PlayableFault(d)) fail(*fault);
-    if (!fruitcup::fuzz::ReadsBack(d)) fail("does not read back as saved");
-}
-
-// Sends one line, checks the answer's shape and returns it.
-Json Send(Driver& driver, const std::string& line) {
-    const std::string answer = driver.Execute(line);
-    CheckAnswer(line, answer);
-    return *engine::ParseJson(answer);
-}
-
-// Sends one line that must be taken (or refused, with `ok` false).
-Json Expect(Driver& driver, const std::string& line, bool ok = true) {
-    Json a = Send(driver, line);
-    if (a["ok"].get<bool>() != ok)
-        Finding("\"" + line.substr(0, 200) + "\" answered " + a.dump().substr(0, 300));
-    return a;
+    CheckAnswer(line, driver.Execute(line));
 }
 
 DriverOptions Options(const std::string& dataDir) {
@@ -301,7 +288,8 @@ std::uint64_t FuzzRecords(std::uint64_t runs, const std::string& dataDir) {
         engine.Prefs().SetString(GameData::kStoreKey, text);
         GameManager& game = GameManager::Instance();
         game.LoadData();
-        CheckPlayable(game.gameData(), text);
+        CheckPlayable(game.gameData());
+        CheckReadsBack(game.gameData(), "the loaded record");
         if (i % 10 == 0) {
             // What loaded can be played and saved.
             Expect(*driver, "load");
@@ -373,21 +361,6 @@ std::string RandomLine(const std::vector<std::string>& records, const std::vecto
     return line;
 }
 
-// Lines the harness does not send: screenshots (they write files and are slow) and runs long
-// enough to slow the fuzzing down to a crawl. Everything else goes.
-bool TooSlow(const std::string& line) {
-    std::string_view l = line;
-    while (!l.empty() && (l.front() == ' ' || l.front() == '\t' || l.front() == '\r')) l.remove_prefix(1);
-    const std::size_t space = l.find(' ');
-    const std::string_view name = l.substr(0, space);
-    const std::string_view rest = space == std::string_view::npos ? std::string_view{} : l.substr(space + 1);
-    if (name == "screenshot") return line.find('\0') == std::string::npos;
-    if (name != "step" && name != "run") return false;
-    fruitcup::CommandArgs a(rest);
-    const std::optional<double> n = a.Number(-1e300, 1e300);
-    return n && (name == "step" ? *n > 600 : *n > 10);
-}
-
 std::uint64_t FuzzDriverLines(std::uint64_t runs, const std::string& dataDir) {
     const std::vector<std::string> records = RecordSeeds();
     std::vector<std::string> earlier;
@@ -411,16 +384,10 @@ std::uint64_t FuzzDriverLines(std::uint64_t runs, const std::string& dataDir) {
         if (!driver->Finished() && i % 50 == 0) {
             const Json state = Expect(*driver, "state");
             g_input = line;
-            if (!state["now"].is_number() ||
-                !(std::fabs(state["now"].get<double>()) <= Driver::MAX_CLOCK_SECONDS + 86400.0))
-                Finding("the clock left its range: " + state["now"].dump());
+            CheckClock(state);
         }
     }
     return sent;
-}
-
-void CheckReport(const fruitcup::DataReport& report) {
-    if (auto fault = fruitcup::fuzz::ReportFault(report)) Finding(*fault);
 }
 
 std::uint64_t FuzzDesignerData(std::uint64_t runs, const std::string& dataDir) {
@@ -513,6 +480,7 @@ int main(int argc, char** argv) {
 
     // The game's log lines about the damage are expected by the thousand.
     engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    fruitcup::fuzz::SetFindingReport(ReportFinding);
     fruitcup::RegisterGameTypes();
     struct Target {
         const char* name;

@@ -22,6 +22,7 @@
 #include "tests/backends/sdl/OffscreenOptions.h"
 #include "tests/backends/sdl/PictureChecks.h"
 #include "tests/common/AllocationCounter.h"
+#include "tests/common/ResourceRoot.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ struct DrawingTest : ::testing::Test {
     std::unique_ptr<SdlBackend> backend;
     Camera* camera = nullptr;
     fs::path data;
-    std::string previousRoot;
+    fruitcup::test::ResourceRoot root;
 
     void SetUp() override {
         data = fs::temp_directory_path() / ("sdl-drawing-" + std::to_string(::getpid()));
@@ -46,8 +47,7 @@ struct DrawingTest : ::testing::Test {
         Write("sprites/White.svg", R"(<rect x="0" y="0" width="100" height="100" fill="#ffffff"/>)");
         Write("sprites/Halves.svg", R"(<rect x="0" y="0" width="50" height="100" fill="#ff0000"/>)"
                                     R"(<rect x="50" y="0" width="50" height="100" fill="#0000ff"/>)");
-        previousRoot = Resources::Root();
-        Resources::SetRoot(data.string());
+        root.Set(data.string());
         SpriteLibrary::Clear();
         // 100 pixels per unit: one world unit, 80 window pixels, across.
         ASSERT_TRUE(SpriteLibrary::Add({"White", "sprites/White.svg", 100, 100, 100, {0.5f, 0.5f}}));
@@ -65,7 +65,6 @@ struct DrawingTest : ::testing::Test {
     void TearDown() override {
         backend.reset();
         SpriteLibrary::Clear();
-        Resources::SetRoot(previousRoot);
         fs::remove_all(data);
     }
     void Open(int w, int h) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/ScopedEnv.h"
 
 namespace fs = std::filesystem;
@@ -117,13 +118,11 @@ TEST(Fonts, AMissingDisplayFaceFallsBackToDejaVuWithALogLine) {
     ScopedEnv dataHome("XDG_DATA_HOME", "");
     ScopedEnv dataDirs("XDG_DATA_DIRS", empty.string());
     ScopedEnv path("PATH", empty.string());  // no fc-match either
-    std::vector<std::pair<engine::LogLevel, std::string>> lines;
-    engine::LogSink old = engine::SetLogSink(
-        [&](engine::LogLevel level, std::string_view line) { lines.emplace_back(level, std::string(line)); });
+    fruitcup::test::LogLines log;
     engine::Fonts fonts;
     std::string error;
     bool loaded = fonts.Load("", error);
-    engine::SetLogSink(old);
+    log.Stop();
     fs::remove_all(dir);
 
     ASSERT_TRUE(loaded) << error;
@@ -133,11 +132,12 @@ TEST(Fonts, AMissingDisplayFaceFallsBackToDejaVuWithALogLine) {
     EXPECT_EQ(fonts.Get(FontFamily::Display, FontStyle::Regular, 20), fonts.Get(FontStyle::Regular, 20));
     EXPECT_EQ(fonts.Get(FontFamily::Display, FontStyle::Bold, 20, 2),
               fonts.Get(FontFamily::Sans, FontStyle::Bold, 20, 2));
-    ASSERT_EQ(lines.size(), 2u);  // one a style
-    for (const auto& [level, line] : lines) {
-        EXPECT_EQ(level, engine::LogLevel::Warning) << line;
+    ASSERT_EQ(log.lines.size(), 2u);  // one a style
+    for (size_t i = 0; i < log.lines.size(); ++i) {
+        const std::string& line = log.lines[i];
+        EXPECT_EQ(log.levels[i], engine::LogLevel::Warning) << line;
         EXPECT_NE(line.find("fonts-quicksand"), std::string::npos) << line;
         EXPECT_NE(line.find("DejaVuSans"), std::string::npos) << line;
     }
-    EXPECT_NE(lines[0].second.find("Quicksand-Regular.ttf"), std::string::npos) << lines[0].second;
+    EXPECT_NE(log.lines[0].find("Quicksand-Regular.ttf"), std::string::npos) << log.lines[0];
 }

@@ -28,6 +28,7 @@
 #include "tests/backends/sdl/OffscreenOptions.h"
 #include "tests/backends/sdl/PictureChecks.h"
 #include "tests/common/AllocationCounter.h"
+#include "tests/common/ResourceRoot.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -54,7 +55,7 @@ struct UiDrawingTest : ::testing::Test {
     std::unique_ptr<SdlBackend> backend;
     Object* canvas = nullptr;
     fs::path data;
-    std::string previousRoot;
+    fruitcup::test::ResourceRoot root;
 
     void SetUp() override {
         data = fs::temp_directory_path() / ("sdl-ui-" + std::to_string(::getpid()));
@@ -63,8 +64,7 @@ struct UiDrawingTest : ::testing::Test {
             << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
             << R"(<rect x="0" y="0" width="50" height="100" fill="#ff0000"/>)"
             << R"(<rect x="50" y="0" width="50" height="100" fill="#0000ff"/></svg>)";
-        previousRoot = Resources::Root();
-        Resources::SetRoot(data.string());
+        root.Set(data.string());
         SpriteLibrary::Clear();
         ASSERT_TRUE(SpriteLibrary::Add({"Halves", "sprites/Halves.svg", 100, 100, 100, {0.5f, 0.5f}}));
 
@@ -86,7 +86,6 @@ struct UiDrawingTest : ::testing::Test {
     void TearDown() override {
         backend.reset();
         SpriteLibrary::Clear();
-        Resources::SetRoot(previousRoot);
         fs::remove_all(data);
     }
     // A UI object under `parent` (the canvas by default), `size` screen pixels, centred at the

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/data/Template.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 
 using engine::AudioClip;
@@ -191,7 +192,7 @@ TEST_F(AudioPlayerTest, TheListenerVolumeIsClampedAndBelongsToTheBackend) {
 
 TEST_F(AudioPlayerTest, ATemplateSetsThePlayersFields) {
     engine::RegisterAudioComponents();
-    engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+    fruitcup::test::ResourceRoot root(FRUITCUP_TEST_DATA_DIR);
     struct Case {
         const char* what;
         const char* json;
@@ -230,5 +231,4 @@ TEST_F(AudioPlayerTest, ATemplateSetsThePlayersFields) {
             EXPECT_NE(r.problems.at(0).find("clip"), std::string::npos) << r.problems.at(0);
         }
     }
-    engine::Resources::SetRoot("data");
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/ScopedEnv.h"
 #include "tests/common/TempDir.h"
 
@@ -24,13 +25,8 @@ namespace {
 
 struct UserDataFolder : ::testing::Test {
     TempDir tmp;
-    std::vector<std::string> logged;
-    engine::LogSink previous;
-    void SetUp() override {
-        previous =
-            engine::SetLogSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
-    }
-    void TearDown() override { engine::SetLogSink(previous); }
+    fruitcup::test::LogLines log;
+    std::vector<std::string>& logged = log.lines;
 
     [[nodiscard]] static bool IsOwnersOnlyFolder(const std::string& path) {
         struct stat info {};

@@ -28,6 +28,7 @@
 #include "game/session/GameManager.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 #include "tests/fuzz/FuzzChecks.h"
+#include "tests/fuzz/FuzzHarness.h"
 
 namespace fruitcup::fuzz {
 namespace {
@@ -37,11 +38,6 @@ using engine::Json;
 
 std::string_view Text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
-}
-
-[[noreturn]] void Finding(const std::string& what) {
-    std::cerr << "fuzz finding: " << what.substr(0, 2000) << std::endl;
-    std::abort();
 }
 
 DriverOptions Options(const std::string& dataDir) {
@@ -80,30 +76,6 @@ KeptDriver& g_recordDriver = *new KeptDriver;
 KeptDriver& g_answerDriver = *new KeptDriver;
 KeptDriver& g_linesDriver = *new KeptDriver;
 
-void CheckAnswer(std::string_view line, const std::string& answer) {
-    if (auto fault = AnswerFault(answer))
-        Finding("\"" + std::string(line.substr(0, 200)) + "\": " + *fault + ": " + answer.substr(0, 300));
-}
-
-Json Expect(Driver& driver, const std::string& line) {
-    const std::string answer = driver.Execute(line);
-    CheckAnswer(line, answer);
-    Json j = *engine::ParseJson(answer);
-    if (!j["ok"].get<bool>()) Finding("\"" + line + "\" was refused: " + answer.substr(0, 300));
-    return j;
-}
-
-void CheckPlayable(const GameData& d) {
-    if (auto fault = PlayableFault(d)) Finding("the loaded record " + *fault + ": " + engine::ToJson(d));
-}
-
-// A record as kept reads back as the same text.
-template <class Record>
-void CheckReadsBack(const Record& record, const char* what) {
-    if (!ReadsBack(record))
-        Finding(std::string(what) + " does not read back as saved: " + engine::ToJson(record));
-}
-
 // The remote record in use reads back as saved; with `stored`, what the game stored reads too.
 void CheckRemoteRecord(engine::Engine& engine, bool stored) {
     const RemoteConfigData& remote = FirebaseSDK::Instance().RemoteConfig();
@@ -118,24 +90,6 @@ void CheckRemoteRecord(engine::Engine& engine, bool stored) {
 // ---- the designer data: a copy of the game's data folder, one file changed per input ----
 
 std::unique_ptr<DataCopy> g_data;
-
-void CheckReport(const DataReport& report) {
-    if (auto fault = ReportFault(report)) Finding(*fault);
-}
-
-// Commands the driver target leaves out: screenshots write files, and runs long enough to slow
-// the fuzzing to a crawl are no finding.
-bool TooSlow(std::string_view l) {
-    while (!l.empty() && (l.front() == ' ' || l.front() == '\t' || l.front() == '\r')) l.remove_prefix(1);
-    const std::size_t space = l.find_first_of(" \t");
-    const std::string_view name = l.substr(0, space);
-    const std::string_view rest = space == std::string_view::npos ? std::string_view{} : l.substr(space + 1);
-    if (name == "screenshot") return true;
-    if (name != "step" && name != "run") return false;
-    CommandArgs a(rest);
-    const std::optional<double> n = a.Number(-1e300, 1e300);
-    return n && (name == "step" ? *n > 120 : *n > 2);
-}
 
 }  // namespace
 
@@ -251,10 +205,7 @@ int DriverLines(const std::uint8_t* data, std::size_t size) {
         ++lines;
     }
     Driver& driver = g_linesDriver.Get();
-    const Json state = Expect(driver, "state");
-    if (!state["now"].is_number() ||
-        !(std::fabs(state["now"].get<double>()) <= Driver::MAX_CLOCK_SECONDS + 86400.0))
-        Finding("the clock left its range: " + state["now"].dump());
+    CheckClock(Expect(driver, "state"));
     return 0;
 }
 

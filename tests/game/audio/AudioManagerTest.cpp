@@ -13,6 +13,7 @@
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 #include "tests/common/LogLines.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 
 using engine::HeadlessAudioBackend;
@@ -33,9 +34,7 @@ struct AudioManagerTest : ::testing::Test {
     engine::ScopedAudioBackend use{backend};
     fruitcup::test::TestWorld w;
     LogLines log;
-
-    AudioManagerTest() { engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR); }
-    ~AudioManagerTest() override { engine::Resources::SetRoot("data"); }
+    fruitcup::test::ResourceRoot root{FRUITCUP_TEST_DATA_DIR};
 
     // A manager with its own tables (set before creation) and a one-second fade.
     AudioManager& Make(std::vector<AudioData> music, std::vector<AudioData> sounds, float fade = 1.0f) {
@@ -197,7 +196,7 @@ TEST_F(AudioManagerTest, InitialiseMutesWhatTheSwitchesTurnOff) {
     };
     for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
         fruitcup::test::TestWorld local;  // a fresh scene, so each case gets its own manager
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        root.Set(FRUITCUP_TEST_DATA_DIR);
         AudioManager& m = AudioManager::Instance();
         m.Initialise(c.music, c.sound);
         EXPECT_EQ(m.MuteMusic(), !c.music);

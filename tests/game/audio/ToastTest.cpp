@@ -19,6 +19,8 @@
 #include "game/audio/ToastBehaviour.h"
 #include "game/ui/GameUI.h"
 #include "tests/common/AllocationCounter.h"
+#include "tests/common/LogLines.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 
 using fruitcup::Toast;
@@ -59,14 +61,12 @@ namespace {
 
 struct ToastView : ::testing::Test {
     TestWorld w;
+    fruitcup::test::ResourceRoot root;
     ToastView() {
         Toast::Clear();
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        root.Set(FRUITCUP_TEST_DATA_DIR);
     }
-    ~ToastView() override {
-        Toast::Clear();
-        engine::Resources::SetRoot("data");
-    }
+    ~ToastView() override { Toast::Clear(); }
 
     ToastBehaviour* View() { return Toast::Existing(); }
     std::string Text() { return View()->textMessage->GetText(); }
@@ -197,12 +197,11 @@ TEST_F(ToastView, TheStripIsDrawnOverEveryScreenAndTakesNoTouches) {
 }
 
 TEST_F(ToastView, WithoutItsTemplateNothingIsShownAndALineIsLogged) {
-    engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/no-such-data");
-    std::vector<std::string> logged;
-    engine::LogSink previous =
-        engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
+    root.Set(std::string(FRUITCUP_TESTS_DIR) + "/no-such-data");
+    fruitcup::test::LogLines log;
     Toast::Show("Not enough coin");
-    engine::SetLogSink(previous);
+    log.Stop();
+    const std::vector<std::string>& logged = log.lines;
     EXPECT_EQ(View(), nullptr);
     bool named = false;
     for (const std::string& line : logged)

@@ -8,6 +8,7 @@
 #include "engine/data/Template.h"
 #include "game/board/BoardRegistry.h"
 #include "game/board/LevelManager.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 
 namespace fruitcup::test {
@@ -15,7 +16,7 @@ namespace fruitcup::test {
 TEST(LevelManagerFields, EachEffectPathIsReadOnceAndMustNameATemplateFile) {
     TestWorld w;
     RegisterBoardTypes();
-    engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+    fruitcup::test::ResourceRoot root(FRUITCUP_TEST_DATA_DIR);
     struct Case {
         const char* fields;
         std::vector<std::string> problems;
@@ -41,7 +42,6 @@ TEST(LevelManagerFields, EachEffectPathIsReadOnceAndMustNameATemplateFile) {
         EXPECT_EQ(r.problems, c.problems) << c.fields;
         EXPECT_EQ(board->GetComponent<LevelManager>()->trailParticlePath, c.trail) << c.fields;
     }
-    engine::Resources::SetRoot("data");
 }
 
 }  // namespace fruitcup::test

@@ -12,6 +12,8 @@
 #include "game/foundation/ObjectPool.h"
 #include "tests/game/board/BoardFixture.h"
 
+#include "tests/common/LogLines.h"
+
 namespace fruitcup::test {
 namespace {
 
@@ -220,11 +222,11 @@ TEST(LevelBuild, RefusesALevelThatDoesNotFitAndLeavesTheBoardCleared) {
         if (c.sceneFits) {
             ASSERT_TRUE(w.Load(1));
         }
-        engine::LogSink old =
-            engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged += std::string(m); });
+        LogLines log;
         w.session->gameData().collection.id = c.cup;
         EXPECT_FALSE(w.Load(2));
-        engine::SetLogSink(old);
+        log.Stop();
+        logged += log.Joined();
         EXPECT_NE(logged.find(c.says), std::string::npos) << logged;
         EXPECT_NE(logged.find("cannot be built on this board"), std::string::npos) << logged;
         EXPECT_FALSE(w.board->graphic->ActiveSelf());

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "game/services/Analytics.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/ServicesReady.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -89,11 +90,10 @@ TEST_F(LevelFlow, LoadLevelReportsTheStartBuildsTheRecordsLevelAndShowsTheGamepl
 
 TEST_F(LevelFlow, ALevelThatDoesNotFitIsNeitherReportedNorShown) {
     w.session->gameData().level = 3;  // 20 orders on 10 slots
-    std::string logged;
-    engine::LogSink old =
-        engine::SetLogSink([&](engine::LogLevel, std::string_view m) { logged += std::string(m); });
+    LogLines log;
     EXPECT_FALSE(w.session->LoadLevel());
-    engine::SetLogSink(old);
+    log.Stop();
+    const std::string logged = log.Joined();
     // The session names the level; the board says why.
     EXPECT_NE(logged.find("level 3 cannot be built on this board: its 20 orders need 60 fruit slots"),
               std::string::npos)

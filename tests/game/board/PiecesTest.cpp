@@ -17,6 +17,8 @@
 #include "game/foundation/GameHelper.h"
 #include "tests/game/board/BoardFixture.h"
 
+#include "tests/common/LogLines.h"
+
 namespace fruitcup::test {
 namespace {
 
@@ -385,9 +387,10 @@ TEST_F(PiecesTest, ObjectPointHoldsOnePieceAndAnswersNoneForAnotherType) {
     EXPECT_TRUE(p->IsEmpty());
     p->Attach(*f);
     EXPECT_EQ(p->GetObject<Fruit>(), f);
-    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
-    EXPECT_EQ(p->GetObject<Order>(), nullptr);
-    engine::SetLogSink(old);
+    {
+        LogLines quiet;
+        EXPECT_EQ(p->GetObject<Order>(), nullptr);
+    }
     Fruit* g = MakeFruit();
     p->Attach(*g);
     EXPECT_EQ(p->GetObject<Fruit>(), g);

@@ -9,6 +9,7 @@
 #include "engine/data/Template.h"
 #include "game/config/DataValidation.h"
 #include "game/config/GameAssets.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 #include "tests/game/config/TempData.h"
 
@@ -31,13 +32,9 @@ std::string TemplateText(const std::string& name) {
 
 class GameAssetsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        previousRoot_ = engine::Resources::Root();
-        engine::Resources::SetRoot(data_.Dir());
-    }
-    void TearDown() override { engine::Resources::SetRoot(previousRoot_); }
+    void SetUp() override { root_.Set(data_.Dir()); }
     TempData data_;
-    std::string previousRoot_;
+    fruitcup::test::ResourceRoot root_;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
 #include "game/session/Boot.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/TestWorld.h"
 #include "tests/game/config/TempData.h"
 
@@ -536,9 +537,9 @@ TEST(DesignerData, LevelsTheBoardCannotHoldStopTheStartNamingTheLevel) {
     fruitcup::DriverOptions options;
     options.dataDir = data.Dir();
     options.now = 1700000000.0;
-    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    fruitcup::test::LogLines quiet;
     fruitcup::Driver broken(options);
-    engine::SetLogSink(old);
+    quiet.Stop();
     ASSERT_FALSE(broken.Ok());
     const std::string& error = broken.Error();
     EXPECT_NE(error.find("config/GameConfig.json: levelBases[5]: level 6 cannot be built on this board: its "
@@ -603,9 +604,9 @@ TEST(DesignerData, TheStartIsRefusedWhenTheShuffleTutorialLevelHasNothingCovered
     fruitcup::DriverOptions options;
     options.dataDir = data.Dir();
     options.now = 1700000000.0;
-    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    fruitcup::test::LogLines quiet;
     fruitcup::Driver broken(options);
-    engine::SetLogSink(old);
+    quiet.Stop();
     ASSERT_FALSE(broken.Ok());
     EXPECT_NE(broken.Error().find("config/GameConfig.json: levelBases[2].orderNumber: level 3 offers the "
                                   "shuffle, but its 6 orders deal 18 fruits, which all fit the board's top "

@@ -15,6 +15,7 @@
 #include "game/config/GameConfig.h"
 #include "game/config/Languages.h"
 #include "tests/common/LogLines.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 #include "tests/game/config/TempData.h"
 
@@ -26,11 +27,9 @@ const std::string kData = FRUITCUP_TEST_DATA_DIR;
 // Loads the tables of `dir` (with the shipped configuration's quests) and puts the shipped data
 // back as the resource root afterwards.
 DataReport LoadFrom(const std::string& dir, const GameConfig* config) {
-    const std::string previous = engine::Resources::Root();
-    engine::Resources::SetRoot(dir);
+    test::ResourceRoot root(dir);
     DataReport report;
     LoadLanguages(config, report);
-    engine::Resources::SetRoot(previous);
     return report;
 }
 
@@ -44,7 +43,7 @@ std::optional<GameConfig> ShippedConfig() {
 
 class LanguagesTest : public ::testing::Test {
   protected:
-    LanguagesTest() { engine::Resources::SetRoot(kData); }
+    test::ResourceRoot root{kData};
     ~LanguagesTest() override {
         DataReport back = LoadFrom(kData, nullptr);  // later tests find the shipped tables again
         (void)UseLanguage(kFallbackLanguage);

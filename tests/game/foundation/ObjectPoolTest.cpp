@@ -12,6 +12,8 @@
 #include "game/foundation/ObjectPool.h"
 #include "tests/game/foundation/PoolFixture.h"
 
+#include "tests/common/LogLines.h"
+
 using engine::Object;
 using engine::Quat;
 using engine::Ref;
@@ -220,15 +222,13 @@ TEST_F(ObjectPoolTest, TwoTemplatesWithOneNameShareThePoolOfTheFirst) {
 }
 
 TEST_F(ObjectPoolTest, DespawningTwiceQueuesTheInstanceTwiceAndSaysSo) {
-    std::vector<std::string> warnings;
-    auto old = engine::SetLogSink([&](engine::LogLevel level, std::string_view m) {
-        if (level == engine::LogLevel::Warning) warnings.emplace_back(m);
-    });
+    fruitcup::test::LogLines log(engine::LogLevel::Warning);
+    const std::vector<std::string>& warnings = log.lines;
     Object* a = ObjectPool::Spawn(fruit, OBJECTS);
     ObjectPool::Despawn(a);
     EXPECT_TRUE(warnings.empty());
     ObjectPool::Despawn(a);
-    engine::SetLogSink(old);
+    log.Stop();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("Fruit"), std::string::npos);
     Pool* pool = ObjectPool::Get(fruit, OBJECTS);

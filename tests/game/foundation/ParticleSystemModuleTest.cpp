@@ -11,6 +11,8 @@
 #include "game/foundation/ParticleSystemModule.h"
 #include "tests/game/foundation/PoolFixture.h"
 
+#include "tests/common/LogLines.h"
+
 using engine::Object;
 using engine::ParticleEffect;
 using engine::ParticleStopAction;
@@ -122,15 +124,13 @@ TEST_F(ParticleSystemModuleTest, AnEffectOnAChildSendsTheWholeObjectBack) {
 }
 
 TEST_F(ParticleSystemModuleTest, AModuleWithNoEffectSaysSoAndStaysOut) {
-    std::vector<std::string> warnings;
-    auto old = engine::SetLogSink([&](engine::LogLevel level, std::string_view m) {
-        if (level == engine::LogLevel::Warning) warnings.emplace_back(m);
-    });
+    fruitcup::test::LogLines log(engine::LogLevel::Warning);
+    const std::vector<std::string>& warnings = log.lines;
     Object* dud = Template("Dud");
     dud->AddComponent<ParticleSystemModule>();
     EXPECT_TRUE(warnings.empty()) << "a template never wakes";
     Object* e = ObjectPool::Spawn(dud, PARTICLES);
-    engine::SetLogSink(old);
+    log.Stop();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("Dud"), std::string::npos);
     EXPECT_EQ(e->GetComponent<ParticleSystemModule>()->Effect(), nullptr);

@@ -15,6 +15,7 @@
 #include "game/screens/UIRewardReceived.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/TempDir.h"
 #include "tests/game/screens/LevelEndPopupsFixture.h"
 
@@ -80,20 +81,8 @@ class DailyFeatures : public LevelEndFixture {
 };
 
 /// Log lines of the game at warning level and above while it lives.
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-    LogCapture() {
-        previous = engine::SetLogSink([this](engine::LogLevel level, std::string_view text) {
-            if (level >= engine::LogLevel::Warning) lines.emplace_back(text);
-        });
-    }
-    ~LogCapture() { engine::SetLogSink(previous); }
-    [[nodiscard]] bool Has(std::string_view part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
+struct LogCapture : LogLines {
+    LogCapture() : LogLines(engine::LogLevel::Warning, Keep::AndAbove) {}
 };
 
 std::vector<bool> Only(int index, int size = 7) {

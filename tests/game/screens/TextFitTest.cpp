@@ -29,6 +29,8 @@
 #include "game/config/Languages.h"
 #include "game/foundation/GameHelper.h"
 
+#include "tests/common/ResourceRoot.h"
+
 namespace fruitcup {
 namespace {
 
@@ -158,11 +160,11 @@ class TextFit : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(fonts.Load(kData.string(), error)) << error;
         cache = std::make_unique<engine::TextCache>(renderer, fonts);
-        const std::string previous = engine::Resources::Root();
-        engine::Resources::SetRoot(kData.string());
         DataReport report;
-        LoadLanguages(nullptr, report);
-        engine::Resources::SetRoot(previous);
+        {
+            test::ResourceRoot root(kData.string());
+            LoadLanguages(nullptr, report);
+        }
         ASSERT_TRUE(report.Ok()) << report.Text();
     }
     void TearDown() override {

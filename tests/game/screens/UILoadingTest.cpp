@@ -11,6 +11,8 @@
 #include "engine/data/Template.h"
 #include "game/screens/UILoading.h"
 #include "game/ui/GameUI.h"
+#include "tests/common/LogLines.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 
 using namespace fruitcup;
@@ -24,13 +26,13 @@ struct UILoadingTest : ::testing::Test {
     int loadedCalls = 0;
     float processAtLoaded = -1;
     bool shownAtLoaded = false;
+    fruitcup::test::ResourceRoot root;
 
     UILoadingTest() {
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        root.Set(FRUITCUP_TEST_DATA_DIR);
         GameUI::Initialise();
         loading = GameUI::Get<UILoading>();
     }
-    ~UILoadingTest() override { engine::Resources::SetRoot("data"); }
 
     std::function<void()> Loaded() {
         return [this] {
@@ -180,16 +182,14 @@ TEST_F(UILoadingTest, AutoHideOnEndDecidesWhetherTheScreenIsStillUpWhenLoadedRun
 }
 
 TEST_F(UILoadingTest, ABarThatCannotMoveDoesNotHoldTheGameOnTheScreen) {
-    std::vector<std::string> errors;
-    engine::LogSink old = engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
-        if (level == engine::LogLevel::Error) errors.emplace_back(line);
-    });
+    fruitcup::test::LogLines log(engine::LogLevel::Error);
+    const std::vector<std::string>& errors = log.lines;
     loading->referenceSpeed = 0;
     std::vector<float> began;
     loading->AddTask(Instant(loading, &began)).AddTask(Instant(loading, &began));
     loading->Run(Loaded(), false);
     w.Frames(5);
-    engine::SetLogSink(old);
+    log.Stop();
     EXPECT_EQ(loadedCalls, 1);
     EXPECT_EQ(began, (std::vector<float>{0, 0.5f}));
     ASSERT_FALSE(errors.empty());
@@ -200,11 +200,11 @@ TEST_F(UILoadingTest, TasksAddedOrARunStartedWhileItRunsAreRefused) {
     bool done = false;
     loading->AddTask(Until(&done));
     loading->Run(Loaded(), false);
-    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    fruitcup::test::LogLines quiet;
     std::vector<float> began;
     loading->AddTask(Instant(loading, &began));
     loading->Run(Loaded(), false);
-    engine::SetLogSink(old);
+    quiet.Stop();
     EXPECT_EQ(loading->PendingTasks(), 1u);
     done = true;
     w.Run(2);

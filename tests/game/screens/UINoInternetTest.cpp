@@ -11,6 +11,7 @@
 #include "game/screens/UINoInternet.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/UITransition.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 
 using namespace fruitcup;
@@ -21,17 +22,15 @@ namespace {
 struct UINoInternetTest : ::testing::Test {
     TestWorld w;
     bool online = true;
+    fruitcup::test::ResourceRoot root;
 
     UINoInternetTest() {
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        root.Set(FRUITCUP_TEST_DATA_DIR);
         w.engine.platform.reachability = [this] { return online; };
         GameUI::Initialise();
         UINoInternet::Install();
     }
-    ~UINoInternetTest() override {
-        Network::prepareStatusView = nullptr;
-        engine::Resources::SetRoot("data");
-    }
+    ~UINoInternetTest() override { Network::prepareStatusView = nullptr; }
 
     // The start-up wait, hosted on the watcher itself as the apps do until the loading screen.
     engine::RoutineHandle StartUp() {

@@ -14,6 +14,7 @@
 #include "sdk/consent/ConsentForm.h"
 #include "sdk/consent/ConsentSdk.h"
 #include "tests/common/LogLines.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/game/services/ServicesFixture.h"
 
 namespace fruitcup::test {
@@ -225,7 +226,7 @@ TEST_F(Admob, AFormThatCannotLoadIsLoggedAndTheLaunchGoesOn) {
 // Two launches on one store: the answer of the first is kept for the second.
 TEST(AdmobLaunches, ConsentIsAskedOnTheFirstLaunchAndNotAgainOnTheSecond) {
     engine::MemoryPrefStore store;
-    engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+    fruitcup::test::ResourceRoot root(FRUITCUP_TEST_DATA_DIR);
     for (int launch = 1; launch <= 2; ++launch) {
         SCOPED_TRACE("launch " + std::to_string(launch));
         engine::HeadlessAudioBackend audio;
@@ -253,7 +254,6 @@ TEST(AdmobLaunches, ConsentIsAskedOnTheFirstLaunchAndNotAgainOnTheSecond) {
     }
     EXPECT_EQ(store.GetString(sdk::ConsentSdk::kStoreKey).value_or(""),
               R"({"status":"obtained","choice":"accepted"})");
-    engine::Resources::SetRoot("data");
 }
 
 }  // namespace

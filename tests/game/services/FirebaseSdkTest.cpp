@@ -15,6 +15,9 @@
 #include "sdk/social/SocialSdk.h"
 #include "tests/game/services/ServicesFixture.h"
 
+#include "tests/common/LogLines.h"
+#include "tests/common/ResourceRoot.h"
+
 namespace fruitcup::test {
 namespace {
 
@@ -145,12 +148,10 @@ TEST(StoredRemoteRecord, AValueOfTheWrongTypeKeepsItsBuiltInDefaultAndANumberIsT
             R"("AOA_level_start":46,"AOA_MAX_on_off":false})");
         record[c.key] = engine::Json::parse(c.stored);
         world.prefs.SetString(RemoteConfigData::kStoreKey, record.dump());
-        std::vector<std::string> warnings;
-        engine::LogSink old = engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
-            if (level == engine::LogLevel::Warning) warnings.emplace_back(line);
-        });
+        LogLines log(engine::LogLevel::Warning);
         const RemoteConfigData r = FirebaseSDK::Instance().RemoteConfig();
-        engine::SetLogSink(old);
+        log.Stop();
+        const std::vector<std::string>& warnings = log.lines;
 
         RemoteConfigData expected;
         ASSERT_TRUE(engine::FromJson(R"({"inter_ad_capping_time":41,"inter_ad_capping_time_d0":42,)"
@@ -176,13 +177,11 @@ TEST(StoredRemoteRecord, AValueOfTheWrongTypeKeepsItsBuiltInDefaultAndANumberIsT
 }
 
 TEST_F(Services, AStoredRecordThatCannotBeReadGivesTheDefaultsAndIsLeftAlone) {
-    std::vector<std::string> warnings;
-    engine::LogSink old = engine::SetLogSink([&](engine::LogLevel level, std::string_view line) {
-        if (level == engine::LogLevel::Warning) warnings.emplace_back(line);
-    });
+    LogLines log(engine::LogLevel::Warning);
+    const std::vector<std::string>& warnings = log.lines;
     w.prefs.SetString(RemoteConfigData::kStoreKey, "{\"inter_ad_capping_time\":");
     Start();
-    engine::SetLogSink(old);
+    log.Stop();
     EXPECT_EQ(engine::ToJson(FirebaseSDK::Instance().RemoteConfig()),
               engine::ToJson(RemoteConfigData::Defaults()));
     EXPECT_EQ(w.prefs.GetString(RemoteConfigData::kStoreKey), "{\"inter_ad_capping_time\":");
@@ -238,7 +237,7 @@ TEST(StartUp, ALaterSessionSeesTheAppOpenAdFirstAndStartsWhenItClosesOrCannotSho
         engine::HeadlessAudioBackend audio;
         engine::ScopedAudioBackend use(audio);
         TestWorld world;
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        ResourceRoot root(FRUITCUP_TEST_DATA_DIR);
         sdk::AdSdk& ads = sdk::AdSdk::Instance();
         ads.Script(sdk::AdFormat::AppOpen).displayFails = c.displayFails;
         GameManager& session = GameManager::Instance();

@@ -12,6 +12,7 @@
 #include "game/services/FirebaseSDK.h"
 #include "sdk/remoteconfig/HttpGet.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/TestHttpServer.h"
 #include "tests/common/TestWorld.h"
 
@@ -30,8 +31,8 @@ RemoteConfigData Stored() {
 struct RemoteFetch : ::testing::Test {
     TestWorld w;
     TestHttpServer http;
-    std::vector<std::string> log;
-    engine::LogSink old;
+    LogLines capture;
+    std::vector<std::string>& log = capture.lines;
 
     void SetUp() override {
         httplib::Server& s = http.server();
@@ -81,12 +82,8 @@ struct RemoteFetch : ::testing::Test {
         http.Hold("/hang");
         ASSERT_TRUE(http.Start());
         w.prefs.SetString(RemoteConfigData::kStoreKey, engine::ToJson(Stored()));
-        old = engine::SetLogSink([this](engine::LogLevel, std::string_view line) { log.emplace_back(line); });
     }
-    void TearDown() override {
-        engine::SetLogSink(old);
-        http.Stop();
-    }
+    void TearDown() override { http.Stop(); }
 
     // Starts the remote configuration against `path` and runs frames until its fetch has ended.
     // Returns the frames run meanwhile.

@@ -17,6 +17,7 @@
 #include "game/session/GameManager.h"
 #include "sdk/ads/AdScreen.h"
 #include "sdk/ads/AdSdk.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/ServicesReady.h"
 #include "tests/common/TestWorld.h"
 
@@ -28,13 +29,12 @@ struct ServicesWorld : ::testing::Test {
     TestWorld w;
     sdk::AdSdk* service = nullptr;
     GameManager* gm = nullptr;
+    ResourceRoot root{FRUITCUP_TEST_DATA_DIR};
 
     ServicesWorld() {
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
         service = &sdk::AdSdk::Instance();
         gm = &GameManager::Instance();
     }
-    ~ServicesWorld() override { engine::Resources::SetRoot("data"); }
 
     MaxMediation& ads() { return MaxMediation::Instance(); }
     /// Runs the start-up until the services are up, then forgets the events so far.

@@ -8,6 +8,8 @@
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/data/Template.h"
 
+#include "tests/common/ResourceRoot.h"
+
 using engine::Json;
 using fruitcup::Driver;
 
@@ -18,10 +20,10 @@ constexpr int kNow = 1700000000;
 struct EconomyDriverTest : ::testing::Test {
     engine::HeadlessAudioBackend backend;  // outlives the driver's game
     engine::ScopedAudioBackend use{backend};
+    fruitcup::test::ResourceRoot root{FRUITCUP_TEST_DATA_DIR};
     std::unique_ptr<Driver> driver;
 
     EconomyDriverTest() {
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
         fruitcup::DriverOptions options;
         options.now = kNow + 0.5;
         options.tzOffset = 0;
@@ -29,10 +31,7 @@ struct EconomyDriverTest : ::testing::Test {
         options.bare = true;  // the economy needs only the session and the services
         driver = std::make_unique<Driver>(options);
     }
-    ~EconomyDriverTest() override {
-        driver.reset();
-        engine::Resources::SetRoot("data");
-    }
+    ~EconomyDriverTest() override { driver.reset(); }
     Json Run(const std::string& line) { return Json::parse(driver->Execute(line)); }
     Json State() { return Run("state"); }
 };

@@ -17,6 +17,7 @@
 #include "game/foundation/GameHelper.h"
 #include "game/services/Analytics.h"
 #include "game/session/GameManager.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/ServicesReady.h"
 #include "tests/common/TestWorld.h"
 
@@ -47,8 +48,10 @@ struct EconomyTest : ::testing::Test {
     std::vector<int> livesSeenByHandler;
     engine::ScopedSubscription onLives, onCoins;
 
+    fruitcup::test::ResourceRoot root;
+
     EconomyTest() {
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        root.Set(FRUITCUP_TEST_DATA_DIR);
         fruitcup::DataReport texts;  // the toast's words come from the language tables
         fruitcup::LoadLanguages(nullptr, texts);
         EXPECT_TRUE(texts.Ok()) << texts.Text();
@@ -68,7 +71,6 @@ struct EconomyTest : ::testing::Test {
         Analytics::Clear();
         backend.ClearStarted();
     }
-    ~EconomyTest() override { engine::Resources::SetRoot("data"); }
 
     Currencies& Cur() { return gm->gameData().currencies; }
     void Set(int lives, int startedAgo, int freeLiveTime = 0) {

@@ -24,6 +24,7 @@
 #include "game/foundation/GameHelper.h"
 #include "game/session/GameData.h"
 #include "game/session/GameManager.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/StoredRecords.h"
 #include "tests/common/TempDir.h"
 #include "tests/common/TestWorld.h"
@@ -49,14 +50,9 @@ const std::string& kNewRecordStored = fruitcup::test::kNewRecordStored;
 
 // Keeps log lines of expected warnings out of the test output, and counts them.
 struct QuietLog {
-    int warnings = 0;
-    engine::LogSink old;
-    QuietLog() {
-        old = engine::SetLogSink([this](engine::LogLevel level, std::string_view) {
-            if (level != engine::LogLevel::Info) ++warnings;
-        });
-    }
-    ~QuietLog() { engine::SetLogSink(old); }
+    fruitcup::test::LogLines log;
+    QuietLog() : log(engine::LogLevel::Warning, fruitcup::test::LogLines::Keep::AndAbove) {}
+    [[nodiscard]] int Warnings() const { return static_cast<int>(log.lines.size()); }
 };
 
 std::string Stored(TestWorld& w) {
@@ -353,7 +349,7 @@ TEST(GameData, LoadingADamagedRecordNeverFailsAndKeepsTheUnreadableText) {
         w.prefs.SetString(GameData::kStoreKey, c.text);
         const GameData& d = GameManager::Instance().gameData();
 
-        EXPECT_GT(quiet.warnings, 0) << "a damaged record is worth a log line";
+        EXPECT_GT(quiet.Warnings(), 0) << "a damaged record is worth a log line";
         auto kept = w.prefs.GetString(GameManager::kUnreadableKey);
         ASSERT_TRUE(kept.has_value());
         EXPECT_TRUE(*kept == c.text) << "the unreadable text is kept whole";
@@ -629,7 +625,7 @@ TEST(GameData, StoredValuesThatWouldStopTheGameAreRepairedAndTheTextKept) {
         w.prefs.SetString(GameData::kStoreKey, text);
         const GameData& d = GameManager::Instance().gameData();
         c.check(d);
-        EXPECT_GT(quiet.warnings, 0) << "a repair is worth a log line";
+        EXPECT_GT(quiet.Warnings(), 0) << "a repair is worth a log line";
         EXPECT_EQ(w.prefs.GetString(GameManager::kUnreadableKey).value_or("<absent>"), text)
             << "the whole text is kept";
         EXPECT_EQ(Stored(w), text) << "loading alone writes nothing over the stored record";

@@ -16,6 +16,7 @@
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 #include "game/ui/UIButton.h"
+#include "tests/common/LogLines.h"
 #include "tests/common/ServicesReady.h"
 #include "tests/common/TestWorld.h"
 
@@ -257,19 +258,17 @@ TEST_F(GameManagerTest, AReplayThatCannotStartLeavesTheReplayOn) {
     fruitcup::Analytics::Clear();
     gm.Replayable = true;
 
-    engine::LogSink old = engine::SetLogSink([](engine::LogLevel, std::string_view) {});
+    fruitcup::test::LogLines quiet;
     EXPECT_FALSE(gm.ReplayLevel());
-    engine::SetLogSink(old);
+    quiet.Stop();
     EXPECT_TRUE(gm.Replayable);
     EXPECT_TRUE(LevelStarts().empty());
     EXPECT_EQ(shown, 0);
 }
 
 TEST_F(GameManagerTest, ASaveTheStoreRefusesIsReportedAndTheNextSavePointTriesAgain) {
-    std::vector<std::string> errors;
-    engine::LogSink old = engine::SetLogSink([&](engine::LogLevel level, std::string_view m) {
-        if (level == engine::LogLevel::Error) errors.emplace_back(m);
-    });
+    fruitcup::test::LogLines log(engine::LogLevel::Error);
+    const std::vector<std::string>& errors = log.lines;
     GameManager& gm = GameManager::Instance();
     gm.gameData().level = 6;
     store.refuse = true;
@@ -283,7 +282,7 @@ TEST_F(GameManagerTest, ASaveTheStoreRefusesIsReportedAndTheNextSavePointTriesAg
     store.refuse = false;
     w.engine.SetPaused(false);
     w.engine.SetPaused(true);  // the next save point
-    engine::SetLogSink(old);
+    log.Stop();
     EXPECT_EQ(gm.SaveCount(), 2u);
     EXPECT_TRUE(gm.LastSaveOk());
     GameData back;

@@ -7,6 +7,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/session/GameManager.h"
 #include "tests/common/AllocationCounter.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/ServicesReady.h"
 #include "tests/common/TestWorld.h"
 
@@ -18,8 +19,7 @@ struct NoAllocationTest : ::testing::Test {
     engine::HeadlessAudioBackend backend;
     engine::ScopedAudioBackend use{backend};
     fruitcup::test::TestWorld w;
-    NoAllocationTest() { engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR); }
-    ~NoAllocationTest() override { engine::Resources::SetRoot("data"); }
+    fruitcup::test::ResourceRoot root{FRUITCUP_TEST_DATA_DIR};
 };
 
 }  // namespace

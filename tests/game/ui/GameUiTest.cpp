@@ -20,6 +20,7 @@
 #include "game/ui/GameUI.h"
 #include "game/ui/UICanvas.h"
 #include "tests/common/LogLines.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 #include "tests/game/ui/UiTestScreens.h"
 
@@ -31,12 +32,12 @@ namespace {
 struct GameUiTest : ::testing::Test {
     TestWorld w;
     LogLines log;
+    ResourceRoot root;
 
     void SetUp() override {
-        engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/data");
+        root.Set(std::string(FRUITCUP_TESTS_DIR) + "/data");
         GameUI::Initialise();
     }
-    void TearDown() override { engine::Resources::SetRoot("data"); }
 
     // The panels and the backdrop as drawn, each named after its screen: "UITestPopupA/Panel".
     std::vector<std::string> Drawn() {
@@ -356,9 +357,9 @@ namespace {
 
 struct GameUiStack : ::testing::Test {
     LogLines log;
+    ResourceRoot root;
 
-    void SetUp() override { engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/data"); }
-    void TearDown() override { engine::Resources::SetRoot("data"); }
+    void SetUp() override { root.Set(std::string(FRUITCUP_TESTS_DIR) + "/data"); }
     bool Logged(std::string_view part) const { return log.Has(part); }
     static void Tap(TestWorld& w, engine::Vec2 at) {
         w.backend.PointerDown(at);

@@ -12,6 +12,8 @@
 #include "game/ui/GameUI.h"
 #include "tests/game/ui/UiTestScreens.h"
 
+#include "tests/common/ResourceRoot.h"
+
 using namespace fruitcup;
 using namespace fruitcup::test;
 
@@ -31,14 +33,14 @@ struct UiDriverTest : ::testing::Test {
     // A bare start: the test screens are the only ones (no loading screen, no start transition).
     Driver driver{DriverOptions{
         .now = 1700000000.0, .tzOffset = 0, .seed = 7, .dataDir = FRUITCUP_TEST_DATA_DIR, .bare = true}};
+    fruitcup::test::ResourceRoot root;  // the game's data, as the driver set it
 
     void SetUp() override {
         ASSERT_TRUE(driver.Ok()) << driver.Error();
         Run("step 1");  // the session's first frame sets up its audio from the game's data
         // The test screens' templates live with these tests.
-        engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/data");
+        root.Set(std::string(FRUITCUP_TESTS_DIR) + "/data");
     }
-    void TearDown() override { engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR); }
 
     engine::Json Run(const std::string& line) { return engine::Json::parse(driver.Execute(line)); }
     std::uint64_t Frame() { return driver.GetEngine().time.frameCount; }
@@ -223,7 +225,7 @@ TEST_F(UiDriverTest, UiIsRefusedForAScreenThatIsNotShown) {
         EXPECT_EQ(Run(c.line), (engine::Json{{"ok", false}, {"error", c.error}})) << c.line;
     // A shown screen whose template has gone from the data folder: ui says so; a plain field
     // can still be pressed, since the screen holds it itself.
-    engine::Resources::SetRoot(std::string(FRUITCUP_TESTS_DIR) + "/no-such-folder");
+    root.Set(std::string(FRUITCUP_TESTS_DIR) + "/no-such-folder");
     EXPECT_EQ(Run("ui UITestPopupA")["error"],
               "the template UI/UITestPopupA.json of UITestPopupA cannot be read");
     EXPECT_EQ(Run("click UITestPopupA buttonClose")["ok"], true);

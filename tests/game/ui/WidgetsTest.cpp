@@ -23,6 +23,7 @@
 #include "game/ui/UISlider.h"
 #include "game/ui/UIToggle.h"
 #include "game/ui/UITransition.h"
+#include "tests/common/ResourceRoot.h"
 #include "tests/common/TestWorld.h"
 
 using namespace fruitcup;
@@ -36,9 +37,10 @@ struct WidgetsTest : ::testing::Test {
     engine::ScopedAudioBackend useAudio{audio};
     test::TestWorld w;
     int vibrations = 0;
+    test::ResourceRoot root;
 
     void SetUp() override {
-        engine::Resources::SetRoot(FRUITCUP_TEST_DATA_DIR);
+        root.Set(FRUITCUP_TEST_DATA_DIR);
         UIFeedback::vibrate = [this] { ++vibrations; };
         engine::Object* obj = w.scene().CreateObject("AudioManager");
         obj->SetActive(false);
@@ -50,10 +52,7 @@ struct WidgetsTest : ::testing::Test {
         obj->SetActive(true);
         GameUI::Initialise();
     }
-    void TearDown() override {
-        UIFeedback::vibrate = nullptr;
-        engine::Resources::SetRoot("data");
-    }
+    void TearDown() override { UIFeedback::vibrate = nullptr; }
 
     std::vector<std::string> Sounds() {
         std::vector<std::string> names;
