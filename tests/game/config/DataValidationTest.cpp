@@ -56,6 +56,13 @@ struct BrokenData : TempData {
         edit(json);
         WriteJson(file, json);
     }
+    // A driver's options on this copy, at a fixed clock.
+    [[nodiscard]] fruitcup::DriverOptions DriverOn() const {
+        fruitcup::DriverOptions options;
+        options.dataDir = Dir();
+        options.now = 1700000000.0;
+        return options;
+    }
 };
 
 void EraseNamed(engine::Json& list, const std::string& name) {
@@ -501,9 +508,7 @@ TEST(DesignerData, TheDriverRefusesToStartOnBrokenDataAndSaysWhy) {
     BrokenData data;
     data.Config([](engine::Json& c) { c["lifeCooldown"] = -1; });
     data.Assets([](engine::Json& a) { EraseNamed(a["sprites"], "Fruit_2"); });
-    fruitcup::DriverOptions options;
-    options.dataDir = data.Dir();
-    options.now = 1700000000.0;
+    fruitcup::DriverOptions options = data.DriverOn();
     fruitcup::Driver broken(options);
     EXPECT_FALSE(broken.Ok());
     EXPECT_NE(broken.Error().find("config/GameConfig.json: lifeCooldown: must be above 0 seconds, found -1"),
@@ -534,9 +539,7 @@ TEST(DesignerData, LevelsTheBoardCannotHoldStopTheStartNamingTheLevel) {
         c["levelBases"][7]["orderNumber"] = 2;
         c["levelBases"][8]["orderNumber"] = 2;
     });
-    fruitcup::DriverOptions options;
-    options.dataDir = data.Dir();
-    options.now = 1700000000.0;
+    const fruitcup::DriverOptions options = data.DriverOn();
     fruitcup::test::LogLines quiet;
     fruitcup::Driver broken(options);
     quiet.Stop();
@@ -601,9 +604,7 @@ TEST(DesignerData, ALevelWhoseShuffleWouldFindNothingCoveredIsRefused) {
 TEST(DesignerData, TheStartIsRefusedWhenTheShuffleTutorialLevelHasNothingCovered) {
     BrokenData data;
     data.Config([](engine::Json& c) { c["levelBases"][2]["orderNumber"] = 6; });
-    fruitcup::DriverOptions options;
-    options.dataDir = data.Dir();
-    options.now = 1700000000.0;
+    const fruitcup::DriverOptions options = data.DriverOn();
     fruitcup::test::LogLines quiet;
     fruitcup::Driver broken(options);
     quiet.Stop();
