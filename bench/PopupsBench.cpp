@@ -86,7 +86,7 @@ template <class T>
 void Forget(ScreensWorld& w) {
     if (T* popup = GameUI::Get<T>()) {
         popup->Hide();
-        if (!popup->DestroyOnHide()) {
+        if (!popup->Traits().destroyOnHide) {
             GameUI::Unregister(popup);
             w.engine->scene.Destroy(&popup->Owner());
         }

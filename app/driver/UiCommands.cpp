@@ -299,7 +299,7 @@ UILayer* FrontScreen() {
     UILayer* front = nullptr;
     std::pair<int, std::size_t> frontKey{};
     for (UILayer* l : shown) {
-        const std::pair<int, std::size_t> key{l->layer(), l->Owner().SiblingIndex()};
+        const std::pair<int, std::size_t> key{l->Traits().layer, l->Owner().SiblingIndex()};
         if (!front || key >= frontKey) {
             front = l;
             frontKey = key;

@@ -67,8 +67,6 @@ ToastBehaviour* Toast::Behaviour() {
     if (ToastBehaviour* b = Existing()) return b;
     View& view = CurrentView();
     engine::RegisterUiComponents();
-    if (!engine::ComponentRegistry::Has(ToastBehaviour::kTypeName))
-        engine::ComponentRegistry::Register<ToastBehaviour>();
     const engine::Object* made = engine::Resources::LoadTemplate(kResource);
     if (!made) {
         engine::LogError(std::string("no toast can be shown: the template ") + kResource +

@@ -6,6 +6,8 @@
 #include "game/config/GameAssets.h"
 #include "game/foundation/GameHelper.h"
 #include "game/screens/PopupParts.h"
+#include "game/screens/ScreenSeams.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/screens/UICardItem.h"
 #include "game/screens/UIPopupCollection.h"
 #include "game/screens/UIPopupWin.h"
@@ -13,7 +15,6 @@
 #include "game/screens/UISkinClaimed.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
-#include "game/ui/RegisterOnce.h"
 
 namespace fruitcup {
 namespace {
@@ -40,8 +41,7 @@ UISkinClaimed* RevealOf(int cupId, const engine::Sprite*& icon) {
 }  // namespace
 
 void InstallCollection(GameManager& session) {
-    RegisterUiTypes();
-    RegisterOnce<UICardItem, UIPopupCollection, UISkinClaimed, UISpinGlow, UIBurst>();
+    RegisterScreenTypes();
 
     LevelFlowSeams& seams = session.levelSeams;
     seams.nearestUnlockOrder = [&session] {
@@ -54,7 +54,7 @@ void InstallCollection(GameManager& session) {
         collection.AddUnlockId(cupId);
         if (isNew) wonAtLastWin = cupId;
     };
-    UIPopupWin::showNewCup = [](engine::Object* rewardPoint, int cupId) {
+    ScreenSeams::Current().showNewCup = [](engine::Object* rewardPoint, int cupId) {
         const engine::Sprite* icon = nullptr;
         UISkinClaimed* reveal = RevealOf(cupId, icon);
         if (!reveal) return false;
@@ -63,7 +63,7 @@ void InstallCollection(GameManager& session) {
     };
     // Left by Home, the win's cup is revealed over the home screen on arrival, once: the reveal
     // then leads on to the cup tutorial as after Continue, or stays home.
-    UIPopupWin::showNewCupAtHome = [](int cupId) {
+    ScreenSeams::Current().showNewCupAtHome = [](int cupId) {
         const engine::Sprite* icon = nullptr;
         UISkinClaimed* reveal = RevealOf(cupId, icon);
         if (!reveal) return false;

@@ -2,18 +2,17 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/screens/UIDailyRewards.h"
 #include "game/screens/UIPopupDailyQuest.h"
 #include "game/screens/UIQuestNotice.h"
 #include "game/screens/UIRewardReceived.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
-#include "game/ui/RegisterOnce.h"
 
 namespace fruitcup {
 void InstallDailyFeatures(GameManager& session) {
-    RegisterOnce<UICardQuest, UIPopupDailyQuest, UIQuestNotice, UIRewardItem, UIRewardReceived,
-                 UIDailyGiftBox, UIDailyRewards>();
+    RegisterScreenTypes();
 
     session.levelSeams.addDailyQuest = [&session](std::initializer_list<int> ids) {
         session.AddDailyQuest(ids);
@@ -30,7 +29,7 @@ void InstallDailyFeatures(GameManager& session) {
 
 void ShowDailyQuestPopup(std::function<void()> onHide) {
     if (UIPopupDailyQuest* popup = GameUI::Get<UIPopupDailyQuest>()) {
-        popup->Show(std::move(onHide));
+        popup->ShowThen(std::move(onHide));
         return;
     }
     engine::LogError("no daily quest popup (UI/UIPopupDailyQuest)");

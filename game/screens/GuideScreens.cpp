@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIGuide.h"
 #include "game/session/GameManager.h"
@@ -20,7 +21,7 @@ UIGuide* GuideScreen() {
 }  // namespace
 
 void InstallGuide(GameManager& session) {
-    if (!engine::ComponentRegistry::Has(UIGuide::kTypeName)) engine::ComponentRegistry::Register<UIGuide>();
+    RegisterScreenTypes();
 
     session.levelSeams.checkHardAlertDisplay = [] {
         if (LevelManager* board = LevelManager::TryInstance()) board->CheckHardAlertDisplay();

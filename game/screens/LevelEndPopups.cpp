@@ -2,18 +2,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/screens/UIPopupConfirm.h"
 #include "game/screens/UIPopupGetLives.h"
 #include "game/screens/UIPopupLose.h"
 #include "game/screens/UIPopupWin.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
-#include "game/ui/RegisterOnce.h"
 
 namespace fruitcup {
 void InstallLevelEndPopups(GameManager& session) {
-    RegisterUiTypes();
-    RegisterOnce<UIPopupWin, UIPopupLose, UIPopupConfirm, UIPopupGetLives>();
+    RegisterScreenTypes();
     LevelFlowSeams& seams = session.levelSeams;
     seams.showWin = [] {
         if (UIPopupWin* win = GameUI::Get<UIPopupWin>())

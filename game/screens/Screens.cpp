@@ -7,6 +7,8 @@
 #include "game/screens/DailyScreens.h"
 #include "game/screens/GuideScreens.h"
 #include "game/screens/LevelEndPopups.h"
+#include "game/screens/ScreenSeams.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/screens/UICardItem.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIGuide.h"
@@ -20,12 +22,10 @@
 #include "game/services/NativeBanner.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
-#include "game/ui/RegisterOnce.h"
 
 namespace fruitcup {
 void InstallScreens(GameManager& session) {
-    RegisterOnce<UIGamePlay, UIPopupWarning, UIPopupExtra>();
-    NativeBanner::Install();
+    RegisterScreenTypes();
 
     LevelFlowSeams& seams = session.levelSeams;
     seams.showGamePlay = [] {
@@ -52,12 +52,13 @@ void InstallScreens(GameManager& session) {
     InstallLevelEndPopups(session);
     // The cup collection: the unlock at a win, its reveal after the win popup, the popup.
     InstallCollection(session);
-    UIHome::openCollection = ShowCollectionPopup;
+    ScreenSeams& links = ScreenSeams::Current();
+    links.openCollection = ShowCollectionPopup;
     // The daily quests and the seven-day gifts: the counting, the day change and their popups.
     InstallDailyFeatures(session);
-    UIHome::openDailyQuest = ShowDailyQuestPopup;
-    UIHome::openDailyRewards = ShowDailyRewards;
-    UIPopupDailyQuest::playLevel = [] {
+    links.openDailyQuest = ShowDailyQuestPopup;
+    links.openDailyRewards = ShowDailyRewards;
+    links.playLevel = [] {
         if (UIHome* home = GameUI::Get<UIHome>()) home->OnButtonPlayClick();
     };
     // The loading screen of the start-up, with the no-internet popup.
@@ -66,7 +67,7 @@ void InstallScreens(GameManager& session) {
     InstallGuide(session);
     // The cup tutorial: after the first cup's reveal, home with the Cups button pointed at; in
     // the collection, the new cup pointed at.
-    UISkinClaimed::showCollectionGuide = [] {
+    links.showCollectionGuide = [] {
         UIHome* home = GameUI::Get<UIHome>();
         UIGuide* guide = GameUI::Get<UIGuide>();
         const engine::RectTransform* target =
@@ -79,7 +80,7 @@ void InstallScreens(GameManager& session) {
         }
         guide->ShowCollectionGuide(*target, [] { ShowCollectionPopup(); });
     };
-    UIPopupCollection::showSelectCupGuide = [] {
+    links.showSelectCupGuide = [] {
         UIPopupCollection* popup = GameUI::Get<UIPopupCollection>();
         UIGuide* guide = GameUI::Get<UIGuide>();
         UICardItem* card = popup ? popup->NewCupCard() : nullptr;

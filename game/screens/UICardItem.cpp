@@ -6,14 +6,15 @@
 namespace fruitcup {
 
 void UICardItem::Awake() {
+    Bind(button, &UICardItem::OnButtonClick);
+}
+
+void UICardItem::OnButtonClick() {
     // The click is looked up at the press, so OnUpdate can hand in another one.
-    if (UIButton* b = button.Get())
-        pressed_ = b->onClick.Subscribe([this] {
-            if (clickEvent) {
-                Click click = clickEvent;  // the handler may refresh this card
-                click(*this);
-            }
-        });
+    if (clickEvent) {
+        Click click = clickEvent;  // the handler may refresh this card
+        click(*this);
+    }
 }
 
 void UICardItem::OnUpdate(int id, const engine::Sprite* icon, bool isUnlock, bool isUse, Click click) {

@@ -1,12 +1,9 @@
 // One cup of the collection popup: the cup's picture greyed with a lock while it is not owned,
 // in colour with "Use" when it is owned, and marked "In use" (its toggle on) when the orders are
 // served in it. The card's button hands the card to the popup.
-//
-// Template fields (a card of data/UI/UIPopupCollection.json): toggle (UIToggle: on for the cup in
-// use), button (UIButton: the whole card), groupLocked with thumbnailGrey (Image) and textReach
-// (Text: the level that wins the cup), groupUnlocked with textActive, textUse (Text) and
-// thumbnail (Image).
 #pragma once
+
+#include "game/ui/Screen.h"
 
 #include <functional>
 
@@ -22,7 +19,7 @@ struct Sprite;
 
 namespace fruitcup {
 
-class UICardItem final : public engine::CloneableComponent<UICardItem> {
+class UICardItem final : public Widget<UICardItem> {
     ENGINE_COMPONENT(UICardItem)
   public:
     using Click = std::function<void(UICardItem&)>;
@@ -39,18 +36,8 @@ class UICardItem final : public engine::CloneableComponent<UICardItem> {
     /// What a press on the card runs, with the card (set by OnUpdate; none: nothing).
     Click clickEvent;
 
-    template <class V>
-    void Fields(V& v) {
-        v("toggle", toggle);
-        v("button", button);
-        v("groupLocked", groupLocked);
-        v("thumbnailGrey", thumbnailGrey);
-        v("textReach", textReach);
-        v("groupUnlocked", groupUnlocked);
-        v("textActive", textActive);
-        v("textUse", textUse);
-        v("thumbnail", thumbnail);
-    }
+    SCREEN_FIELDS(toggle, button, groupLocked, thumbnailGrey, textReach, groupUnlocked, textActive, textUse,
+                  thumbnail)
 
     /// The cup this card shows.
     [[nodiscard]] int ID() const { return id_; }
@@ -66,9 +53,9 @@ class UICardItem final : public engine::CloneableComponent<UICardItem> {
     void Awake() override;
 
   private:
+    void OnButtonClick();
     int id_ = 0;
     bool isUnlock_ = false, isUse_ = false;
-    engine::ScopedSubscription pressed_;
 };
 
 }  // namespace fruitcup

@@ -47,10 +47,11 @@ void GiveGift(const engine::Ref<UIDailyRewards>& view) {
 }  // namespace
 
 void UIDailyGiftBox::Awake() {
-    if (UIButton* b = button.Get())
-        click_ = b->onClick.Subscribe([this] {
-            if (std::function<void()> click = onClickEvent) click();  // a copy: a fill may replace it
-        });
+    Bind(button, &UIDailyGiftBox::OnButtonClick);
+}
+
+void UIDailyGiftBox::OnButtonClick() {
+    if (std::function<void()> click = onClickEvent) click();  // a copy: a fill may replace it
 }
 
 void UIDailyGiftBox::OnUpdate(const std::vector<RewardData>& rewards, std::function<void()> onClick) {
@@ -77,7 +78,7 @@ void UIDailyGiftBox::ChangeState(bool current) {
 
 void UIDailyRewards::Awake() {
     UILayer::Awake();
-    if (UIButton* b = buttonClose.Get()) close_ = b->onClick.Subscribe([this] { Hide(); });
+    Bind(buttonClose, &UIDailyRewards::Hide);
 }
 
 void UIDailyRewards::Show() {

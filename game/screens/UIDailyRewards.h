@@ -12,13 +12,13 @@
 #include "engine/events/Event.h"
 #include "game/config/ConfigTypes.h"
 #include "game/screens/UIRewardReceived.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace fruitcup {
 
 /// One day's box.
-class UIDailyGiftBox final : public engine::CloneableComponent<UIDailyGiftBox> {
+class UIDailyGiftBox final : public Widget<UIDailyGiftBox> {
     ENGINE_COMPONENT(UIDailyGiftBox)
   public:
     engine::Ref<UIButton> button;
@@ -33,15 +33,7 @@ class UIDailyGiftBox final : public engine::CloneableComponent<UIDailyGiftBox> {
     /// Run by the box's button.
     std::function<void()> onClickEvent;
 
-    template <class V>
-    void Fields(V& v) {
-        v("button", button);
-        v("awardDay", awardDay);
-        v("regularDay", regularDay);
-        v("rewardReceived", rewardReceived);
-        v("getEarlyReward", getEarlyReward);
-        v("rewardItems", rewardItems);
-    }
+    SCREEN_FIELDS(button, awardDay, regularDay, rewardReceived, getEarlyReward, rewardItems)
 
     /// Shows `rewards`, one row each, and keeps `onClick` for the button.
     void OnUpdate(const std::vector<RewardData>& rewards, std::function<void()> onClick);
@@ -54,11 +46,11 @@ class UIDailyGiftBox final : public engine::CloneableComponent<UIDailyGiftBox> {
     void Awake() override;
 
   private:
+    void OnButtonClick();
     std::vector<UIRewardItem*> rows_;
-    engine::ScopedSubscription click_;
 };
 
-class UIDailyRewards final : public engine::CloneableComponent<UIDailyRewards, UILayer> {
+class UIDailyRewards final : public Screen<UIDailyRewards> {
     ENGINE_COMPONENT(UIDailyRewards)
   public:
     /// Placement of the rewarded video that opens the next box early.
@@ -68,18 +60,10 @@ class UIDailyRewards final : public engine::CloneableComponent<UIDailyRewards, U
     std::vector<engine::Ref<UIDailyGiftBox>> dailyGiftBoxes;
     engine::Ref<UIButton> buttonClose;
 
-    template <class V>
-    void Fields(V& v) {
-        v("dailyGiftBoxes", dailyGiftBoxes);
-        v("buttonClose", buttonClose);
-    }
+    SCREEN_FIELDS(dailyGiftBoxes, buttonClose)
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return false; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
-    using UILayer::Show;
     /// Fills the boxes from the configuration and the record's calendar, then shows.
     void Show() override;
     /// A tap on box `index` (0-based): the current box's gift, free or for a video.
@@ -95,7 +79,6 @@ class UIDailyRewards final : public engine::CloneableComponent<UIDailyRewards, U
     void Awake() override;
 
   private:
-    engine::ScopedSubscription close_;
 };
 
 }  // namespace fruitcup

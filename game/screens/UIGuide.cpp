@@ -64,14 +64,11 @@ void UIGuide::CentreCaption(engine::Object& group) const {
 void UIGuide::Awake() {
     UILayer::Awake();
     if (engine::Object* c = context.Get()) contextImage = c->GetComponent<engine::Image>();
-    auto bind = [this](const engine::Ref<engine::Button>& button, void (UIGuide::*handler)()) {
-        if (engine::Button* b = button.Get()) b->onClick.Subscribe([this, handler] { (this->*handler)(); });
-    };
-    bind(buttonMatch, &UIGuide::OnButtonMatchClick);
-    bind(buttonMagnet, &UIGuide::OnButtonMagnetClick);
-    bind(buttonShuffle, &UIGuide::OnButtonShuffleClick);
-    bind(buttonSelectCup, &UIGuide::OnButtonSelectCupClick);
-    bind(buttonCollection, &UIGuide::OnButtonCollectionClick);
+    Bind(buttonMatch, &UIGuide::OnButtonMatchClick);
+    Bind(buttonMagnet, &UIGuide::OnButtonMagnetClick);
+    Bind(buttonShuffle, &UIGuide::OnButtonShuffleClick);
+    Bind(buttonSelectCup, &UIGuide::OnButtonSelectCupClick);
+    Bind(buttonCollection, &UIGuide::OnButtonCollectionClick);
 }
 
 void UIGuide::Show() {

@@ -18,12 +18,6 @@
 // The magnet and shuffle guides sit where the template puts them, under a safe area laid out as
 // the HUD's, so they cover the HUD's buttons on every screen shape. The collection and select-cup
 // guides are placed over the control their caller hands in.
-//
-// Template fields (data/UI/UIGuide.json), all {"ref"}: cursorHand (object: the idle hint's hand);
-// buttonMatch, buttonMagnet, buttonShuffle, buttonSelectCup, buttonCollection (the toolkit's plain
-// Button: the guide plays each one's own sound, so none of the game button's "Button") and
-// guideMatch, guideMagnet, guideShuffle, guideSelectCup, guideCollection (objects: each guide's
-// group). `context` carries the full-screen Image that swallows touches.
 #pragma once
 
 #include <cstdint>
@@ -35,14 +29,18 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/session/GameData.h"
-#include "game/ui/UILayer.h"
+#include "game/ui/Screen.h"
 
 namespace fruitcup {
 
-class UIGuide final : public engine::CloneableComponent<UIGuide, UILayer> {
+class UIGuide final : public Screen<UIGuide> {
     ENGINE_COMPONENT(UIGuide)
   public:
+    /// The idle hint's hand.
     engine::Ref<engine::Object> cursorHand;
+    // Each guide's button (the toolkit's plain Button: the guide plays each one's own sound, not
+    // the game button's "Button") and its group. `context` carries the full-screen Image that
+    // swallows touches.
     engine::Ref<engine::Button> buttonMatch;
     engine::Ref<engine::Object> guideMatch;
     engine::Ref<engine::Button> buttonMagnet;
@@ -54,32 +52,16 @@ class UIGuide final : public engine::CloneableComponent<UIGuide, UILayer> {
     engine::Ref<engine::Button> buttonCollection;
     engine::Ref<engine::Object> guideCollection;
 
-    template <class V>
-    void Fields(V& v) {
-        v("cursorHand", cursorHand);
-        v("buttonMatch", buttonMatch);
-        v("guideMatch", guideMatch);
-        v("buttonMagnet", buttonMagnet);
-        v("guideMagnet", guideMagnet);
-        v("buttonShuffle", buttonShuffle);
-        v("guideShuffle", guideShuffle);
-        v("buttonSelectCup", buttonSelectCup);
-        v("guideSelectCup", guideSelectCup);
-        v("buttonCollection", buttonCollection);
-        v("guideCollection", guideCollection);
-    }
+    SCREEN_FIELDS(cursorHand, buttonMatch, guideMatch, buttonMagnet, guideMagnet, buttonShuffle, guideShuffle,
+                  buttonSelectCup, guideSelectCup, buttonCollection, guideCollection)
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return false; }
-    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+    static constexpr ScreenTraits kTraits{.layer = 1, .manualHide = true};
 
     /// What the level-1 guide's button does (handed in by the board); the last one is kept.
     std::function<void()> matchEvent;
     /// The full-screen image on `context`: its touch target is on while a guide is up.
     engine::Ref<engine::Image> contextImage;
 
-    using UILayer::Show;
     /// A clean overlay: the hand and every guide group hidden, touches swallowed; then shown.
     void Show() override;
 

@@ -8,11 +8,12 @@
 #include "engine/data/Template.h"
 #include "engine/ui/Canvas.h"
 #include "game/screens/PopupParts.h"
+#include "game/screens/ScreenSeams.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIPopupSettings.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
-#include "game/ui/RegisterOnce.h"
 
 namespace fruitcup {
 namespace {
@@ -24,8 +25,7 @@ GameManager& Session() {
 }  // namespace
 
 void UIHome::Install(GameManager& session) {
-    RegisterUiTypes();
-    RegisterOnce<UILevelNode, UIHome, UIPopupSettings>();
+    RegisterScreenTypes();
     session.levelSeams.showHome = [] { ShowHome(); };
     // A level on screen never lies under the home screen: play hides it before the level loads,
     // and a level started any other way (a tool's load) takes its place the same way.
@@ -35,7 +35,10 @@ void UIHome::Install(GameManager& session) {
         if (show) show();
     };
     // The gameplay screen's way home: the board is cleared and the HUD hidden by then.
-    UIGamePlay::showHome = [] { ShowHome(); };
+    ScreenSeams::Current().showHome = [] { ShowHome(); };
+    UIGamePlay::showHome = [] {  // the gameplay screen's own copy of the link, until it reads the seam
+        if (const auto& home = ScreenSeams::Current().showHome) home();
+    };
 }
 
 bool UIHome::ShowHome() {
@@ -50,15 +53,11 @@ bool UIHome::ShowHome() {
 
 void UIHome::Start() {
     UILayer::Start();
-    auto bind = [this](const engine::Ref<UIButton>& button, engine::ScopedSubscription& into,
-                       void (UIHome::*handler)()) {
-        if (UIButton* b = button.Get()) into = b->onClick.Subscribe([this, handler] { (this->*handler)(); });
-    };
-    bind(buttonPlay, play_, &UIHome::OnButtonPlayClick);
-    bind(buttonSettings, settings_, &UIHome::OnButtonSettingsClick);
-    bind(buttonCollection, collection_, &UIHome::OnButtonCollectionClick);
-    bind(buttonDailyRewards, dailyRewards_, &UIHome::OnButtonDailyRewardsClick);
-    bind(buttonDailyQuest, dailyQuest_, &UIHome::OnButtonDailyQuestClick);
+    Bind(buttonPlay, &UIHome::OnButtonPlayClick);
+    Bind(buttonSettings, &UIHome::OnButtonSettingsClick);
+    Bind(buttonCollection, &UIHome::OnButtonCollectionClick);
+    Bind(buttonDailyRewards, &UIHome::OnButtonDailyRewardsClick);
+    Bind(buttonDailyQuest, &UIHome::OnButtonDailyQuestClick);
     GameManager& session = Session();
     lives_ = session.onLiveChanged.Subscribe([this](int lives) { OnLiveChanged(lives); });
     coins_ = session.onCoinChanged.Subscribe([this](int coin) { OnCoinChanged(coin); });
@@ -212,15 +211,15 @@ void UIHome::OnButtonSettingsClick() {
 }
 
 void UIHome::OnButtonCollectionClick() {
-    if (openCollection) openCollection();
+    if (const auto& open = ScreenSeams::Current().openCollection) open();
 }
 
 void UIHome::OnButtonDailyRewardsClick() {
-    if (openDailyRewards) openDailyRewards();
+    if (const auto& open = ScreenSeams::Current().openDailyRewards) open();
 }
 
 void UIHome::OnButtonDailyQuestClick() {
-    if (openDailyQuest) openDailyQuest([this] { UpdateDailyQuestNotice(); });
+    if (const auto& open = ScreenSeams::Current().openDailyQuest) open([this] { UpdateDailyQuestNotice(); });
 }
 
 }  // namespace fruitcup

@@ -11,11 +11,6 @@
 // template's node count): levels 1..n, then n + 1..2n, and so on. A node is reached when its level
 // is not past the level to play next; a node ahead whose level some cup unlocks at carries the cup
 // mark. The marker figure (`pineapple`) stands on the node of the level to play next.
-//
-// Template data/UI/UIHome.json, fields all {"ref"}: textCoin, textLives, textCooldown (Text);
-// buttonPlay, buttonSettings, buttonCollection, buttonDailyRewards, buttonDailyQuest (UIButton);
-// dailyQuestNotice, textInfinity (objects); pineapple (a RectTransform); levelNodes (a list of
-// UILevelNode, in path order).
 #pragma once
 
 #include <functional>
@@ -26,14 +21,14 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/UILevelNode.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace fruitcup {
 
 class GameManager;
 
-class UIHome final : public engine::CloneableComponent<UIHome, UILayer> {
+class UIHome final : public Screen<UIHome> {
     ENGINE_COMPONENT(UIHome)
   public:
     engine::Ref<engine::Text> textCoin, textLives, textCooldown;
@@ -42,28 +37,11 @@ class UIHome final : public engine::CloneableComponent<UIHome, UILayer> {
     engine::Ref<engine::RectTransform> pineapple;
     std::vector<engine::Ref<UILevelNode>> levelNodes;
 
-    template <class V>
-    void Fields(V& v) {
-        v("textCoin", textCoin);
-        v("textLives", textLives);
-        v("textCooldown", textCooldown);
-        v("buttonPlay", buttonPlay);
-        v("buttonSettings", buttonSettings);
-        v("buttonCollection", buttonCollection);
-        v("buttonDailyRewards", buttonDailyRewards);
-        v("buttonDailyQuest", buttonDailyQuest);
-        v("dailyQuestNotice", dailyQuestNotice);
-        v("textInfinity", textInfinity);
-        v("pineapple", pineapple);
-        v("levelNodes", levelNodes);
-    }
+    SCREEN_FIELDS(textCoin, textLives, textCooldown, buttonPlay, buttonSettings, buttonCollection,
+                  buttonDailyRewards, buttonDailyQuest, dailyQuestNotice, textInfinity, pineapple, levelNodes)
 
-    [[nodiscard]] int layer() const override { return 0; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return false; }
-    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+    static constexpr ScreenTraits kTraits{.layer = 0, .manualHide = true};
 
-    using UILayer::Show;
     /// OnUpdate(), then the base show.
     void Show() override;
     /// Stops the per-frame countdown, then the base hide.
@@ -98,17 +76,8 @@ class UIHome final : public engine::CloneableComponent<UIHome, UILayer> {
     /// True once the first frame has bound the buttons and the lives and coins events.
     [[nodiscard]] bool SetUp() const { return setUp_; }
 
-    // The buttons that the cup collection and the daily features serve; the game fills them when
-    // those parts are there. Empty: the button does nothing.
-    /// The cup collection popup.
-    static inline std::function<void()> openCollection;
-    /// The daily gifts calendar.
-    static inline std::function<void()> openDailyRewards;
-    /// The daily quest popup; `onHide` runs when it closes (the quest mark is refreshed then).
-    static inline std::function<void(std::function<void()> onHide)> openDailyQuest;
-
     /// Makes the screen's component types known to templates and fills the session's way home
-    /// (levelSeams.showHome) and the gameplay screen's (UIGamePlay::showHome) with Show(). It wraps
+    /// (levelSeams.showHome) and the gameplay screen's (ScreenSeams::showHome) with Show(). It wraps
     /// levelSeams.showGamePlay so that a level coming on screen hides the home screen first: call
     /// it after that seam is filled (InstallScreens does).
     static void Install(GameManager& session);
@@ -138,7 +107,6 @@ class UIHome final : public engine::CloneableComponent<UIHome, UILayer> {
     bool following_ = false;
     bool dayCheckPending_ = false;
     engine::ScopedSubscription update_, lives_, coins_;
-    engine::ScopedSubscription play_, settings_, collection_, dailyRewards_, dailyQuest_;
 };
 
 }  // namespace fruitcup

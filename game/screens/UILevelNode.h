@@ -3,6 +3,8 @@
 // node of the home screen's template; the home screen fills every node from the player's level.
 #pragma once
 
+#include "game/ui/Screen.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Graphic.h"
@@ -10,7 +12,7 @@
 
 namespace fruitcup {
 
-class UILevelNode final : public engine::CloneableComponent<UILevelNode> {
+class UILevelNode final : public Widget<UILevelNode> {
     ENGINE_COMPONENT(UILevelNode)
   public:
     /// On when the level has been reached (the level to play next counts as reached).
@@ -20,12 +22,7 @@ class UILevelNode final : public engine::CloneableComponent<UILevelNode> {
     /// The mark of a level ahead that unlocks a cup.
     engine::Ref<engine::Object> bubble;
 
-    template <class V>
-    void Fields(V& v) {
-        v("toggle", toggle);
-        v("textLevel", textLevel);
-        v("bubble", bubble);
-    }
+    SCREEN_FIELDS(toggle, textLevel, bubble)
 
     /// The node shows `level`, reached or not, with the cup mark or without. Writes the number in
     /// place: the label keeps its storage.

@@ -77,8 +77,6 @@ engine::Routine UILoading::Fill(float amount) {
 
 void InstallLoading(GameManager& session) {
     UINoInternet::Install();
-    if (!engine::ComponentRegistry::Has(UILoading::kTypeName))
-        engine::ComponentRegistry::Register<UILoading>();
     GameManager::StartUpScreens& screens = session.startUpScreens;
     screens.runLoading = [](std::vector<engine::Routine>& tasks, std::function<void()> loaded) {
         UILoading* loading = GameUI::Get<UILoading>();

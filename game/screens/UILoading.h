@@ -8,9 +8,6 @@
 // With no task the bar glides to 1. Then `loaded` runs, once, after the screen has hidden itself
 // when asked to (autoHideOnEnd); the session's start asks it not to and hides it, behind the
 // start transition, which destroys it.
-//
-// Template data/UI/UILoading.json; designer fields: "referenceSpeed" (a number above 0),
-// "progress" (a UISlider ranging 0..1), plus the layer's "context".
 #pragma once
 
 #include <functional>
@@ -18,12 +15,12 @@
 
 #include "engine/core/Handle.h"
 #include "engine/routine/Routine.h"
-#include "game/ui/UILayer.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UISlider.h"
 
 namespace fruitcup {
 
-class UILoading final : public engine::CloneableComponent<UILoading, UILayer> {
+class UILoading final : public Screen<UILoading> {
     ENGINE_COMPONENT(UILoading)
   public:
     /// The bar's speed: bar units per second of scaled time.
@@ -32,16 +29,9 @@ class UILoading final : public engine::CloneableComponent<UILoading, UILayer> {
     engine::Ref<UISlider> progress;
 
     /// After the layer's fields; a copy holds no tasks.
-    template <class V>
-    void Fields(V& v) {
-        v("referenceSpeed", referenceSpeed);
-        v("progress", progress);
-    }
+    SCREEN_FIELDS(referenceSpeed, progress)
 
-    [[nodiscard]] int layer() const override { return 0; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return false; }
-    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+    static constexpr ScreenTraits kTraits{.layer = 0, .manualHide = true, .destroyOnHide = true};
 
     /// Appends a task and returns the screen, so that calls chain. Tasks are added before Run.
     UILoading& AddTask(engine::Routine task);

@@ -4,16 +4,14 @@
 #include "engine/core/Object.h"
 #include "engine/data/Template.h"
 #include "game/audio/Network.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/screens/UISpinner.h"
 #include "game/ui/GameUI.h"
 
 namespace fruitcup {
 
 void UINoInternet::Install() {
-    RegisterUiTypes();
-    if (!engine::ComponentRegistry::Has(UISpinner::kTypeName))
-        engine::ComponentRegistry::Register<UISpinner>();
-    if (!engine::ComponentRegistry::Has(kTypeName)) engine::ComponentRegistry::Register<UINoInternet>();
+    RegisterScreenTypes();
     Network::prepareStatusView = [] {
         if (!GameUI::Get<UINoInternet>())
             engine::LogError("the no-internet popup cannot be made: its template UI/UINoInternet is missing");
@@ -22,8 +20,7 @@ void UINoInternet::Install() {
 
 void UINoInternet::Awake() {
     UILayer::Awake();
-    if (UIButton* button = buttonTryAgain.Get())
-        tryAgainClick_ = button->onClick.Subscribe([this] { OnButtonTryAgainClick(); });
+    Bind(buttonTryAgain, &UINoInternet::OnButtonTryAgainClick);
     networkStatus_ = Network::Instance().onNetworkStatusChanged.Subscribe(
         [this](bool hasInternet) { OnNetworkStatusChanged(hasInternet); });
 }

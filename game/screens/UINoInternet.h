@@ -6,20 +6,17 @@
 // shown in the button's place; the wait itself tests nothing: the connectivity watcher (Network)
 // checks every 3 s and on return from the background, and its report of being online closes the
 // cover and ends any wait.
-//
-// Template data/UI/UINoInternet.json; designer fields: "connectTimeout" (int), "iconLoading" (the
-// spinner's node), "buttonTryAgain" (a UIButton), plus the layer's "context".
 #pragma once
 
 #include "engine/core/Handle.h"
 #include "engine/events/Event.h"
 #include "engine/routine/Routine.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace fruitcup {
 
-class UINoInternet final : public engine::CloneableComponent<UINoInternet, UILayer> {
+class UINoInternet final : public Screen<UINoInternet> {
     ENGINE_COMPONENT(UINoInternet)
   public:
     /// Seconds the try-again wait lasts, minus one.
@@ -30,17 +27,9 @@ class UINoInternet final : public engine::CloneableComponent<UINoInternet, UILay
     engine::Ref<UIButton> buttonTryAgain;
 
     /// After the layer's fields; a copy's subscriptions are its own, made when it is created.
-    template <class V>
-    void Fields(V& v) {
-        v("connectTimeout", connectTimeout);
-        v("iconLoading", iconLoading);
-        v("buttonTryAgain", buttonTryAgain);
-    }
+    SCREEN_FIELDS(connectTimeout, iconLoading, buttonTryAgain)
 
-    [[nodiscard]] int layer() const override { return 3; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+    static constexpr ScreenTraits kTraits{.layer = 3, .fade = true, .manualHide = true};
 
     /// Online: ends a wait, brings the button back and hides the cover. Offline: shows it.
     void OnNetworkStatusChanged(bool hasInternet);
@@ -65,7 +54,6 @@ class UINoInternet final : public engine::CloneableComponent<UINoInternet, UILay
 
     engine::RoutineHandle wait_;
     engine::ScopedSubscription networkStatus_;
-    engine::ScopedSubscription tryAgainClick_;
 };
 
 }  // namespace fruitcup

@@ -11,13 +11,14 @@
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
 #include "game/screens/PopupParts.h"
+#include "game/screens/ScreenSeams.h"
 #include "game/session/GameManager.h"
 
 namespace fruitcup {
 
 void UIPopupCollection::Awake() {
     UILayer::Awake();
-    if (UIButton* b = buttonClose.Get()) b->onClick.Subscribe([this] { Hide(); });
+    Bind(buttonClose, &UIPopupCollection::Hide);
 }
 
 bool UIPopupCollection::ListField(std::string_view field, std::vector<engine::Object*>& out) const {
@@ -85,7 +86,7 @@ void UIPopupCollection::Show() {
     guideCheck_ = GameExtensions::Schedule(*this, 0.4f, [this] {
         if (GameManager::Instance().gameData().guide.collection) return;
         guideCheck_ = GameExtensions::Schedule(*this, 0.5f, [] {
-            if (showSelectCupGuide) showSelectCupGuide();
+            if (const auto& guide = ScreenSeams::Current().showSelectCupGuide) guide();
         });
     });
 }

@@ -3,12 +3,8 @@
 // makes it the cup the orders are served in; a press on a locked cup does nothing. Made anew at
 // every request; the close button, the back key and the backdrop close it.
 //
-// Template fields (data/UI/UIPopupCollection.json): buttonClose (UIButton); cardItems (a list of
-// UICardItem whose first entry is the card the others are copied from); columns (int) and
-// cellSize ({x, y}, canvas units).
-//
 // While the cup tutorial is not done, the popup asks for its select-cup guide 0.9 s after it opens
-// (showSelectCupGuide); that guide's button calls OnCardItemGuideClick.
+// (ScreenSeams::showSelectCupGuide); that guide's button calls OnCardItemGuideClick.
 #pragma once
 
 #include <functional>
@@ -18,18 +14,14 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "game/screens/UICardItem.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace fruitcup {
 
-class UIPopupCollection final : public engine::CloneableComponent<UIPopupCollection, UILayer> {
+class UIPopupCollection final : public Screen<UIPopupCollection> {
     ENGINE_COMPONENT(UIPopupCollection)
   public:
-    /// The tutorial's select-cup step (the tutorial guide's ShowSelectCupGuide). Empty until the
-    /// guide is there: then no guide shows and the player chooses freely.
-    static inline std::function<void()> showSelectCupGuide;
-
     engine::Ref<UIButton> buttonClose;
     /// The template's card first, then its copies, one per cup shown.
     std::vector<engine::Ref<UICardItem>> cardItems;
@@ -39,22 +31,14 @@ class UIPopupCollection final : public engine::CloneableComponent<UIPopupCollect
     /// pointed at (the two would lie on one another).
     engine::Ref<engine::Object> subtitle;
 
+    SCREEN_FIELDS(buttonClose, cardItems, columns, cellSize, subtitle)
     template <class V>
-    void Fields(V& v) {
-        v("buttonClose", buttonClose);
-        v("cardItems", cardItems);
-        v("columns", columns);
+    void ExtraFields(V& v) {
         v.Check("columns", columns >= 1, "should be 1 or more");
-        v("cellSize", cellSize);
-        v("subtitle", subtitle);
     }
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return false; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
-    using UILayer::Show;
     /// Fills one card per cup, shows the popup and, while the cup tutorial is not done, asks for
     /// the select-cup guide 0.4 + 0.5 s later.
     void Show() override;

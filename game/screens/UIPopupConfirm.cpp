@@ -13,9 +13,8 @@ void UIPopupConfirm::Awake() {
     UILayer::Awake();
     // A fresh popup per showing: it is shown at once after it is made, so the buttons are bound
     // as it is made rather than on a later frame.
-    if (UIButton* b = buttonHome.Get()) home_ = b->onClick.Subscribe([this] { OnButtonHomeClick(); });
-    if (UIButton* b = buttonRestart.Get())
-        restart_ = b->onClick.Subscribe([this] { OnButtonRestartClick(); });
+    Bind(buttonHome, &UIPopupConfirm::OnButtonHomeClick);
+    Bind(buttonRestart, &UIPopupConfirm::OnButtonRestartClick);
 }
 
 void UIPopupConfirm::Show() {

@@ -6,12 +6,12 @@
 #include "engine/core/Handle.h"
 #include "engine/events/Event.h"
 #include "engine/ui/Graphic.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace fruitcup {
 
-class UIPopupConfirm final : public engine::CloneableComponent<UIPopupConfirm, UILayer> {
+class UIPopupConfirm final : public Screen<UIPopupConfirm> {
     ENGINE_COMPONENT(UIPopupConfirm)
   public:
     engine::Ref<engine::Text> textLives;
@@ -22,23 +22,12 @@ class UIPopupConfirm final : public engine::CloneableComponent<UIPopupConfirm, U
     engine::Ref<engine::Object> layoutDamages;
     engine::Ref<engine::Object> layoutInfinity;
 
-    template <class V>
-    void Fields(V& v) {
-        v("textLives", textLives);
-        v("textCooldown", textCooldown);
-        v("buttonHome", buttonHome);
-        v("buttonRestart", buttonRestart);
-        v("textInfinity", textInfinity);
-        v("layoutDamages", layoutDamages);
-        v("layoutInfinity", layoutInfinity);
-    }
+    SCREEN_FIELDS(textLives, textCooldown, buttonHome, buttonRestart, textInfinity, layoutDamages,
+                  layoutInfinity)
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+    static constexpr ScreenTraits kTraits{
+        .layer = 1, .fade = true, .manualHide = true, .destroyOnHide = true};
 
-    using UILayer::Show;
     /// Writes the lives and the countdown, follows both while shown, and shows the popup.
     void Show() override;
     /// Stops following the lives and the clock, then hides (and so destroys) the popup.
@@ -53,7 +42,7 @@ class UIPopupConfirm final : public engine::CloneableComponent<UIPopupConfirm, U
     void Awake() override;
 
   private:
-    engine::ScopedSubscription home_, restart_, update_, lives_;
+    engine::ScopedSubscription update_, lives_;
 };
 
 }  // namespace fruitcup

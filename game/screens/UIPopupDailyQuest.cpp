@@ -12,6 +12,7 @@
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
 #include "game/screens/PopupParts.h"
+#include "game/screens/ScreenSeams.h"
 #include "game/screens/UIRewardReceived.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
@@ -25,16 +26,18 @@ constexpr int kAllQuestsQuest = 8;
 }  // namespace
 
 void UICardQuest::Awake() {
-    // The callbacks are copied before they run: a claim fills the cards again, which gives this
-    // card new ones while the old one is still running.
-    if (UIButton* b = buttonGo.Get())
-        go_ = b->onClick.Subscribe([this] {
-            if (std::function<void()> go = onGo) go();
-        });
-    if (UIButton* b = buttonClaim.Get())
-        claim_ = b->onClick.Subscribe([this] {
-            if (std::function<void(UICardQuest&)> claim = onClaimed) claim(*this);
-        });
+    Bind(buttonGo, &UICardQuest::OnButtonGoClick);
+    Bind(buttonClaim, &UICardQuest::OnButtonClaimClick);
+}
+
+// The callbacks are copied before they run: a claim fills the cards again, which gives this card
+// new ones while the old one is still running.
+void UICardQuest::OnButtonGoClick() {
+    if (std::function<void()> go = onGo) go();
+}
+
+void UICardQuest::OnButtonClaimClick() {
+    if (std::function<void(UICardQuest&)> claim = onClaimed) claim(*this);
 }
 
 void UICardQuest::OnUpdate(const DailyQuestBase& quest, const DailyQuest::Task& task,
@@ -62,7 +65,7 @@ void UIPopupDailyQuest::Awake() {
     UILayer::Awake();
     for (const auto& ref : cardQuests)
         if (UICardQuest* card = ref.Get()) cards_.push_back(card);
-    if (UIButton* b = buttonClose.Get()) close_ = b->onClick.Subscribe([this] { Hide(); });
+    Bind(buttonClose, &UIPopupDailyQuest::Hide);
 }
 
 void UIPopupDailyQuest::Show() {
@@ -124,7 +127,7 @@ void UIPopupDailyQuest::ShowRemaining(std::int64_t remaining) {
 }
 
 void UIPopupDailyQuest::OnQuestLetsGo() {
-    std::function<void()> play = playLevel;
+    std::function<void()> play = ScreenSeams::Current().playLevel;
     Hide();
     if (play) {
         play();

@@ -15,14 +15,14 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/config/ConfigTypes.h"
 #include "game/session/GameData.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 #include "game/ui/UISlider.h"
 
 namespace fruitcup {
 
 /// One quest's card.
-class UICardQuest final : public engine::CloneableComponent<UICardQuest> {
+class UICardQuest final : public Widget<UICardQuest> {
     ENGINE_COMPONENT(UICardQuest)
   public:
     engine::Ref<engine::Text> textCoin;
@@ -37,16 +37,7 @@ class UICardQuest final : public engine::CloneableComponent<UICardQuest> {
     std::function<void()> onGo;
     std::function<void(UICardQuest&)> onClaimed;
 
-    template <class V>
-    void Fields(V& v) {
-        v("textCoin", textCoin);
-        v("textProcess", textProcess);
-        v("textDescription", textDescription);
-        v("progressBar", progressBar);
-        v("buttonGo", buttonGo);
-        v("buttonClaim", buttonClaim);
-        v("claimed", claimed);
-    }
+    SCREEN_FIELDS(textCoin, textProcess, textDescription, progressBar, buttonGo, buttonClaim, claimed)
 
     /// Shows `quest` with the progress of `task` and keeps both callbacks.
     void OnUpdate(const DailyQuestBase& quest, const DailyQuest::Task& task, std::function<void()> go,
@@ -58,17 +49,14 @@ class UICardQuest final : public engine::CloneableComponent<UICardQuest> {
     void Awake() override;
 
   private:
+    void OnButtonGoClick();
+    void OnButtonClaimClick();
     int taskId_ = 0;
-    engine::ScopedSubscription go_, claim_;
 };
 
-class UIPopupDailyQuest final : public engine::CloneableComponent<UIPopupDailyQuest, UILayer> {
+class UIPopupDailyQuest final : public Screen<UIPopupDailyQuest> {
     ENGINE_COMPONENT(UIPopupDailyQuest)
   public:
-    /// What the go button leads to after the popup hides: the home screen's play button. Until it
-    /// is set, the current level starts behind the scene transition.
-    static inline std::function<void()> playLevel;
-
     engine::Ref<engine::Text> textRemaining;
     engine::Ref<UIButton> buttonClose;
     engine::Ref<engine::ScrollRect> scrollRect;
@@ -77,20 +65,10 @@ class UIPopupDailyQuest final : public engine::CloneableComponent<UIPopupDailyQu
     /// The game clock's second at which the current day ends.
     std::int64_t tomorrow = 0;
 
-    template <class V>
-    void Fields(V& v) {
-        v("textRemaining", textRemaining);
-        v("buttonClose", buttonClose);
-        v("scrollRect", scrollRect);
-        v("cardQuests", cardQuests);
-    }
+    SCREEN_FIELDS(textRemaining, buttonClose, scrollRect, cardQuests)
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return false; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
-    using UILayer::Show;
     /// Fills the cards, shows the list from its top and follows the end of the day.
     void Show() override;
     /// Stops the countdown, then hides (and so destroys) the popup.
@@ -119,7 +97,7 @@ class UIPopupDailyQuest final : public engine::CloneableComponent<UIPopupDailyQu
     std::vector<UICardQuest*> cards_;
     /// The end of the day already handled: the day change is tried once per end.
     std::int64_t handledTomorrow_ = 0;
-    engine::ScopedSubscription close_, update_;
+    engine::ScopedSubscription update_;
 };
 
 }  // namespace fruitcup

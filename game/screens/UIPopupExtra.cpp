@@ -8,9 +8,9 @@ namespace fruitcup {
 
 void UIPopupExtra::Awake() {
     UILayer::Awake();
-    if (UIButton* b = buttonClose.Get()) b->onClick.Subscribe([this] { Hide(); });
-    if (UIButton* b = buttonGetWithAds.Get()) b->onClick.Subscribe([this] { OnButtonGetWithAdsClick(); });
-    if (UIButton* b = buttonGetWithCoin.Get()) b->onClick.Subscribe([this] { OnButtonGetWithCoinClick(); });
+    Bind(buttonClose, &UIPopupExtra::Hide);
+    Bind(buttonGetWithAds, &UIPopupExtra::OnButtonGetWithAdsClick);
+    Bind(buttonGetWithCoin, &UIPopupExtra::OnButtonGetWithCoinClick);
 }
 
 void UIPopupExtra::ShowExtra(Action getEvent) {

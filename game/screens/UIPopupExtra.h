@@ -2,10 +2,6 @@
 // or a shuffle refill, each for coins (GameConfig::extraPrice) or for a rewarded video. The HUD
 // opens it with the action that delivers the item; paying hides the popup, then runs the action.
 // Closing (the button, the back key, the backdrop) delivers nothing. Made anew at every request.
-//
-// Template fields (data/UI/UIPopupExtra.json), all {"ref"}: textCoin (Text: the price);
-// buttonClose, buttonGetWithAds, buttonGetWithCoin (UIButton); groupExtraCup, groupExtraDish,
-// groupExtraMagnet, groupExtraShuffle (objects: each offer's picture and words, one shown).
 #pragma once
 
 #include <functional>
@@ -13,12 +9,12 @@
 
 #include "engine/core/Handle.h"
 #include "engine/ui/Graphic.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace fruitcup {
 
-class UIPopupExtra final : public engine::CloneableComponent<UIPopupExtra, UILayer> {
+class UIPopupExtra final : public Screen<UIPopupExtra> {
     ENGINE_COMPONENT(UIPopupExtra)
   public:
     using Action = std::function<void()>;
@@ -27,22 +23,10 @@ class UIPopupExtra final : public engine::CloneableComponent<UIPopupExtra, UILay
     engine::Ref<UIButton> buttonClose, buttonGetWithAds, buttonGetWithCoin;
     engine::Ref<engine::Object> groupExtraCup, groupExtraDish, groupExtraMagnet, groupExtraShuffle;
 
-    template <class V>
-    void Fields(V& v) {
-        v("textCoin", textCoin);
-        v("buttonClose", buttonClose);
-        v("buttonGetWithAds", buttonGetWithAds);
-        v("buttonGetWithCoin", buttonGetWithCoin);
-        v("groupExtraCup", groupExtraCup);
-        v("groupExtraDish", groupExtraDish);
-        v("groupExtraMagnet", groupExtraMagnet);
-        v("groupExtraShuffle", groupExtraShuffle);
-    }
+    SCREEN_FIELDS(textCoin, buttonClose, buttonGetWithAds, buttonGetWithCoin, groupExtraCup, groupExtraDish,
+                  groupExtraMagnet, groupExtraShuffle)
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return false; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
     /// The four offers: placement "getExtraCup", "getExtraDish", "getMagnet", "getShuffle"; the
     /// placement names the video and is the source of the coins spent.

@@ -11,11 +11,9 @@ namespace fruitcup {
 void UIPopupGetLives::Awake() {
     UILayer::Awake();
     // Made anew for each showing and shown at once: the buttons are bound as it is made.
-    if (UIButton* b = buttonClose.Get()) close_ = b->onClick.Subscribe([this] { Hide(); });
-    if (UIButton* b = buttonBuyWithAds.Get())
-        ads_ = b->onClick.Subscribe([this] { OnButtonBuyWithAdsClick(); });
-    if (UIButton* b = buttonBuyWithCoin.Get())
-        coin_ = b->onClick.Subscribe([this] { OnButtonBuyWithCoinClick(); });
+    Bind(buttonClose, &UIPopupGetLives::Hide);
+    Bind(buttonBuyWithAds, &UIPopupGetLives::OnButtonBuyWithAdsClick);
+    Bind(buttonBuyWithCoin, &UIPopupGetLives::OnButtonBuyWithCoinClick);
 }
 
 void UIPopupGetLives::Show() {

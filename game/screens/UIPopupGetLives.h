@@ -9,12 +9,12 @@
 #include "engine/core/Handle.h"
 #include "engine/events/Event.h"
 #include "engine/ui/Graphic.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace fruitcup {
 
-class UIPopupGetLives final : public engine::CloneableComponent<UIPopupGetLives, UILayer> {
+class UIPopupGetLives final : public Screen<UIPopupGetLives> {
     ENGINE_COMPONENT(UIPopupGetLives)
   public:
     engine::Ref<engine::Text> textCooldown;
@@ -26,23 +26,11 @@ class UIPopupGetLives final : public engine::CloneableComponent<UIPopupGetLives,
     /// One heart per life slot, in order.
     std::vector<engine::Ref<engine::Object>> liveObjects;
 
-    template <class V>
-    void Fields(V& v) {
-        v("textCooldown", textCooldown);
-        v("textCoinPrice", textCoinPrice);
-        v("cooldown", cooldown);
-        v("buttonClose", buttonClose);
-        v("buttonBuyWithAds", buttonBuyWithAds);
-        v("buttonBuyWithCoin", buttonBuyWithCoin);
-        v("liveObjects", liveObjects);
-    }
+    SCREEN_FIELDS(textCooldown, textCoinPrice, cooldown, buttonClose, buttonBuyWithAds, buttonBuyWithCoin,
+                  liveObjects)
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return false; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
-    using UILayer::Show;
     /// Shows the popup with the price and the hearts; follows the lives and (from the next frame)
     /// the countdown while open.
     void Show() override;
@@ -61,7 +49,7 @@ class UIPopupGetLives final : public engine::CloneableComponent<UIPopupGetLives,
     /// Lives full: the toast "Lives Refilled" and the sound "Toast"; true.
     bool RefusedAsFull();
 
-    engine::ScopedSubscription close_, ads_, coin_, update_, lives_;
+    engine::ScopedSubscription update_, lives_;
 };
 
 }  // namespace fruitcup

@@ -11,10 +11,9 @@ namespace fruitcup {
 
 void UIPopupLose::Start() {
     UILayer::Start();
-    if (UIButton* b = buttonClose.Get()) close_ = b->onClick.Subscribe([this] { OnButtonCloseClick(); });
-    if (UIButton* b = buttonRevive.Get()) revive_ = b->onClick.Subscribe([this] { OnButtonReviveClick(); });
-    if (UIButton* b = buttonPlayOnCoin.Get())
-        playOnCoin_ = b->onClick.Subscribe([this] { OnButtonPlayOnCoinClick(); });
+    Bind(buttonClose, &UIPopupLose::OnButtonCloseClick);
+    Bind(buttonRevive, &UIPopupLose::OnButtonReviveClick);
+    Bind(buttonPlayOnCoin, &UIPopupLose::OnButtonPlayOnCoinClick);
     coins_ = GameManager::Instance().onCoinChanged.Subscribe([this](int coin) { OnCoinChanged(coin); });
 }
 

@@ -10,12 +10,12 @@
 #include "engine/events/Event.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Graphic.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace fruitcup {
 
-class UIPopupLose final : public engine::CloneableComponent<UIPopupLose, UILayer> {
+class UIPopupLose final : public Screen<UIPopupLose> {
     ENGINE_COMPONENT(UIPopupLose)
   public:
     /// The revive action of the current showing.
@@ -28,22 +28,10 @@ class UIPopupLose final : public engine::CloneableComponent<UIPopupLose, UILayer
     engine::Ref<UIButton> buttonRevive;
     engine::Ref<UIButton> buttonPlayOnCoin;
 
-    template <class V>
-    void Fields(V& v) {
-        v("textCoin", textCoin);
-        v("textPlayOnCoin", textPlayOnCoin);
-        v("textOrderMissing", textOrderMissing);
-        v("buttonClose", buttonClose);
-        v("buttonRevive", buttonRevive);
-        v("buttonPlayOnCoin", buttonPlayOnCoin);
-    }
+    SCREEN_FIELDS(textCoin, textPlayOnCoin, textOrderMissing, buttonClose, buttonRevive, buttonPlayOnCoin)
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .manualHide = true};
 
-    using UILayer::Show;
     /// Shows the popup for a lost level with `orderLeft` orders missing; `revivedEvent` runs when
     /// the player revives, `hide` whenever the popup hides.
     void Show(int orderLeft, std::function<void()> revivedEvent, std::function<void()> hide);
@@ -63,7 +51,7 @@ class UIPopupLose final : public engine::CloneableComponent<UIPopupLose, UILayer
 
   private:
     engine::RoutineHandle timers_[3];
-    engine::ScopedSubscription close_, revive_, playOnCoin_, coins_;
+    engine::ScopedSubscription coins_;
 };
 
 }  // namespace fruitcup

@@ -6,8 +6,8 @@ namespace fruitcup {
 
 void UIPopupWarning::Awake() {
     UILayer::Awake();
-    if (UIButton* b = buttonClose.Get()) b->onClick.Subscribe([this] { Hide(); });
-    if (UIButton* b = buttonAccept.Get()) b->onClick.Subscribe([this] { OnButtonAcceptClick(); });
+    Bind(buttonClose, &UIPopupWarning::Hide);
+    Bind(buttonAccept, &UIPopupWarning::OnButtonAcceptClick);
 }
 
 void UIPopupWarning::Show(std::string_view description, std::function<void()> onAccept) {

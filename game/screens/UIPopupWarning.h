@@ -2,9 +2,6 @@
 // button. Accepting hides the popup and then runs the caller's action; closing (the button, the
 // back key or a tap on the backdrop) only hides it and drops the action. Made anew at every
 // request and destroyed when hidden.
-//
-// Template fields (data/UI/UIPopupWarning.json), all {"ref"}: buttonClose, buttonAccept
-// (UIButton), textDescription (Text).
 #pragma once
 
 #include <functional>
@@ -12,12 +9,12 @@
 
 #include "engine/core/Handle.h"
 #include "engine/ui/Graphic.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace fruitcup {
 
-class UIPopupWarning final : public engine::CloneableComponent<UIPopupWarning, UILayer> {
+class UIPopupWarning final : public Screen<UIPopupWarning> {
     ENGINE_COMPONENT(UIPopupWarning)
   public:
     /// The question asked before leaving a level outside free-life time.
@@ -27,19 +24,10 @@ class UIPopupWarning final : public engine::CloneableComponent<UIPopupWarning, U
     engine::Ref<UIButton> buttonClose, buttonAccept;
     engine::Ref<engine::Text> textDescription;
 
-    template <class V>
-    void Fields(V& v) {
-        v("buttonClose", buttonClose);
-        v("buttonAccept", buttonAccept);
-        v("textDescription", textDescription);
-    }
+    SCREEN_FIELDS(buttonClose, buttonAccept, textDescription)
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return false; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
-    using UILayer::Show;
     /// Asks `description`; `onAccept` runs after the popup has hidden, if the player accepts.
     void Show(std::string_view description, std::function<void()> onAccept);
     /// Show(QUIT_TEXT, onAccept).

@@ -7,16 +7,16 @@
 #include "engine/core/Scene.h"
 #include "game/config/GameConfig.h"
 #include "game/screens/PopupParts.h"
+#include "game/screens/ScreenSeams.h"
 #include "game/session/GameManager.h"
 
 namespace fruitcup {
 
 void UIPopupWin::Start() {
     UILayer::Start();
-    if (UIButton* b = buttonHome.Get()) home_ = b->onClick.Subscribe([this] { OnButtonHomeClick(); });
-    if (UIButton* b = buttonContinue.Get())
-        continue_ = b->onClick.Subscribe([this] { OnButtonContinueClick(); });
-    if (UIButton* b = buttonX2Reward.Get()) x2_ = b->onClick.Subscribe([this] { OnButtonX2RewardClick(); });
+    Bind(buttonHome, &UIPopupWin::OnButtonHomeClick);
+    Bind(buttonContinue, &UIPopupWin::OnButtonContinueClick);
+    Bind(buttonX2Reward, &UIPopupWin::OnButtonX2RewardClick);
 }
 
 void UIPopupWin::Show() {
@@ -117,7 +117,8 @@ void UIPopupWin::OnButtonHomeClick() {
             popup::GoHome();
         },
         [cupId] {
-            if (cupId != 0 && showNewCupAtHome && showNewCupAtHome(cupId)) return;
+            const auto& atHome = ScreenSeams::Current().showNewCupAtHome;
+            if (cupId != 0 && atHome && atHome(cupId)) return;
             popup::ArrivedHome();
         });
 }
@@ -125,6 +126,7 @@ void UIPopupWin::OnButtonHomeClick() {
 void UIPopupWin::OnButtonContinueClick() {
     GameManager& session = GameManager::Instance();
     // The reveal comes over this popup before it hides: it flies from the popup's cup mark.
+    const auto& showNewCup = ScreenSeams::Current().showNewCup;
     if (canGetReward && showNewCup &&
         showNewCup(rewardPoint.Get(), session.gameData().collection.LastUnlockId())) {
         session.CoinModifier(coinReceive, "win");

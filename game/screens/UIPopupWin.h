@@ -14,25 +14,15 @@
 #include "engine/events/Event.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Graphic.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 #include "game/ui/UISlider.h"
 
 namespace fruitcup {
 
-class UIPopupWin final : public engine::CloneableComponent<UIPopupWin, UILayer> {
+class UIPopupWin final : public Screen<UIPopupWin> {
     ENGINE_COMPONENT(UIPopupWin)
   public:
-    /// Where a win that completes a cup leads: the new-cup screen, shown from `rewardPoint` with
-    /// the cup `cupId` (the last one unlocked); true when it is shown. False (no new cup was won,
-    /// or no such screen) and while this is empty Continue goes on to the next level as after
-    /// any other win.
-    static inline std::function<bool(engine::Object* rewardPoint, int cupId)> showNewCup;
-    /// The same cup's reveal over the home screen, for a player who left by Home: asked at the
-    /// end of the transition home; true when it is shown (then the reveal closing, not the
-    /// arrival, runs the daily features' check).
-    static inline std::function<bool(int cupId)> showNewCupAtHome;
-
     /// Coins credited when the player leaves this showing.
     int coinReceive = 0;
     /// The level just won completes a cup.
@@ -47,24 +37,11 @@ class UIPopupWin final : public engine::CloneableComponent<UIPopupWin, UILayer> 
     engine::Ref<UIButton> buttonContinue;
     engine::Ref<UIButton> buttonX2Reward;
 
-    template <class V>
-    void Fields(V& v) {
-        v("textCoin", textCoin);
-        v("textPercent", textPercent);
-        v("progress", progress);
-        v("rewardPoint", rewardPoint);
-        v("coinReward", coinReward);
-        v("buttonHome", buttonHome);
-        v("buttonContinue", buttonContinue);
-        v("buttonX2Reward", buttonX2Reward);
-    }
+    SCREEN_FIELDS(textCoin, textPercent, progress, rewardPoint, coinReward, buttonHome, buttonContinue,
+                  buttonX2Reward)
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .manualHide = true};
 
-    using UILayer::Show;
     /// Hides the reward, the bar and the buttons, and starts the reveal.
     void Show() override;
 
@@ -87,7 +64,6 @@ class UIPopupWin final : public engine::CloneableComponent<UIPopupWin, UILayer> 
     bool fadeEnded_ = false;
     float startCoin_ = 0, targetCoin_ = 0, elapsed_ = 0;
     engine::RoutineHandle reveal_, countUp_;
-    engine::ScopedSubscription home_, continue_, x2_;
 };
 
 }  // namespace fruitcup

@@ -8,11 +8,11 @@
 #include "engine/core/Handle.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Graphic.h"
-#include "game/ui/UILayer.h"
+#include "game/ui/Screen.h"
 
 namespace fruitcup {
 
-class UIQuestNotice final : public engine::CloneableComponent<UIQuestNotice, UILayer> {
+class UIQuestNotice final : public Screen<UIQuestNotice> {
     ENGINE_COMPONENT(UIQuestNotice)
   public:
     engine::Ref<engine::Object> popup;
@@ -20,18 +20,10 @@ class UIQuestNotice final : public engine::CloneableComponent<UIQuestNotice, UIL
     /// The pending hide, while the notice is up.
     engine::RoutineHandle delayToHide;
 
-    template <class V>
-    void Fields(V& v) {
-        v("popup", popup);
-        v("textDescription", textDescription);
-    }
+    SCREEN_FIELDS(popup, textDescription)
 
-    [[nodiscard]] int layer() const override { return 2; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return false; }
-    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+    static constexpr ScreenTraits kTraits{.layer = 2, .manualHide = true};
 
-    using UILayer::Show;
     /// Shows `description` and hides 2 s (scaled time) later.
     void Show(std::string_view description);
     /// Forgets the pending hide and hides.

@@ -11,6 +11,8 @@
 // are copies of `piece` made the first time, so later bursts make nothing.
 #pragma once
 
+#include "game/ui/Screen.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +23,7 @@
 
 namespace fruitcup {
 
-class UISpinGlow final : public engine::CloneableComponent<UISpinGlow> {
+class UISpinGlow final : public Widget<UISpinGlow> {
     ENGINE_COMPONENT(UISpinGlow)
   public:
     /// Turning speed, counter-clockwise (negative: clockwise).
@@ -30,11 +32,9 @@ class UISpinGlow final : public engine::CloneableComponent<UISpinGlow> {
     float pulse = 0.06f;
     float pulsePeriod = 1.6f;
 
+    SCREEN_FIELDS(degreesPerSecond, pulse, pulsePeriod)
     template <class V>
-    void Fields(V& v) {
-        v("degreesPerSecond", degreesPerSecond);
-        v("pulse", pulse);
-        v("pulsePeriod", pulsePeriod);
+    void ExtraFields(V& v) {
         v.Check("pulsePeriod", pulsePeriod > 0, "should be above 0 seconds");
     }
 
@@ -49,7 +49,7 @@ class UISpinGlow final : public engine::CloneableComponent<UISpinGlow> {
     float elapsed_ = 0;
 };
 
-class UIBurst final : public engine::CloneableComponent<UIBurst> {
+class UIBurst final : public Widget<UIBurst> {
     ENGINE_COMPONENT(UIBurst)
   public:
     /// The piece copied `count` times (kept hidden itself).
@@ -70,19 +70,11 @@ class UIBurst final : public engine::CloneableComponent<UIBurst> {
     /// Tints the pieces take in turn (none: the piece's own colour).
     std::vector<engine::Color> colors;
 
+    SCREEN_FIELDS(piece, count, lifetime, speed, gravity, spin, endScale, seed, colors)
     template <class V>
-    void Fields(V& v) {
-        v("piece", piece);
-        v("count", count);
+    void ExtraFields(V& v) {
         v.Check("count", count >= 0 && count <= 256, "should be from 0 to 256");
-        v("lifetime", lifetime);
         v.Check("lifetime", lifetime > 0, "should be above 0 seconds");
-        v("speed", speed);
-        v("gravity", gravity);
-        v("spin", spin);
-        v("endScale", endScale);
-        v("seed", seed);
-        v("colors", colors);
     }
 
     /// Pieces still flying.

@@ -55,7 +55,7 @@ void UIRewardReceived::Awake() {
 void UIRewardReceived::Show(std::vector<RewardData> rewards, std::function<void()> end) {
     if (IsActive()) Hide();  // the running display ends, with its end action
     rewards_ = std::move(rewards);
-    UILayer::Show(std::move(end));
+    ShowThen(std::move(end));
     GameExtensions::DeactivateObjectInList(rows_);
     display_ = StartRoutine(Display());
 }

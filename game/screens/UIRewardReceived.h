@@ -14,22 +14,18 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "game/config/ConfigTypes.h"
-#include "game/ui/UILayer.h"
+#include "game/ui/Screen.h"
 
 namespace fruitcup {
 
 /// One reward row: its icon and its quantity.
-class UIRewardItem final : public engine::CloneableComponent<UIRewardItem> {
+class UIRewardItem final : public Widget<UIRewardItem> {
     ENGINE_COMPONENT(UIRewardItem)
   public:
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::Text> quantity;
 
-    template <class V>
-    void Fields(V& v) {
-        v("icon", icon);
-        v("quantity", quantity);
-    }
+    SCREEN_FIELDS(icon, quantity)
 
     /// Shows the sprite `iconName` and the text `text`.
     void OnUpdate(std::string_view iconName, std::string_view text);
@@ -45,23 +41,16 @@ class UIRewardItem final : public engine::CloneableComponent<UIRewardItem> {
 /// The text a reward's quantity is shown as.
 void WriteRewardQuantity(const RewardData& reward, std::string& out);
 
-class UIRewardReceived final : public engine::CloneableComponent<UIRewardReceived, UILayer> {
+class UIRewardReceived final : public Screen<UIRewardReceived> {
     ENGINE_COMPONENT(UIRewardReceived)
   public:
     /// The rows; the first is the template of the others.
     std::vector<engine::Ref<UIRewardItem>> rewardItems;
 
-    template <class V>
-    void Fields(V& v) {
-        v("rewardItems", rewardItems);
-    }
+    SCREEN_FIELDS(rewardItems)
 
-    [[nodiscard]] int layer() const override { return 2; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return false; }
-    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+    static constexpr ScreenTraits kTraits{.layer = 2, .manualHide = true};
 
-    using UILayer::Show;
     /// Runs the display of `rewards`; `end` (may be empty) runs when it hides. A display still
     /// running ends first (its end action runs).
     void Show(std::vector<RewardData> rewards, std::function<void()> end);

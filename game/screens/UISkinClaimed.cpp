@@ -11,6 +11,7 @@
 #include "engine/ui/TextTable.h"
 #include "game/board/LevelManager.h"
 #include "game/screens/PopupParts.h"
+#include "game/screens/ScreenSeams.h"
 #include "game/session/GameManager.h"
 
 namespace fruitcup {
@@ -31,8 +32,8 @@ engine::Quat LerpRotation(engine::Quat a, engine::Quat b, float t) {
 
 void UISkinClaimed::Awake() {
     UILayer::Awake();
-    if (UIButton* b = buttonClaim.Get()) b->onClick.Subscribe([this] { OnButtonClaimClick(); });
-    if (UIButton* b = buttonContinue.Get()) b->onClick.Subscribe([this] { OnButtonContinueClick(); });
+    Bind(buttonClaim, &UISkinClaimed::OnButtonClaimClick);
+    Bind(buttonContinue, &UISkinClaimed::OnButtonContinueClick);
 }
 
 void UISkinClaimed::Show(engine::Object* rewardPoint, const engine::Sprite* icon) {
@@ -112,7 +113,7 @@ void UISkinClaimed::OnButtonContinueClick() {
     if (atHome_) {
         Hide();  // destroys the screen: nothing of it is used after this
         if (!GameManager::Instance().gameData().guide.collection) {
-            if (showCollectionGuide) showCollectionGuide();
+            if (const auto& guide = ScreenSeams::Current().showCollectionGuide) guide();
             return;
         }
         popup::ArrivedHome();
@@ -150,7 +151,7 @@ void UISkinClaimed::OnButtonContinueClick() {
                 return;
             }
             if (!toLevel) {
-                if (showCollectionGuide) showCollectionGuide();
+                if (const auto& guide = ScreenSeams::Current().showCollectionGuide) guide();
                 return;
             }
             popup::ArrivedHome();

@@ -4,14 +4,10 @@
 // it: the cup in colour, a burst, "A NEW CUP UNLOCKED" and the sound "Explosion", then Continue.
 // Continue goes on behind the scene transition: to the next level once the cup tutorial is done
 // (home instead when the player has no life and no free-life time), else home, where the
-// tutorial's collection guide is asked for (showCollectionGuide).
+// tutorial's collection guide is asked for (ScreenSeams::showCollectionGuide).
 // Shown over the home screen (ShowAtHome: the win popup left by Home), Continue closes it there:
 // the collection guide while the cup tutorial is not done, else the daily features' check that
 // the arrival home left to it.
-//
-// Template fields (data/UI/UISkinClaimed.json): tweenDuration (seconds); textTitle (Text);
-// orderThumbnail (Image: the cup's picture); buttonClaim, buttonContinue (UIButton); glowParticle,
-// itemLocked, itemUnlocked, claimedParticle (objects).
 #pragma once
 
 #include <functional>
@@ -21,8 +17,8 @@
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Graphic.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace engine {
 struct Sprite;
@@ -30,14 +26,9 @@ struct Sprite;
 
 namespace fruitcup {
 
-class UISkinClaimed final : public engine::CloneableComponent<UISkinClaimed, UILayer> {
+class UISkinClaimed final : public Screen<UISkinClaimed> {
     ENGINE_COMPONENT(UISkinClaimed)
   public:
-    /// The tutorial's collection step (the tutorial guide's ShowCollectionGuide), asked for at
-    /// the end of the transition home while the cup tutorial is not done. Empty until the guide
-    /// is there.
-    static inline std::function<void()> showCollectionGuide;
-
     /// The titles' keys in the language tables ("A NEW CUP AWAITS", "A NEW CUP UNLOCKED" in English).
     static constexpr std::string_view TITLE_AWAITS = "cup_claimed.awaits";
     static constexpr std::string_view TITLE_UNLOCKED = "cup_claimed.unlocked";
@@ -57,25 +48,12 @@ class UISkinClaimed final : public engine::CloneableComponent<UISkinClaimed, UIL
     engine::Quat initRotation{};
     engine::Vec3 initScale{1, 1, 1};
 
-    template <class V>
-    void Fields(V& v) {
-        v("tweenDuration", tweenDuration);
-        v("textTitle", textTitle);
-        v("orderThumbnail", orderThumbnail);
-        v("buttonClaim", buttonClaim);
-        v("buttonContinue", buttonContinue);
-        v("glowParticle", glowParticle);
-        v("itemLocked", itemLocked);
-        v("itemUnlocked", itemUnlocked);
-        v("claimedParticle", claimedParticle);
-    }
+    SCREEN_FIELDS(tweenDuration, textTitle, orderThumbnail, buttonClaim, buttonContinue, glowParticle,
+                  itemLocked, itemUnlocked, claimedParticle)
 
-    [[nodiscard]] int layer() const override { return 0; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return true; }
+    static constexpr ScreenTraits kTraits{
+        .layer = 0, .fade = true, .manualHide = true, .destroyOnHide = true};
 
-    using UILayer::Show;
     /// Shows the locked prize and flies it in from `rewardPoint` (none: it starts at rest) with
     /// the cup picture `icon` (none: the template's).
     void Show(engine::Object* rewardPoint, const engine::Sprite* icon);

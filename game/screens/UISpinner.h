@@ -2,11 +2,13 @@
 // game's time scale is 0.
 #pragma once
 
+#include "game/ui/Screen.h"
+
 #include "engine/core/Component.h"
 
 namespace fruitcup {
 
-class UISpinner final : public engine::CloneableComponent<UISpinner> {
+class UISpinner final : public Widget<UISpinner> {
     ENGINE_COMPONENT(UISpinner)
   public:
     /// Degrees per second, counter-clockwise; negative turns clockwise.
@@ -15,11 +17,7 @@ class UISpinner final : public engine::CloneableComponent<UISpinner> {
     /// n steps: each step moves one mark into the next one's place.
     int steps = 0;
 
-    template <class V>
-    void Fields(V& v) {
-        v("degreesPerSecond", degreesPerSecond);
-        v("steps", steps);
-    }
+    SCREEN_FIELDS(degreesPerSecond, steps)
 
   protected:
     void Update() override;

@@ -9,10 +9,6 @@
 
 namespace fruitcup {
 
-void NativeBanner::Install() {
-    if (!engine::ComponentRegistry::Has(kTypeName)) engine::ComponentRegistry::Register<NativeBanner>();
-}
-
 void NativeBanner::OnEnable() {
     if (AdmobManager* ads = AdmobManager::TryInstance()) {
         engine::Ref<NativeBanner> self = this;

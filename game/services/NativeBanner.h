@@ -65,9 +65,6 @@ class NativeBanner final : public engine::CloneableComponent<NativeBanner> {
     /// Shows `content` (true) or `logo` (false).
     void ActiveNativeAdContent(bool show);
 
-    /// Makes the component type known to templates (once).
-    static void Install();
-
   protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -109,7 +109,8 @@ UILayer* GameUIStack::Load(std::type_index type, std::string_view typeName) {
         scene.Destroy(copy);
         return nullptr;
     }
-    if (engine::RectTransform* group = GetLayer(screen->layer())) copy->SetParent(&group->Owner(), false);
+    if (engine::RectTransform* group = GetLayer(screen->Traits().layer))
+        copy->SetParent(&group->Owner(), false);
     ResetLocal(*copy);
     return screen;
 }
@@ -122,7 +123,7 @@ UILayer* GameUIStack::Top() const {
 
 void GameUIStack::HideOnTop() {
     UILayer* top = Top();
-    if (top && !top->UseManualHide()) top->Hide();
+    if (top && !top->Traits().manualHide) top->Hide();
 }
 
 void GameUIStack::HideAll(bool ignoreManualHide) {
@@ -130,7 +131,7 @@ void GameUIStack::HideAll(bool ignoreManualHide) {
     std::vector<engine::Ref<UILayer>> shown = activeLayers_;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         UILayer* l = it->Get();
-        if (l && (ignoreManualHide || !l->UseManualHide())) l->Hide();
+        if (l && (ignoreManualHide || !l->Traits().manualHide)) l->Hide();
     }
 }
 
@@ -244,7 +245,7 @@ void GameUIStack::UpdateScreenFadeSibling() {
     engine::Object& backdrop = fade->Owner();
     for (auto it = activeLayers_.rbegin(); it != activeLayers_.rend(); ++it) {
         UILayer* l = it->Get();
-        if (!l || !l->UseFadeScreen() || Doomed(&l->Owner())) continue;
+        if (!l || !l->Traits().fade || Doomed(&l->Owner())) continue;
         if (!backdrop.ActiveSelf()) backdrop.SetActive(true);
         backdrop.SetParent(&l->Owner(), false);
         ResetLocal(backdrop);

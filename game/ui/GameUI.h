@@ -130,9 +130,6 @@ class GameUI {
     template <class Layer>
     static Layer* Get() {
         static_assert(std::is_base_of_v<UILayer, Layer>, "screens derive from UILayer");
-        if constexpr (!std::is_abstract_v<Layer>)
-            if (!engine::ComponentRegistry::Has(Layer::kTypeName))
-                engine::ComponentRegistry::Register<Layer>();
         return static_cast<Layer*>(Find(typeid(Layer), Layer::kTypeName));
     }
     /// The top shown screen, or none.

@@ -7,7 +7,14 @@
 
 namespace fruitcup {
 
-void UILayer::Show(std::function<void()> hide) {
+ScreenTraits UILayer::Traits() const {
+    return {.layer = layer(),
+            .fade = UseFadeScreen(),
+            .manualHide = UseManualHide(),
+            .destroyOnHide = DestroyOnHide()};
+}
+
+void UILayer::ShowThen(std::function<void()> hide) {
     onHide = std::move(hide);
     Show();
 }
@@ -24,7 +31,7 @@ void UILayer::Hide() {
         hide();
     }
     onHide = nullptr;
-    if (DestroyOnHide()) {
+    if (Traits().destroyOnHide) {
         GameUI::Unregister(this);
         GetScene().Destroy(&Owner());
     } else if (engine::Object* c = context.Get()) {

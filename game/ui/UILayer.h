@@ -1,12 +1,13 @@
-// The base of every screen and popup: a layer number and three switches, shown and hidden
-// through the layer manager (GameUI).
+// The base of every screen and popup: where it is drawn and how it leaves (its ScreenTraits),
+// shown and hidden through the layer manager (GameUI). How a screen is made, with a whole small
+// one as the example: docs/screens.md.
 //
 // A screen is absent (no instance), registered and hidden (instance made, `context` inactive, not
 // on the stack), or shown (on the stack, `context` active). A screen registers itself with GameUI
-// when its component is created. A concrete screen derives through
-// engine::CloneableComponent<UIScreen, UILayer> (screens are copied from their templates), names
-// itself with ENGINE_COMPONENT, and answers the three questions below; one that overrides Show()
-// or Show(onHide) adds `using UILayer::Show;` to keep the other.
+// when its component is created. A concrete screen derives from Screen<Self> (game/ui/Screen.h),
+// names itself with ENGINE_COMPONENT and states its traits once, as `static constexpr
+// ScreenTraits kTraits{…}`; Screen<Self> answers Traits() from it. Show() and Hide() may be
+// overridden (calling these); ShowThen(onHide) is not, so no override hides it.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,21 @@ class FieldKey;
 
 namespace fruitcup {
 
+/// How a screen sits among the others and how it goes. Written once per screen, as its kTraits.
+struct ScreenTraits {
+    /// Which sorting group the screen goes in: 0 screens, 1 popups, 2 notices and the transition,
+    /// 3 the no-internet popup. A higher number is drawn over a lower one.
+    int layer = 0;
+    /// True: the backdrop is put behind it while it is the topmost such screen.
+    bool fade = false;
+    /// True: the back key and a tap on the backdrop do not close it.
+    bool manualHide = false;
+    /// True: destroyed and unregistered when hidden, made anew at the next request.
+    bool destroyOnHide = false;
+
+    friend bool operator==(const ScreenTraits&, const ScreenTraits&) = default;
+};
+
 class UILayer : public engine::FieldedComponent<UILayer> {
   public:
     /// Run once when the screen is next hidden, then cleared.
@@ -40,22 +56,15 @@ class UILayer : public engine::FieldedComponent<UILayer> {
         v("*", fields_, engine::ReadWith([](auto& key, auto& named) { ReadNamedReferences(key, named); }));
     }
 
-    /// Which sorting group the screen goes in: 0 screens, 1 popups, 2 notices and the transition,
-    /// 3 the no-internet popup. A higher number is drawn over a lower one.
-    [[nodiscard]] virtual int layer() const { return 0; }
-    /// True: the back key and a tap on the backdrop do not close it.
-    [[nodiscard]] virtual bool UseManualHide() const = 0;
-    /// True: the backdrop is put behind it while it is the topmost such screen.
-    [[nodiscard]] virtual bool UseFadeScreen() const = 0;
-    /// True: destroyed and unregistered when hidden, made anew at the next request.
-    [[nodiscard]] virtual bool DestroyOnHide() const = 0;
+    /// Where the screen is drawn and how it goes. Screen<Self> answers its kTraits.
+    [[nodiscard]] virtual ScreenTraits Traits() const;
 
     /// Stores `hide` as onHide, then Show().
-    virtual void Show(std::function<void()> hide);
+    void ShowThen(std::function<void()> hide);
     /// Puts the screen on top of the stack (GameUI::Add) and activates `context`.
     virtual void Show();
     /// Takes the screen off the stack, runs and clears onHide, then destroys the screen
-    /// (DestroyOnHide) or deactivates `context`. Hiding a hidden screen runs no onHide.
+    /// (destroyOnHide) or deactivates `context`. Hiding a hidden screen runs no onHide.
     virtual void Hide();
 
     /// True while `context` is active.
@@ -98,6 +107,13 @@ class UILayer : public engine::FieldedComponent<UILayer> {
     }
 
   protected:
+    // The four answers of the older form, which the default Traits() reads. Only a screen not yet
+    // made through Screen<Self> overrides them; they go when the last such screen does.
+    [[nodiscard]] virtual int layer() const { return 0; }
+    [[nodiscard]] virtual bool UseManualHide() const { return false; }
+    [[nodiscard]] virtual bool UseFadeScreen() const { return false; }
+    [[nodiscard]] virtual bool DestroyOnHide() const { return false; }
+
     /// The creation handler: GameUI::Register(this), then deactivates `context`.
     void Awake() override;
     /// A screen destroyed without Hide leaves the stack and the registry.

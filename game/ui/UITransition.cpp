@@ -5,7 +5,7 @@
 namespace fruitcup {
 
 void UITransition::Run(std::function<void()> callback, std::function<void()> end) {
-    Show(std::move(end));
+    ShowThen(std::move(end));
     routine_ = StartRoutine(Cover(std::move(callback)));
 }
 

@@ -12,11 +12,11 @@
 #include "engine/core/Handle.h"
 #include "engine/render/Animator.h"
 #include "engine/routine/Routine.h"
-#include "game/ui/UILayer.h"
+#include "game/ui/Screen.h"
 
 namespace fruitcup {
 
-class UITransition final : public engine::CloneableComponent<UITransition, UILayer> {
+class UITransition final : public Screen<UITransition> {
     ENGINE_COMPONENT(UITransition)
   public:
     /// Seconds from Run to the callback, and from the callback to the end.
@@ -25,16 +25,9 @@ class UITransition final : public engine::CloneableComponent<UITransition, UILay
     /// The designer's animation controller: plays the cover-in when the cover shows, and "FadeOut".
     engine::Ref<engine::Animator> animator;
 
-    /// After the layer's fields: "animator" (a reference).
-    template <class V>
-    void Fields(V& v) {
-        v("animator", animator);
-    }
+    static constexpr ScreenTraits kTraits{.layer = 2, .manualHide = true};
 
-    [[nodiscard]] int layer() const override { return 2; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return false; }
-    [[nodiscard]] bool DestroyOnHide() const override { return false; }
+    SCREEN_FIELDS(animator)
 
     void Run(std::function<void()> callback, std::function<void()> end);
     void Run(std::function<void()> callback) { Run(std::move(callback), nullptr); }

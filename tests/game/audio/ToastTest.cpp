@@ -17,6 +17,7 @@
 #include "engine/ui/UiRaycast.h"
 #include "game/audio/Toast.h"
 #include "game/audio/ToastBehaviour.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/ui/GameUI.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/common/LogLines.h"
@@ -64,6 +65,7 @@ struct ToastView : ::testing::Test {
     fruitcup::test::ResourceRoot root;
     ToastView() {
         Toast::Clear();
+        fruitcup::RegisterScreenTypes();  // the toast's view is one of the game's widgets
         root.Set(FRUITCUP_TEST_DATA_DIR);
     }
     ~ToastView() override { Toast::Clear(); }

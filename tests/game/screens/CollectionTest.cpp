@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/CollectionScreens.h"
+#include "game/screens/ScreenSeams.h"
 #include "game/screens/UIGuide.h"
 #include "game/screens/UIHome.h"
 #include "game/screens/UIPopupCollection.h"
@@ -70,8 +71,8 @@ class CollectionFixture : public LevelEndFixture {
         return {{"id", id}, {"unlocked", unlocked}, {"inUse", inUse}};
     }
     void TearDown() override {
-        UIPopupCollection::showSelectCupGuide = nullptr;
-        UISkinClaimed::showCollectionGuide = nullptr;
+        ScreenSeams::Current().showSelectCupGuide = nullptr;
+        ScreenSeams::Current().showCollectionGuide = nullptr;
         LevelEndFixture::TearDown();
     }
 };
@@ -259,7 +260,7 @@ TEST_F(CupReveal, ContinueGoesToTheNextLevelOnceTheCupTutorialIsDoneElseHomeAndT
     } seen;
     GameManager::Instance().levelSeams.showHome = [&seen] { ++seen.home; };
     GameManager::Instance().levelSeams.checkHardAlertDisplay = [&seen] { ++seen.alert; };
-    UISkinClaimed::showCollectionGuide = [&seen] { ++seen.guide; };
+    ScreenSeams::Current().showCollectionGuide = [&seen] { ++seen.guide; };
 
     // The first cup: the tutorial is not done, so home, and the collection guide at the end.
     WinAndContinue(5);
@@ -349,7 +350,7 @@ TEST_F(CollectionPopup, TheTutorialAsksForItsGuideAndItsForcedChoiceTakesTheSeco
     UseCups({0, 5, 10});
     Own("[1,2]");
     int guides = 0, dailyChecks = 0;
-    UIPopupCollection::showSelectCupGuide = [&guides] { ++guides; };
+    ScreenSeams::Current().showSelectCupGuide = [&guides] { ++guides; };
     GameManager::Instance().levelSeams.updateDailyFeatures = [&dailyChecks] { ++dailyChecks; };
     Ok("collection");
     Ok("step " + std::to_string(static_cast<int>(0.85 * 60)));
@@ -379,7 +380,7 @@ TEST_F(CollectionPopup, TheTutorialAsksForItsGuideAndItsForcedChoiceTakesTheSeco
 TEST_F(CupCollection, AFirstCupIsWonRevealedChosenAndServesTheNextLevelsOrders) {
     UseCups({0, 5, 10});
     int guides = 0;
-    UISkinClaimed::showCollectionGuide = [&guides] { ++guides; };
+    ScreenSeams::Current().showCollectionGuide = [&guides] { ++guides; };
     Ok("patch {\"level\":5}");
     Ok("load");
     EXPECT_EQ(Ok("state")["orderTemplates"][0], "Order_1");

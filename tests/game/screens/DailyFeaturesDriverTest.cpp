@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/screens/ScreenSeams.h"
 #include "game/screens/UIDailyRewards.h"
 #include "game/screens/UIPopupDailyQuest.h"
 #include "game/screens/UIRewardReceived.h"
@@ -437,7 +438,7 @@ TEST_F(DailyFeatures, AGiftWonByVideoIsGivenEvenWhenTheCalendarClosedMeanwhile) 
 
 TEST_F(DailyFeatures, GoClosesThePopupThenPlays) {
     int played = 0;
-    UIPopupDailyQuest::playLevel = [&played] { played += 1; };
+    ScreenSeams::Current().playLevel = [&played] { played += 1; };
     Returning();
     bool hidden = false;
     Ok("daily-quests");
@@ -447,7 +448,7 @@ TEST_F(DailyFeatures, GoClosesThePopupThenPlays) {
     EXPECT_GT(scrolled["max"].get<double>(), 0.0);
     EXPECT_EQ(scrolled["scroll"], scrolled["max"]);
     Click("UIPopupDailyQuest buttonGo[7]");
-    UIPopupDailyQuest::playLevel = nullptr;
+    ScreenSeams::Current().playLevel = nullptr;
     EXPECT_TRUE(hidden);
     EXPECT_EQ(played, 1);
     EXPECT_FALSE(Shown("UIPopupDailyQuest"));

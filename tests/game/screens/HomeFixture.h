@@ -13,6 +13,7 @@
 #include "app/driver/Driver.h"
 #include "engine/data/Record.h"
 #include "game/config/GameConfig.h"
+#include "game/screens/ScreenSeams.h"
 #include "game/screens/UIHome.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
@@ -33,9 +34,9 @@ class HomeFixture : public ::testing::Test {
         Ok("step 5");  // the services' start-up
     }
     void TearDown() override {
-        UIHome::openCollection = nullptr;
-        UIHome::openDailyRewards = nullptr;
-        UIHome::openDailyQuest = nullptr;
+        ScreenSeams::Current().openCollection = nullptr;
+        ScreenSeams::Current().openDailyRewards = nullptr;
+        ScreenSeams::Current().openDailyQuest = nullptr;
         GameConfig::SetCurrent(original_);
     }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/board/LevelManager.h"
+#include "game/screens/ScreenSeams.h"
 #include "game/screens/UIPopupGetLives.h"
 #include "tests/game/screens/HomeFixture.h"
 
@@ -143,7 +144,7 @@ TEST_F(HomeScreen, TheQuestMarkGoesOnlyWhenEveryConfiguredQuestIsClaimed) {
 
     // The quest popup closing refreshes the mark: the last task claimed meanwhile hides it.
     std::function<void()> onHide;
-    UIHome::openDailyQuest = [&](std::function<void()> hide) { onHide = std::move(hide); };
+    ScreenSeams::Current().openDailyQuest = [&](std::function<void()> hide) { onHide = std::move(hide); };
     ShowHome(tasks(quests, quests - 1));
     Ok("click UIHome buttonDailyQuest");
     ASSERT_TRUE(static_cast<bool>(onHide)) << "the button asked for the quest popup";
@@ -176,17 +177,17 @@ TEST_F(HomeScreen, TheCollectionAndDailyButtonsOpenTheirPopups) {
 TEST_F(HomeScreen, TheOtherBranchesButtonsCallTheirHooksAndDoNothingWithoutThem) {
     ShowHome(
         R"({"collection":{"id":1,"unlocked":[1,2]},"guide":{"intro":true,"magnet":true,"shuffle":true}})");
-    UIHome::openCollection = nullptr;
-    UIHome::openDailyRewards = nullptr;
-    UIHome::openDailyQuest = nullptr;
+    ScreenSeams::Current().openCollection = nullptr;
+    ScreenSeams::Current().openDailyRewards = nullptr;
+    ScreenSeams::Current().openDailyQuest = nullptr;
     for (const char* button : {"buttonCollection", "buttonDailyRewards", "buttonDailyQuest"}) {
         SCOPED_TRACE(button);
         EXPECT_EQ(Ok(std::string("click UIHome ") + button)["clicked"], true);
         EXPECT_EQ(Screens(), Json::array({"UIHome"}));
     }
     int collection = 0, rewards = 0;
-    UIHome::openCollection = [&] { ++collection; };
-    UIHome::openDailyRewards = [&] { ++rewards; };
+    ScreenSeams::Current().openCollection = [&] { ++collection; };
+    ScreenSeams::Current().openDailyRewards = [&] { ++rewards; };
     Ok("click UIHome buttonCollection");
     Ok("click UIHome buttonDailyRewards");
     EXPECT_EQ(collection, 1);

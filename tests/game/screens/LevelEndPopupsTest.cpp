@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "game/screens/ScreenSeams.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIPopupWin.h"
 #include "game/session/GameManager.h"
@@ -107,9 +108,9 @@ TEST_F(WinPopup, OnALevelThatCompletesACupContinueLeadsToTheNewCupScreenWhenTher
         engine::Object* from = nullptr;
     } seen;
     struct Reset {
-        ~Reset() { UIPopupWin::showNewCup = nullptr; }
+        ~Reset() { ScreenSeams::Current().showNewCup = nullptr; }
     } reset;  // the seam is the game's: no test leaves one behind
-    UIPopupWin::showNewCup = [&seen](engine::Object* rewardPoint, int cupId) {
+    ScreenSeams::Current().showNewCup = [&seen](engine::Object* rewardPoint, int cupId) {
         ++seen.calls;
         seen.cupId = cupId;
         seen.from = rewardPoint;
@@ -121,7 +122,7 @@ TEST_F(WinPopup, OnALevelThatCompletesACupContinueLeadsToTheNewCupScreenWhenTher
     Ok("run 5");
     Ok("events");
     EXPECT_EQ(Ok("click UIPopupWin buttonContinue")["clicked"], true);
-    UIPopupWin::showNewCup = nullptr;
+    ScreenSeams::Current().showNewCup = nullptr;
     // At once, with no transition: the popup hides and the new-cup screen gets the last cup won.
     EXPECT_FALSE(Shown("UIPopupWin"));
     EXPECT_FALSE(Shown("UITransition"));
@@ -132,7 +133,7 @@ TEST_F(WinPopup, OnALevelThatCompletesACupContinueLeadsToTheNewCupScreenWhenTher
     EXPECT_EQ(Events("resource_source").size(), 1u);  // the coins credited first
 
     // Past a cup level the seam is not asked.
-    UIPopupWin::showNewCup = [&seen](engine::Object*, int) {
+    ScreenSeams::Current().showNewCup = [&seen](engine::Object*, int) {
         ++seen.calls;
         return true;
     };
@@ -140,7 +141,7 @@ TEST_F(WinPopup, OnALevelThatCompletesACupContinueLeadsToTheNewCupScreenWhenTher
     ASSERT_TRUE(WaitFor("UIPopupWin"));
     Ok("run 5");
     Ok("click UIPopupWin buttonContinue");
-    UIPopupWin::showNewCup = nullptr;
+    ScreenSeams::Current().showNewCup = nullptr;
     EXPECT_EQ(seen.calls, 1);
     EXPECT_TRUE(Shown("UITransition"));
 }

@@ -57,10 +57,7 @@ struct UILoadingTest : ::testing::Test {
 
 TEST_F(UILoadingTest, ItsTemplateGivesAFirstLayerScreenThatOnlyHidesByItselfAndGoesWhenHidden) {
     ASSERT_NE(loading, nullptr);
-    EXPECT_EQ(loading->layer(), 0);
-    EXPECT_TRUE(loading->UseManualHide());
-    EXPECT_FALSE(loading->UseFadeScreen());
-    EXPECT_TRUE(loading->DestroyOnHide());
+    EXPECT_EQ(loading->Traits(), (ScreenTraits{.layer = 0, .manualHide = true, .destroyOnHide = true}));
     EXPECT_GT(loading->referenceSpeed, 0);
     ASSERT_NE(loading->progress.Get(), nullptr);
     EXPECT_EQ(loading->progress->MinValue(), 0);

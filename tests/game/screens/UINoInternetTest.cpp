@@ -58,10 +58,7 @@ TEST_F(UINoInternetTest, TheStartUpWaitMakesTheCoverHiddenWithItsDesignerFields)
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->IsActive());
     EXPECT_EQ(GameUI::ActiveElementCount(), 0);
-    EXPECT_EQ(popup->layer(), 3);
-    EXPECT_TRUE(popup->UseManualHide());
-    EXPECT_TRUE(popup->UseFadeScreen());
-    EXPECT_FALSE(popup->DestroyOnHide());
+    EXPECT_EQ(popup->Traits(), (ScreenTraits{.layer = 3, .fade = true, .manualHide = true}));
     EXPECT_EQ(popup->connectTimeout, 5);
     ASSERT_TRUE(popup->iconLoading && popup->buttonTryAgain);
     EXPECT_FALSE(SpinnerShown());

@@ -4,6 +4,7 @@
 
 #include "engine/data/Template.h"
 #include "engine/ui/Canvas.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/services/AdmobManager.h"
 #include "game/services/NativeBanner.h"
 #include "sdk/adnetwork/AdNetworkSdk.h"
@@ -19,7 +20,7 @@ struct NativeAds : ServicesWorld {
     engine::Object* canvas = nullptr;
 
     NativeAds() {
-        NativeBanner::Install();
+        RegisterScreenTypes();
         network.settings.defaults.latency = 0.2;
         network.settings.native = {"AdNetwork_NativeIcon", "Headline of the test ad", "Body of the test ad"};
         canvas = w.scene().CreateObject("Canvas");

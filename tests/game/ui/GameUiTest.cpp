@@ -206,11 +206,11 @@ TEST_F(GameUiTest, TheBackKeyAndTheBackdropLeaveManualScreensAlone) {
 TEST_F(GameUiTest, OnHideRunsOnceAndIsClearedEvenWhenReplacedDuringTheCall) {
     auto* popup = GameUI::Get<UITestPopupA>();
     int first = 0, second = 0;
-    popup->Show([&] { ++first; });
+    popup->ShowThen([&] { ++first; });
     popup->Hide();
     popup->Hide();
     EXPECT_EQ(first, 1);
-    popup->Show([&] {
+    popup->ShowThen([&] {
         ++first;
         popup->onHide = [&] { ++second; };
     });
@@ -230,7 +230,7 @@ TEST_F(GameUiTest, HideAllGoesTopFirstAndKeepsManualScreensUnlessTold) {
     auto* b = GameUI::Get<UITestPopupB>();
     for (UILayer* l : std::vector<UILayer*>{home, a, guide, b}) {
         std::string name(l->TypeName());
-        l->Show([&hidden, name] { hidden.push_back(name); });
+        l->ShowThen([&hidden, name] { hidden.push_back(name); });
     }
     GameUI::HideAll();
     EXPECT_EQ(hidden, (std::vector<std::string>{"UITestPopupB", "UITestPopupA"}));

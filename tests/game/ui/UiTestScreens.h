@@ -9,21 +9,20 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Template.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 
 namespace fruitcup::test {
 
-#define FRUITCUP_TEST_SCREEN(Name, Layer, Manual, Fade, Destroy)              \
-    class Name final : public engine::CloneableComponent<Name, UILayer> {     \
-        ENGINE_COMPONENT(Name)                                                \
-      public:                                                                 \
-        [[nodiscard]] int layer() const override { return Layer; }            \
-        [[nodiscard]] bool UseManualHide() const override { return Manual; }  \
-        [[nodiscard]] bool UseFadeScreen() const override { return Fade; }    \
-        [[nodiscard]] bool DestroyOnHide() const override { return Destroy; } \
+#define FRUITCUP_TEST_SCREEN(Name, Layer, Manual, Fade, Destroy)                           \
+    class Name final : public Screen<Name> {                                               \
+        ENGINE_COMPONENT(Name)                                                             \
+      public:                                                                              \
+        static constexpr ScreenTraits kTraits{                                             \
+            .layer = Layer, .fade = Fade, .manualHide = Manual, .destroyOnHide = Destroy}; \
     };
 
 //                   type              layer manual fade   destroy
@@ -44,16 +43,13 @@ FRUITCUP_TEST_SCREEN(UITestMissing, 1, false, false, false)  // no template at a
 /// images "stars" and the toggles "switches", as the template has them, and "slots", which it
 /// keeps itself and grows: the template has one slot button, buttonAdd clones the last one 130 px
 /// to its right. A press on slot I writes "Slot I" into the title and hides star I (of 3).
-class UITestForm final : public engine::CloneableComponent<UITestForm, UILayer> {
+class UITestForm final : public Screen<UITestForm> {
     ENGINE_COMPONENT(UITestForm)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1};
+
     /// The slot buttons, the template's first.
     std::vector<engine::Ref<UIButton>> slots;  // run-time: found at Awake, grown by AddSlot
-
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return false; }
-    [[nodiscard]] bool UseFadeScreen() const override { return false; }
-    [[nodiscard]] bool DestroyOnHide() const override { return false; }
 
     bool ListField(std::string_view field, std::vector<engine::Object*>& out) const override {
         if (field == "slots") return ListNodes(slots, out);
@@ -86,5 +82,21 @@ class UITestForm final : public engine::CloneableComponent<UITestForm, UILayer> 
         });
     }
 };
+
+/// The test screens are known to templates from the program's start (the game's own list is
+/// RegisterScreenTypes; GameUI::Get registers nothing).
+inline const bool kTestScreensRegistered = [] {
+    engine::ComponentRegistry::Register<UITestHome>();
+    engine::ComponentRegistry::Register<UITestCollection>();
+    engine::ComponentRegistry::Register<UITestPopupA>();
+    engine::ComponentRegistry::Register<UITestPopupB>();
+    engine::ComponentRegistry::Register<UITestGuide>();
+    engine::ComponentRegistry::Register<UITestNotice>();
+    engine::ComponentRegistry::Register<UITestOverlay>();
+    engine::ComponentRegistry::Register<UITestWrong>();
+    engine::ComponentRegistry::Register<UITestMissing>();
+    engine::ComponentRegistry::Register<UITestForm>();
+    return true;
+}();
 
 }  // namespace fruitcup::test

@@ -1,0 +1,10 @@
+#include "game/screens/ScreenSeams.h"
+
+namespace fruitcup {
+
+ScreenSeams& ScreenSeams::Current() {
+    static ScreenSeams seams;
+    return seams;
+}
+
+}  // namespace fruitcup
