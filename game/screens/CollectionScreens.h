@@ -6,7 +6,7 @@ namespace fruitcup {
 
 class GameManager;
 
-/// Registers the collection's component types and fills the session's seams: nearestUnlockOrder
+/// Registers the screen types (RegisterScreenTypes) and fills the session's seams: nearestUnlockOrder
 /// (GameManager::GetNearestUnlockOrder), addUnlockId (Collection::AddUnlockId), and the win
 /// popup's way to the reveal (ScreenSeams::showNewCup). A win that unlocked no cup (every cup of
 /// its level owned already) goes on to the next level instead of revealing a cup it did not win.

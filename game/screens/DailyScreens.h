@@ -8,8 +8,8 @@ namespace fruitcup {
 
 class GameManager;
 
-/// Registers the screens and fills the session's seams: the level flow's quest reports and day
-/// check, and the daily features' notice and calendar.
+/// Registers the screen types (RegisterScreenTypes) and fills the session's seams: the level flow's quest
+/// reports and day check, and the daily features' notice and calendar.
 void InstallDailyFeatures(GameManager& session);
 /// Shows the daily quest popup; `onHide` (may be empty) runs when it hides (the home screen's
 /// quest mark refresh).

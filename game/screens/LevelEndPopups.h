@@ -6,7 +6,7 @@ namespace fruitcup {
 
 class GameManager;
 
-/// Registers the popups' component types and fills the session's seams for them: showWin shows
+/// Registers the screen types (RegisterScreenTypes) and fills the session's seams for them: showWin shows
 /// UIPopupWin, showLose shows UIPopupLose. Seams filled already are replaced.
 void InstallLevelEndPopups(GameManager& session);
 

@@ -41,7 +41,7 @@ class UINoInternet final : public Screen<UINoInternet> {
     [[nodiscard]] bool Reconnecting() const { return wait_.Running(); }
 
     /// Lets the connectivity watcher have this popup made when its start-up wait begins
-    /// (Network::prepareStatusView), and makes the popup's component types known to templates.
+    /// (Network::prepareStatusView), and registers the screen types (RegisterScreenTypes).
     static void Install();
 
   protected:
