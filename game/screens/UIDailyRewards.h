@@ -53,6 +53,8 @@ class UIDailyGiftBox final : public Widget<UIDailyGiftBox> {
 class UIDailyRewards final : public Screen<UIDailyRewards> {
     ENGINE_COMPONENT(UIDailyRewards)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
+
     /// Placement of the rewarded video that opens the next box early.
     static constexpr std::string_view VIDEO_PLACEMENT = "getDailyRewards";
 
@@ -61,8 +63,6 @@ class UIDailyRewards final : public Screen<UIDailyRewards> {
     engine::Ref<UIButton> buttonClose;
 
     SCREEN_FIELDS(dailyGiftBoxes, buttonClose)
-
-    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
     /// Fills the boxes from the configuration and the record's calendar, then shows.
     void Show() override;

@@ -36,6 +36,8 @@ namespace fruitcup {
 class UIGuide final : public Screen<UIGuide> {
     ENGINE_COMPONENT(UIGuide)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1, .manualHide = true};
+
     /// The idle hint's hand.
     engine::Ref<engine::Object> cursorHand;
     // Each guide's button (the toolkit's plain Button: the guide plays each one's own sound, not
@@ -54,8 +56,6 @@ class UIGuide final : public Screen<UIGuide> {
 
     SCREEN_FIELDS(cursorHand, buttonMatch, guideMatch, buttonMagnet, guideMagnet, buttonShuffle, guideShuffle,
                   buttonSelectCup, guideSelectCup, buttonCollection, guideCollection)
-
-    static constexpr ScreenTraits kTraits{.layer = 1, .manualHide = true};
 
     /// What the level-1 guide's button does (handed in by the board); the last one is kept.
     std::function<void()> matchEvent;

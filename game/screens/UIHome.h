@@ -31,6 +31,8 @@ class GameManager;
 class UIHome final : public Screen<UIHome> {
     ENGINE_COMPONENT(UIHome)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 0, .manualHide = true};
+
     engine::Ref<engine::Text> textCoin, textLives, textCooldown;
     engine::Ref<UIButton> buttonPlay, buttonSettings, buttonCollection, buttonDailyRewards, buttonDailyQuest;
     engine::Ref<engine::Object> dailyQuestNotice, textInfinity;
@@ -39,8 +41,6 @@ class UIHome final : public Screen<UIHome> {
 
     SCREEN_FIELDS(textCoin, textLives, textCooldown, buttonPlay, buttonSettings, buttonCollection,
                   buttonDailyRewards, buttonDailyQuest, dailyQuestNotice, textInfinity, pineapple, levelNodes)
-
-    static constexpr ScreenTraits kTraits{.layer = 0, .manualHide = true};
 
     /// OnUpdate(), then the base show.
     void Show() override;

@@ -23,6 +23,8 @@ namespace fruitcup {
 class UILoading final : public Screen<UILoading> {
     ENGINE_COMPONENT(UILoading)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 0, .manualHide = true, .destroyOnHide = true};
+
     /// The bar's speed: bar units per second of scaled time.
     float referenceSpeed = 1;
     /// The bar.
@@ -30,8 +32,6 @@ class UILoading final : public Screen<UILoading> {
 
     /// After the layer's fields; a copy holds no tasks.
     SCREEN_FIELDS(referenceSpeed, progress)
-
-    static constexpr ScreenTraits kTraits{.layer = 0, .manualHide = true, .destroyOnHide = true};
 
     /// Appends a task and returns the screen, so that calls chain. Tasks are added before Run.
     UILoading& AddTask(engine::Routine task);

@@ -19,6 +19,8 @@ namespace fruitcup {
 class UINoInternet final : public Screen<UINoInternet> {
     ENGINE_COMPONENT(UINoInternet)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 3, .fade = true, .manualHide = true};
+
     /// Seconds the try-again wait lasts, minus one.
     int connectTimeout = 5;
     /// The spinner shown during the wait.
@@ -28,8 +30,6 @@ class UINoInternet final : public Screen<UINoInternet> {
 
     /// After the layer's fields; a copy's subscriptions are its own, made when it is created.
     SCREEN_FIELDS(connectTimeout, iconLoading, buttonTryAgain)
-
-    static constexpr ScreenTraits kTraits{.layer = 3, .fade = true, .manualHide = true};
 
     /// Online: ends a wait, brings the button back and hides the cover. Offline: shows it.
     void OnNetworkStatusChanged(bool hasInternet);

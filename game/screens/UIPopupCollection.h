@@ -22,6 +22,8 @@ namespace fruitcup {
 class UIPopupCollection final : public Screen<UIPopupCollection> {
     ENGINE_COMPONENT(UIPopupCollection)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
+
     engine::Ref<UIButton> buttonClose;
     /// The template's card first, then its copies, one per cup shown.
     std::vector<engine::Ref<UICardItem>> cardItems;
@@ -36,8 +38,6 @@ class UIPopupCollection final : public Screen<UIPopupCollection> {
     void ExtraFields(V& v) {
         v.Check("columns", columns >= 1, "should be 1 or more");
     }
-
-    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
     /// Fills one card per cup, shows the popup and, while the cup tutorial is not done, asks for
     /// the select-cup guide 0.4 + 0.5 s later.

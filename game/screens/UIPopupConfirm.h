@@ -14,6 +14,9 @@ namespace fruitcup {
 class UIPopupConfirm final : public Screen<UIPopupConfirm> {
     ENGINE_COMPONENT(UIPopupConfirm)
   public:
+    static constexpr ScreenTraits kTraits{
+        .layer = 1, .fade = true, .manualHide = true, .destroyOnHide = true};
+
     engine::Ref<engine::Text> textLives;
     engine::Ref<engine::Text> textCooldown;
     engine::Ref<UIButton> buttonHome;
@@ -24,9 +27,6 @@ class UIPopupConfirm final : public Screen<UIPopupConfirm> {
 
     SCREEN_FIELDS(textLives, textCooldown, buttonHome, buttonRestart, textInfinity, layoutDamages,
                   layoutInfinity)
-
-    static constexpr ScreenTraits kTraits{
-        .layer = 1, .fade = true, .manualHide = true, .destroyOnHide = true};
 
     /// Writes the lives and the countdown, follows both while shown, and shows the popup.
     void Show() override;

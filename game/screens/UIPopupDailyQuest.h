@@ -57,6 +57,8 @@ class UICardQuest final : public Widget<UICardQuest> {
 class UIPopupDailyQuest final : public Screen<UIPopupDailyQuest> {
     ENGINE_COMPONENT(UIPopupDailyQuest)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
+
     engine::Ref<engine::Text> textRemaining;
     engine::Ref<UIButton> buttonClose;
     engine::Ref<engine::ScrollRect> scrollRect;
@@ -66,8 +68,6 @@ class UIPopupDailyQuest final : public Screen<UIPopupDailyQuest> {
     std::int64_t tomorrow = 0;
 
     SCREEN_FIELDS(textRemaining, buttonClose, scrollRect, cardQuests)
-
-    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
     /// Fills the cards, shows the list from its top and follows the end of the day.
     void Show() override;

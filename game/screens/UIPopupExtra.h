@@ -17,6 +17,8 @@ namespace fruitcup {
 class UIPopupExtra final : public Screen<UIPopupExtra> {
     ENGINE_COMPONENT(UIPopupExtra)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
+
     using Action = std::function<void()>;
 
     engine::Ref<engine::Text> textCoin;
@@ -25,8 +27,6 @@ class UIPopupExtra final : public Screen<UIPopupExtra> {
 
     SCREEN_FIELDS(textCoin, buttonClose, buttonGetWithAds, buttonGetWithCoin, groupExtraCup, groupExtraDish,
                   groupExtraMagnet, groupExtraShuffle)
-
-    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
     /// The four offers: placement "getExtraCup", "getExtraDish", "getMagnet", "getShuffle"; the
     /// placement names the video and is the source of the coins spent.

@@ -17,6 +17,8 @@ namespace fruitcup {
 class UIPopupGetLives final : public Screen<UIPopupGetLives> {
     ENGINE_COMPONENT(UIPopupGetLives)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
+
     engine::Ref<engine::Text> textCooldown;
     engine::Ref<engine::Text> textCoinPrice;
     engine::Ref<engine::Object> cooldown;
@@ -28,8 +30,6 @@ class UIPopupGetLives final : public Screen<UIPopupGetLives> {
 
     SCREEN_FIELDS(textCooldown, textCoinPrice, cooldown, buttonClose, buttonBuyWithAds, buttonBuyWithCoin,
                   liveObjects)
-
-    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
     /// Shows the popup with the price and the hearts; follows the lives and (from the next frame)
     /// the countdown while open.

@@ -18,6 +18,8 @@ namespace fruitcup {
 class UIPopupLose final : public Screen<UIPopupLose> {
     ENGINE_COMPONENT(UIPopupLose)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .manualHide = true};
+
     /// The revive action of the current showing.
     std::function<void()> onReviveCallback;
 
@@ -29,8 +31,6 @@ class UIPopupLose final : public Screen<UIPopupLose> {
     engine::Ref<UIButton> buttonPlayOnCoin;
 
     SCREEN_FIELDS(textCoin, textPlayOnCoin, textOrderMissing, buttonClose, buttonRevive, buttonPlayOnCoin)
-
-    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .manualHide = true};
 
     /// Shows the popup for a lost level with `orderLeft` orders missing; `revivedEvent` runs when
     /// the player revives, `hide` whenever the popup hides.

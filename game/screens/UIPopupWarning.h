@@ -17,6 +17,8 @@ namespace fruitcup {
 class UIPopupWarning final : public Screen<UIPopupWarning> {
     ENGINE_COMPONENT(UIPopupWarning)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
+
     /// The question asked before leaving a level outside free-life time.
     /// The key of the quit question in the language tables ("Are you sure to quit?…" in English).
     static constexpr std::string_view QUIT_TEXT = "warning.quit_text";
@@ -25,8 +27,6 @@ class UIPopupWarning final : public Screen<UIPopupWarning> {
     engine::Ref<engine::Text> textDescription;
 
     SCREEN_FIELDS(buttonClose, buttonAccept, textDescription)
-
-    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
 
     /// Asks `description`; `onAccept` runs after the popup has hidden, if the player accepts.
     void Show(std::string_view description, std::function<void()> onAccept);

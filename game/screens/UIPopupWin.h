@@ -23,6 +23,8 @@ namespace fruitcup {
 class UIPopupWin final : public Screen<UIPopupWin> {
     ENGINE_COMPONENT(UIPopupWin)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .manualHide = true};
+
     /// Coins credited when the player leaves this showing.
     int coinReceive = 0;
     /// The level just won completes a cup.
@@ -39,8 +41,6 @@ class UIPopupWin final : public Screen<UIPopupWin> {
 
     SCREEN_FIELDS(textCoin, textPercent, progress, rewardPoint, coinReward, buttonHome, buttonContinue,
                   buttonX2Reward)
-
-    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .manualHide = true};
 
     /// Hides the reward, the bar and the buttons, and starts the reveal.
     void Show() override;

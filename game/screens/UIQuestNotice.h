@@ -15,14 +15,14 @@ namespace fruitcup {
 class UIQuestNotice final : public Screen<UIQuestNotice> {
     ENGINE_COMPONENT(UIQuestNotice)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 2, .manualHide = true};
+
     engine::Ref<engine::Object> popup;
     engine::Ref<engine::Text> textDescription;
     /// The pending hide, while the notice is up.
     engine::RoutineHandle delayToHide;
 
     SCREEN_FIELDS(popup, textDescription)
-
-    static constexpr ScreenTraits kTraits{.layer = 2, .manualHide = true};
 
     /// Shows `description` and hides 2 s (scaled time) later.
     void Show(std::string_view description);

@@ -44,12 +44,12 @@ void WriteRewardQuantity(const RewardData& reward, std::string& out);
 class UIRewardReceived final : public Screen<UIRewardReceived> {
     ENGINE_COMPONENT(UIRewardReceived)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 2, .manualHide = true};
+
     /// The rows; the first is the template of the others.
     std::vector<engine::Ref<UIRewardItem>> rewardItems;
 
     SCREEN_FIELDS(rewardItems)
-
-    static constexpr ScreenTraits kTraits{.layer = 2, .manualHide = true};
 
     /// Runs the display of `rewards`; `end` (may be empty) runs when it hides. A display still
     /// running ends first (its end action runs).

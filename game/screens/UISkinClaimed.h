@@ -29,6 +29,9 @@ namespace fruitcup {
 class UISkinClaimed final : public Screen<UISkinClaimed> {
     ENGINE_COMPONENT(UISkinClaimed)
   public:
+    static constexpr ScreenTraits kTraits{
+        .layer = 0, .fade = true, .manualHide = true, .destroyOnHide = true};
+
     /// The titles' keys in the language tables ("A NEW CUP AWAITS", "A NEW CUP UNLOCKED" in English).
     static constexpr std::string_view TITLE_AWAITS = "cup_claimed.awaits";
     static constexpr std::string_view TITLE_UNLOCKED = "cup_claimed.unlocked";
@@ -50,9 +53,6 @@ class UISkinClaimed final : public Screen<UISkinClaimed> {
 
     SCREEN_FIELDS(tweenDuration, textTitle, orderThumbnail, buttonClaim, buttonContinue, glowParticle,
                   itemLocked, itemUnlocked, claimedParticle)
-
-    static constexpr ScreenTraits kTraits{
-        .layer = 0, .fade = true, .manualHide = true, .destroyOnHide = true};
 
     /// Shows the locked prize and flies it in from `rewardPoint` (none: it starts at rest) with
     /// the cup picture `icon` (none: the template's).

@@ -34,7 +34,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/data/Template.h"
 #include "game/ui/UILayer.h"
 
 namespace engine {
@@ -126,7 +125,8 @@ class GameUI {
 
     /// The registered screen of exactly type `Layer`; else the template "UI/" + the type's name
     /// is loaded, instantiated (it registers itself) and put in its layer's group, hidden. None
-    /// when there is no such template or it holds no `Layer`.
+    /// when there is no such template, it holds no `Layer`, or `Layer` is not a registered
+    /// component type (the game's are registered by RegisterScreenTypes, before any Get).
     template <class Layer>
     static Layer* Get() {
         static_assert(std::is_base_of_v<UILayer, Layer>, "screens derive from UILayer");

@@ -19,13 +19,13 @@ namespace fruitcup {
 class UITransition final : public Screen<UITransition> {
     ENGINE_COMPONENT(UITransition)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 2, .manualHide = true};
+
     /// Seconds from Run to the callback, and from the callback to the end.
     static constexpr float COVER_SECONDS = 2.0f;
 
     /// The designer's animation controller: plays the cover-in when the cover shows, and "FadeOut".
     engine::Ref<engine::Animator> animator;
-
-    static constexpr ScreenTraits kTraits{.layer = 2, .manualHide = true};
 
     SCREEN_FIELDS(animator)
 
