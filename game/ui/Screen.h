@@ -46,12 +46,18 @@ class Widget : public engine::CloneableComponent<Self, Base> {
 
   protected:
     /// A click on `button` (a Button, UIButton included) runs `handler` on this component: a
-    /// member function taking nothing, whatever it answers. A switch (a Toggle, UIToggle
-    /// included) runs it with the new value. Nothing when the template gave no control. The
-    /// subscription lives as long as the component: the component's end takes it off the control.
+    /// member function taking nothing, whatever it answers, or anything callable with the
+    /// component (a lambda taking `Self&`, for a handler that needs more, like an index). A switch
+    /// (a Toggle, UIToggle included) runs it with the new value as well. Nothing when the template
+    /// gave no control. The subscription lives as long as the component: the component's end
+    /// takes it off the control.
     template <class Control, class Handler>
     void Bind(const engine::Ref<Control>& control, Handler handler) {
-        Control* c = control.Get();
+        Bind(control.Get(), std::move(handler));
+    }
+    /// The same for a control in hand (a copy the screen made at run time).
+    template <class Control, class Handler>
+    void Bind(Control* c, Handler handler) {
         if (!c) return;
         if constexpr (std::is_base_of_v<engine::Toggle, Control>) {
             bound_.emplace_back(

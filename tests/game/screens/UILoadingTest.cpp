@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/data/Template.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/screens/UILoading.h"
 #include "game/ui/GameUI.h"
 #include "tests/common/LogLines.h"
@@ -30,6 +31,7 @@ struct UILoadingTest : ::testing::Test {
 
     UILoadingTest() {
         root.Set(FRUITCUP_TEST_DATA_DIR);
+        RegisterScreenTypes();
         GameUI::Initialise();
         loading = GameUI::Get<UILoading>();
     }

@@ -42,6 +42,7 @@ class ScreenTestPanel final : public Widget<ScreenTestPanel> {
         Bind(button, &ScreenTestPanel::OnClick);
         Bind(toggle, &ScreenTestPanel::OnSwitch);
     }
+    using Widget::Bind;  // the tests bind controls from outside too
 
   private:
     void OnClick() {
@@ -101,6 +102,25 @@ TEST_F(ScreenBase, BindWithoutAControlSubscribesNothing) {
     auto* panel = w.scene().CreateObject("Panel")->AddComponent<ScreenTestPanel>();
     panel->BindControls();
     EXPECT_EQ(panel->BoundCount(), 0u);
+}
+
+TEST_F(ScreenBase, BindTakesAHandlerOfTheComponentForControlsMadeAtRunTime) {
+    // As the HUD's dish buttons: copies made in code, each with its own index.
+    auto* panel = w.scene().CreateObject("Panel")->AddComponent<ScreenTestPanel>();
+    std::vector<UIButton*> copies;
+    std::vector<int> pressed;
+    for (int i = 0; i < 3; ++i) {
+        copies.push_back(w.scene().CreateObject("Copy")->AddComponent<UIButton>());
+        panel->Bind(copies.back(), [i, &pressed](ScreenTestPanel& p) {
+            pressed.push_back(i);
+            ++p.clicks;
+        });
+    }
+    copies[2]->onClick.Invoke();
+    copies[0]->onClick.Invoke();
+    EXPECT_EQ(pressed, (std::vector<int>{2, 0}));
+    EXPECT_EQ(panel->clicks, 2);
+    EXPECT_EQ(panel->BoundCount(), 3u);
 }
 
 TEST_F(ScreenBase, ListedFieldsAreReadCopiedAndRemappedAndTheHandWrittenRuleRuns) {
