@@ -12,6 +12,10 @@ mergeInto(LibraryManager.library, {
     baseWidth: 720, // the 9:16 screen the game is drawn for; taller phones get a taller one
     baseHeight: 1280,
     turned: false,
+    // Left for the page to set: called at the first touch, and with whether the page is hidden
+    // when that changes.
+    onFirstTouch: null,
+    onVisibility: null,
 
     call: function (name) {
       var f = Module['_' + name];
