@@ -14,6 +14,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/events/Event.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "sdk/ads/AdScreen.h"
 #include "sdk/ads/AdSdk.h"
 #include "tests/common/TestWorld.h"
@@ -233,6 +235,52 @@ TEST_F(AdsTest, AnAppOpenAdCanBeClosedAtOnceAndEarnsNothing) {
     w.Run(10);
     EXPECT_EQ(Take(), (Lines{"appopen displayed a1 @start", "appopen revenue a1 @start",
                              "appopen hidden a1 @start"}));
+}
+
+// The ad screen's named parts (what the driver presses and reads) and its countdown line.
+TEST_F(AdsTest, TheAdScreenNamesItsPartsCountsDownAndClosesByItsButton) {
+    Start();
+    ads.settings.rewardedSeconds = 2;
+    ads.LoadRewardedAd("r1");
+    w.Frames(1);
+    ads.ShowRewardedAd("r1");
+    sdk::AdScreen* screen = ads.Screen();
+    ASSERT_NE(screen, nullptr);
+    for (const char* field : {"buttonClose", "textCountdown", "imageAd", "textNotice"})
+        EXPECT_NE(screen->FieldObject(field), nullptr) << field;
+    EXPECT_EQ(screen->FieldObject("nothing"), nullptr);
+    auto line = [&](const char* field) {
+        const auto* text = screen->FieldObject(field)->GetComponent<engine::Text>();
+        return text ? text->GetText() : std::string("(no text)");
+    };
+    EXPECT_EQ(line("textNotice"), "TEST ADVERTISEMENT - rewarded video");
+    EXPECT_EQ(line("textCountdown"), "Reward in 2 s");
+    w.Run(1.2);
+    EXPECT_EQ(line("textCountdown"), "Reward in 1 s");
+    EXPECT_NEAR(screen->Remaining(), 0.8, 0.05);
+    w.Run(1.0);
+    EXPECT_EQ(line("textCountdown"), "Reward earned - close the ad");
+    EXPECT_EQ(screen->Remaining(), 0);
+    Take();
+    auto* close = screen->FieldObject("buttonClose")->GetComponent<engine::Button>();
+    ASSERT_NE(close, nullptr);
+    close->onClick.Invoke();
+    EXPECT_EQ(ads.Screen(), nullptr);
+    w.Frames(1);
+    EXPECT_EQ(Take(), Lines{"rewarded hidden r1"});
+
+    ads.LoadAppOpenAd("a1");
+    w.Frames(1);
+    ads.ShowAppOpenAd("a1");
+    screen = ads.Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(line("textNotice"), "TEST ADVERTISEMENT");
+    EXPECT_EQ(line("textCountdown"), "Ad - 5 s (close at any time)");
+    w.Run(5.1);
+    EXPECT_EQ(line("textCountdown"), "Close the ad to go on");
+    Take();
+    w.Run(1);
+    EXPECT_TRUE(calls.empty()) << "an app-open ad earns no reward";
 }
 
 TEST_F(AdsTest, ShowingWhatCannotBeShownFailsAtTheNextFrameAndPutsNothingUp) {
