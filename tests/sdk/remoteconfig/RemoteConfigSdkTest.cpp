@@ -30,7 +30,7 @@ struct RemoteConfig : ::testing::Test {
 
     void SetUp() override {
         httplib::Server& s = http.server();
-        auto answer = [this](std::string body, int status = 200) {
+        auto answer = [this](const std::string& body, int status = 200) {
             return [this, body, status](const httplib::Request&, httplib::Response& res) {
                 ++asked;
                 res.status = status;
