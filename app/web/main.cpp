@@ -1,5 +1,5 @@
 // fruitcup in the browser: the game on the page's canvas (engine/backends/web), with the driver's
-// line protocol reachable from the page as fruitcup.command(line) (web/fruitcup.js).
+// line protocol reachable from the page as fruitcup.command(line) (web/page.js).
 //
 // The game is the driver's own: the same scene and screens, the same commands and answers, so a
 // test or a bot in the page plays the real game. The page's frames run it on the real clock;
@@ -26,6 +26,7 @@
 #include "sdk/analytics/EventLog.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 
+// The page's side (web/fruitcup_web.js).
 extern "C" void fruitcup_web_failed(const char* message);
 
 namespace sdk {

@@ -1,5 +1,7 @@
 #include "game/screens/Screens.h"
 
+#include <typeinfo>
+
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "game/board/LevelManager.h"
@@ -38,6 +40,10 @@ void InstallScreens(GameManager& session) {
     };
     seams.hideGamePlay = [] {
         if (UIGamePlay* hud = GameUI::Get<UIGamePlay>()) hud->Hide();
+    };
+    seams.shuffleGatheringPoint = []() -> engine::Object* {
+        auto* hud = static_cast<UIGamePlay*>(GameUI::Registered(typeid(UIGamePlay)));
+        return hud ? hud->ShuffleGatheringPoint() : nullptr;
     };
     seams.reopenGamePlay = [] {
         if (UIGamePlay* hud = GameUI::Get<UIGamePlay>()) hud->ReOpen();

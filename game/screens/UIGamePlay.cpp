@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Math.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextTable.h"
-#include "game/audio/AudioManager.h"
 #include "game/board/LevelManager.h"
 #include "game/board/ObjectPoint.h"
 #include "game/config/Constant.h"
@@ -73,6 +73,40 @@ long long RoundHalfEven(float value) {
     return std::llrint(static_cast<double>(value));
 }
 
+// What the HUD has of each booster: its controls, the board's checks and actions, the extras
+// offer that refills it and the name its button is reported with.
+struct HudBooster {
+    engine::Ref<UIButton> UIGamePlay::*button;
+    engine::Ref<engine::Text> UIGamePlay::*number;
+    engine::Ref<engine::Object> UIGamePlay::*countBadge;
+    engine::Ref<engine::Object> UIGamePlay::*adBadge;
+    bool (*canUse)(const LevelManager&);
+    void (*use)(LevelManager&);
+    void (UIPopupExtra::*offer)(UIPopupExtra::Action);
+    std::string_view buttonName;
+};
+
+// In the order of Booster.
+constexpr HudBooster kHudBoosters[] = {
+    {&UIGamePlay::buttonMagnet, &UIGamePlay::textMagnetNumber, &UIGamePlay::magnetCount,
+     &UIGamePlay::magnetIconAd, [](const LevelManager& board) { return board.CanUseMagnet(); },
+     [](LevelManager& board) { board.Magnet(); }, &UIPopupExtra::ShowExtraMagnet, "buttonMagnet"},
+    {&UIGamePlay::buttonShuffle, &UIGamePlay::textShuffleNumber, &UIGamePlay::shuffleCount,
+     &UIGamePlay::shuffleIconAd, [](const LevelManager& board) { return board.CanShuffle(); },
+     [](LevelManager& board) { board.Shuffle(); }, &UIPopupExtra::ShowExtraShuffle, "buttonShuffle"},
+};
+
+const HudBooster& HudOf(Booster booster) {
+    return kHudBoosters[static_cast<std::size_t>(booster)];
+}
+
+// The HUD's switches, in the order they are set when it shows.
+constexpr std::pair<engine::Ref<UIToggle> UIGamePlay::*, Switch> kSwitches[] = {
+    {&UIGamePlay::toggleVibrate, Switch::Vibrate},
+    {&UIGamePlay::toggleSound, Switch::Sound},
+    {&UIGamePlay::toggleMusic, Switch::Music},
+};
+
 }  // namespace
 
 void UIGamePlay::Start() {
@@ -87,13 +121,9 @@ void UIGamePlay::Start() {
     bind(buttonReplay, &UIGamePlay::OnButtonReplayClick);
     bind(buttonMagnet, &UIGamePlay::OnButtonMagnetClick);
     bind(buttonShuffle, &UIGamePlay::OnButtonShuffleClick);
-    auto bindToggle = [this](const engine::Ref<UIToggle>& toggle, void (UIGamePlay::*handler)(bool)) {
-        if (UIToggle* t = toggle.Get())
-            t->onValueChanged.Subscribe([this, handler](bool value) { (this->*handler)(value); });
-    };
-    bindToggle(toggleSound, &UIGamePlay::OnToggleSoundChanged);
-    bindToggle(toggleMusic, &UIGamePlay::OnToggleMusicChanged);
-    bindToggle(toggleVibrate, &UIGamePlay::OnToggleVibrateChanged);
+    for (auto [toggle, which] : kSwitches)
+        if (UIToggle* t = (this->*toggle).Get())
+            t->onValueChanged.Subscribe([which](bool on) { GameManager::Instance().SetSwitch(which, on); });
 
     if (LevelManager* board = LevelManager::TryInstance()) {
         const engine::Vec3 top = board->PinTopPosition();
@@ -118,8 +148,6 @@ void UIGamePlay::Start() {
             }
             buttonAddDishes.assign(dishes.begin(), dishes.end());
         }
-        // The shuffle gathers the fruits at its button.
-        if (UIButton* shuffle = buttonShuffle.Get()) board->respawnPoint = &shuffle->Owner();
         progressChanged_ = board->onProgressChanged.Subscribe([this](float p) { UpdateProgress(p); });
     }
     coinChanged_ = GameManager::Instance().onCoinChanged.Subscribe([this](int coin) { OnCoinChanged(coin); });
@@ -148,85 +176,54 @@ void UIGamePlay::Show() {
     if (UIButton* replay = buttonReplay.Get()) replay->SetInteractable(GameManager::Instance().Replayable);
     for (const auto& dish : buttonAddDishes) SetActive(dish, true);
     const Settings& settings = Record().settings;
-    if (UIToggle* t = toggleVibrate.Get()) t->SetIsOn(settings.vibrate);
-    if (UIToggle* t = toggleSound.Get()) t->SetIsOn(settings.sound);
-    if (UIToggle* t = toggleMusic.Get()) t->SetIsOn(settings.music);
+    for (auto [toggle, which] : kSwitches)
+        if (UIToggle* t = (this->*toggle).Get()) t->SetIsOn(settings.*SwitchField(which));
     if (engine::Animator* a = layoutSettings.Get()) a->Play("Idle");
-    UpdateShuffle();
-    UpdateMagnet();
+    UpdateBooster(Booster::Shuffle);
+    UpdateBooster(Booster::Magnet);
 }
 
-engine::Vec3 UIGamePlay::RespawnPosition() const {
-    const UIButton* shuffle = buttonShuffle.Get();
-    return shuffle ? shuffle->GetTransform().Position() : GetTransform().Position();
+engine::Object* UIGamePlay::ShuffleGatheringPoint() const {
+    UIButton* shuffle = buttonShuffle.Get();
+    return shuffle ? &shuffle->Owner() : nullptr;
 }
 
 void UIGamePlay::ShowAlert() {
     if (engine::Animator* a = alert.Get()) a->Play("FadeIn");
 }
 
-void UIGamePlay::UpdateMagnet() {
-    const int count = Record().currencies.magnet;
-    const bool tutorial = Level() == Constant::MAGNET_APPEAR_LEVEL;
-    WriteNumber(textMagnetNumber, count);
-    SetActive(magnetIconAd, count == 0 && !tutorial);
-    SetActive(magnetCount, count > 0 && !tutorial);
+void UIGamePlay::UpdateBooster(Booster booster) {
+    const HudBooster& hud = HudOf(booster);
+    const BoosterRules& rules = RulesOf(booster);
+    const int count = Record().currencies.*rules.count;
+    const bool tutorial = Level() == rules.appearLevel;
+    WriteNumber(this->*hud.number, count);
+    SetActive(this->*hud.adBadge, count == 0 && !tutorial);
+    SetActive(this->*hud.countBadge, count > 0 && !tutorial);
 }
 
-void UIGamePlay::UpdateShuffle() {
-    const int count = Record().currencies.shuffle;
-    const bool tutorial = Level() == Constant::SHUFFLE_APPEAR_LEVEL;
-    WriteNumber(textShuffleNumber, count);
-    SetActive(shuffleIconAd, count == 0 && !tutorial);
-    SetActive(shuffleCount, count > 0 && !tutorial);
-}
-
-void UIGamePlay::OnButtonMagnetClick() {
+void UIGamePlay::OnBoosterClick(Booster booster) {
+    const HudBooster& hud = HudOf(booster);
     LevelManager& board = LevelManager::Instance();
-    if (!board.CanUseMagnet()) return;
+    if (!hud.canUse(board)) return;
     GameManager& session = GameManager::Instance();
     const int level = Level();
-    int& count = Record().currencies.magnet;
-    if (count > 0 || level == Constant::MAGNET_APPEAR_LEVEL) {
-        board.Magnet();
-        if (level == Constant::MAGNET_APPEAR_LEVEL) return;  // the tutorial's use is free
-        count -= 1;
-        if (session.levelSeams.addDailyQuest) session.levelSeams.addDailyQuest({6, 7});
-        UpdateMagnet();
-        Analytics::ResourceChange(-1, 0, level, "magnet", 1, count, "useMagnet");
-    } else if (UIPopupExtra* offer = GameUI::Get<UIPopupExtra>()) {
-        offer->ShowExtraMagnet([this] {
-            int& owned = Record().currencies.magnet;
-            owned = GameManager::Instance().Config().MaxMagnet();
-            UpdateMagnet();
-            Analytics::ResourceChange(1, 0, Level(), "magnet", owned, owned, "getMagnet");
-        });
+    switch (session.UseBooster(booster, [&board, &hud] { hud.use(board); })) {
+        case BoosterUse::Free:
+            return;  // the tutorial's use is not reported
+        case BoosterUse::Spent:
+            UpdateBooster(booster);
+            break;
+        case BoosterUse::NoneLeft:
+            if (UIPopupExtra* offer = GameUI::Get<UIPopupExtra>()) {
+                (offer->*hud.offer)([this, booster] {
+                    GameManager::Instance().RefillBooster(booster);
+                    UpdateBooster(booster);
+                });
+            }
+            break;
     }
-    Analytics::AttributionClick(0, level, "buttonMagnet");
-}
-
-void UIGamePlay::OnButtonShuffleClick() {
-    LevelManager& board = LevelManager::Instance();
-    if (!board.CanShuffle()) return;
-    GameManager& session = GameManager::Instance();
-    const int level = Level();
-    int& count = Record().currencies.shuffle;
-    if (count > 0 || level == Constant::SHUFFLE_APPEAR_LEVEL) {
-        board.Shuffle();
-        if (level == Constant::SHUFFLE_APPEAR_LEVEL) return;
-        count -= 1;
-        if (session.levelSeams.addDailyQuest) session.levelSeams.addDailyQuest({6, 7});
-        UpdateShuffle();
-        Analytics::ResourceChange(-1, 0, level, "shuffle", 1, count, "useShuffle");
-    } else if (UIPopupExtra* offer = GameUI::Get<UIPopupExtra>()) {
-        offer->ShowExtraShuffle([this] {
-            int& owned = Record().currencies.shuffle;
-            owned = GameManager::Instance().Config().MaxShuffle();
-            UpdateShuffle();
-            Analytics::ResourceChange(1, 0, Level(), "shuffle", owned, owned, "getShuffle");
-        });
-    }
-    Analytics::AttributionClick(0, level, "buttonShuffle");
+    Analytics::AttributionClick(0, level, hud.buttonName);
 }
 
 void UIGamePlay::OnButtonAddOrderClick() {
@@ -290,20 +287,6 @@ void UIGamePlay::OnButtonSettingsClick() {
     const bool wasOpen = displaySettings_;
     displaySettings_ = !displaySettings_;
     if (engine::Animator* a = layoutSettings.Get()) a->Play(wasOpen ? "FadeOut" : "FadeIn");
-}
-
-void UIGamePlay::OnToggleSoundChanged(bool value) {
-    Record().settings.sound = value;
-    if (AudioManager* audio = AudioManager::TryInstance()) audio->SetMuteSound(!value);
-}
-
-void UIGamePlay::OnToggleMusicChanged(bool value) {
-    Record().settings.music = value;
-    if (AudioManager* audio = AudioManager::TryInstance()) audio->SetMuteMusic(!value);
-}
-
-void UIGamePlay::OnToggleVibrateChanged(bool value) {
-    Record().settings.vibrate = value;
 }
 
 void UIGamePlay::OnCoinChanged(int coin) {

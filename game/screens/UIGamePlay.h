@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
-#include "engine/core/Math.h"
 #include "engine/events/Event.h"
 #include "engine/render/Animator.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Graphic.h"
+#include "game/session/PlayerActions.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UILayer.h"
 #include "game/ui/UIToggle.h"
@@ -96,17 +96,22 @@ class UIGamePlay final : public engine::CloneableComponent<UIGamePlay, UILayer> 
     /// The base show only: counters and the bar keep their state (after a revive).
     void ReOpen() { UILayer::Show(); }
 
-    /// World position of the shuffle button: where the shuffle gathers the fruits.
-    [[nodiscard]] engine::Vec3 RespawnPosition() const;
+    /// The shuffle button, where the shuffle gathers the fruits (the session hands it to the board
+    /// at each level start); none without one.
+    [[nodiscard]] engine::Object* ShuffleGatheringPoint() const;
     /// `progress`: the share of the level's orders not yet done. 1 or more (or not a number) fills
     /// the bar at once; below 1 the bar moves there in FILL_SECONDS, eased, the text following.
     void UpdateProgress(float progress);
     /// The hard-level banner comes in.
     void ShowAlert();
-    void UpdateMagnet();
-    void UpdateShuffle();
-    void OnButtonMagnetClick();
-    void OnButtonShuffleClick();
+    /// The booster's badges: the count while some are left, the video badge when none are, neither
+    /// at its tutorial level.
+    void UpdateBooster(Booster booster);
+    /// A press on the booster's button: used when the board can take it (GameManager::
+    /// UseBooster), else nothing; with none left, the extras offer, which refills it.
+    void OnBoosterClick(Booster booster);
+    void OnButtonMagnetClick() { OnBoosterClick(Booster::Magnet); }
+    void OnButtonShuffleClick() { OnBoosterClick(Booster::Shuffle); }
     /// Leaves the level for the home screen behind the transition.
     void GoBackHome();
 
@@ -134,9 +139,6 @@ class UIGamePlay final : public engine::CloneableComponent<UIGamePlay, UILayer> 
     void OnButtonReplayClick();
     void OnButtonAddDishClick(std::size_t index);
     void OnCoinChanged(int coin);
-    void OnToggleSoundChanged(bool value);
-    void OnToggleMusicChanged(bool value);
-    void OnToggleVibrateChanged(bool value);
     void SetPercent(float remaining);
     engine::Routine FillRoutine(float progress);
 

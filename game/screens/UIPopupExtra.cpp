@@ -61,7 +61,7 @@ void UIPopupExtra::OnButtonGetWithAdsClick() {
 }
 
 void UIPopupExtra::OnButtonGetWithCoinClick() {
-    if (GameManager::Instance().CoinModifier(-GameConfig::Current().ExtraPrice(), placement_)) Deliver();
+    if (GameManager::Instance().Pay(Price::Extra, placement_) == Payment::Paid) Deliver();
 }
 
 }  // namespace fruitcup

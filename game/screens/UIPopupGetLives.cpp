@@ -60,8 +60,7 @@ void UIPopupGetLives::OnButtonBuyWithAdsClick() {
 
 void UIPopupGetLives::OnButtonBuyWithCoinClick() {
     if (RefusedAsFull()) return;
-    GameManager& session = GameManager::Instance();
-    if (session.CoinModifier(-GameConfig::Current().LifePrice(), "getLives")) session.LiveModifier(+1);
+    (void)GameManager::Instance().Pay(Price::Life);
 }
 
 }  // namespace fruitcup

@@ -54,8 +54,7 @@ void UIPopupLose::OnButtonReviveClick() {
 void UIPopupLose::OnButtonPlayOnCoinClick() {
     // Nothing is spent on a showing whose revive was taken already.
     if (!onReviveCallback) return;
-    if (!GameManager::Instance().CoinModifier(-GameConfig::Current().RevivePrice(), "revive")) return;
-    Revive();
+    if (GameManager::Instance().Pay(Price::Revive) == Payment::Paid) Revive();
 }
 
 void UIPopupLose::OnButtonCloseClick() {

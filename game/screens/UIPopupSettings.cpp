@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/TextTable.h"
-#include "game/audio/AudioManager.h"
 #include "game/config/Constant.h"
 #include "game/config/Languages.h"
 #include "game/screens/PopupParts.h"
@@ -17,6 +16,13 @@ namespace {
 Settings& Saved() {
     return GameManager::Instance().gameData().settings;
 }
+
+// The popup's switches, in the order they are set when it shows.
+constexpr std::pair<engine::Ref<UIToggle> UIPopupSettings::*, Switch> kSwitches[] = {
+    {&UIPopupSettings::toggleVibrate, Switch::Vibrate},
+    {&UIPopupSettings::toggleSound, Switch::Sound},
+    {&UIPopupSettings::toggleMusic, Switch::Music},
+};
 
 engine::Object* FindByName(engine::Object& root, std::string_view name) {
     if (root.Name() == name) return &root;
@@ -34,21 +40,18 @@ void UIPopupSettings::Start() {
         privacy_ = b->onClick.Subscribe([this] { OnButtonPrivacyClick(); });
     if (UIButton* b = buttonPrivacyChoices.Get())
         privacyChoices_ = b->onClick.Subscribe([this] { OnButtonPrivacyChoicesClick(); });
-    if (UIToggle* t = toggleSound.Get())
-        sound_ = t->onValueChanged.Subscribe([this](bool on) { OnToggleSoundChanged(on); });
-    if (UIToggle* t = toggleMusic.Get())
-        music_ = t->onValueChanged.Subscribe([this](bool on) { OnToggleMusicChanged(on); });
-    if (UIToggle* t = toggleVibrate.Get())
-        vibrate_ = t->onValueChanged.Subscribe([this](bool on) { OnToggleVibrateChanged(on); });
+    for (std::size_t i = 0; i < std::size(kSwitches); ++i)
+        if (UIToggle* t = (this->*kSwitches[i].first).Get())
+            switches_[i] = t->onValueChanged.Subscribe(
+                [which = kSwitches[i].second](bool on) { GameManager::Instance().SetSwitch(which, on); });
     if (UIButton* b = buttonLanguage.Get())
         language_ = b->onClick.Subscribe([this] { OnButtonLanguageClick(); });
 }
 
 void UIPopupSettings::Show() {
     const Settings& settings = Saved();
-    if (UIToggle* t = toggleVibrate.Get()) t->SetIsOn(settings.vibrate);
-    if (UIToggle* t = toggleSound.Get()) t->SetIsOn(settings.sound);
-    if (UIToggle* t = toggleMusic.Get()) t->SetIsOn(settings.music);
+    for (auto [toggle, which] : kSwitches)
+        if (UIToggle* t = (this->*toggle).Get()) t->SetIsOn(settings.*SwitchField(which));
     ShowLanguageName();
     if (UIButton* b = buttonPrivacyChoices.Get()) {
         const AdmobManager* ads = AdmobManager::TryInstance();
@@ -71,16 +74,6 @@ bool UIPopupSettings::OnButtonPrivacyChoicesClick() {
     return false;
 }
 
-void UIPopupSettings::OnToggleSoundChanged(bool value) {
-    Saved().sound = value;
-    if (AudioManager* audio = AudioManager::TryInstance()) audio->SetMuteSound(!value);
-}
-
-void UIPopupSettings::OnToggleMusicChanged(bool value) {
-    Saved().music = value;
-    if (AudioManager* audio = AudioManager::TryInstance()) audio->SetMuteMusic(!value);
-}
-
 void UIPopupSettings::ShowLanguageName() {
     const std::string& shown = engine::TextTable::Current().Language();
     for (const LanguageInfo& l : kLanguages)
@@ -94,10 +87,6 @@ void UIPopupSettings::OnButtonLanguageClick() {
         if (shown == kLanguages[i].code) next = (i + 1) % kLanguages.size();
     (void)GameManager::Instance().PickLanguage(kLanguages[next].code);
     ShowLanguageName();
-}
-
-void UIPopupSettings::OnToggleVibrateChanged(bool value) {
-    Saved().vibrate = value;
 }
 
 engine::Object* UIPopupSettings::NativeBannerSlot() const {

@@ -16,6 +16,8 @@
 // empty slot, "NativeBannerSlot", for a native advertisement.
 #pragma once
 
+#include <array>
+
 #include "engine/core/Handle.h"
 #include "engine/events/Event.h"
 #include "engine/ui/Graphic.h"
@@ -65,9 +67,6 @@ class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings,
     /// Opens the consent service's privacy options form over the popup (AdmobManager::
     /// ShowPrivacyChoices); false when the choices are not available.
     bool OnButtonPrivacyChoicesClick();
-    void OnToggleSoundChanged(bool value);
-    void OnToggleMusicChanged(bool value);
-    void OnToggleVibrateChanged(bool value);
     /// Picks the language after the one shown (English after the last) and names it on the row.
     void OnButtonLanguageClick();
 
@@ -79,7 +78,8 @@ class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings,
 
   private:
     void ShowLanguageName();
-    engine::ScopedSubscription close_, privacy_, privacyChoices_, sound_, music_, vibrate_, language_;
+    engine::ScopedSubscription close_, privacy_, privacyChoices_, language_;
+    std::array<engine::ScopedSubscription, 3> switches_;  // the switches' presses
 };
 
 }  // namespace fruitcup

@@ -16,6 +16,7 @@
 #include "game/foundation/Singleton.h"
 #include "game/session/GameData.h"
 #include "game/session/LevelFlow.h"
+#include "game/session/PlayerActions.h"
 #include "game/ui/UITransition.h"
 
 namespace fruitcup {
@@ -94,7 +95,8 @@ class GameManager final : public Singleton<GameManager> {
 
     // ---- a level (game/session/LevelFlow.cpp) ----
     /// Starts level gameData().level: reports the start, has the board build it with OnEndEvent as
-    /// its end callback, and shows the gameplay screen. The steps still due from the end of the
+    /// its end callback, shows the gameplay screen and hands the board the shuffle's gathering
+    /// point (levelSeams.shuffleGatheringPoint). The steps still due from the end of the
     /// level before (the gameplay screen hidden, the win or lose popup) are dropped, and the UI
     /// takes input again. False, with the reason in the developer log and nothing reported or
     /// shown, when the level cannot be built on the board.
@@ -107,6 +109,24 @@ class GameManager final : public Singleton<GameManager> {
     void OnEndEvent(bool result);
     /// What the level flow asks of the screens and features; see LevelFlow.h.
     LevelFlowSeams levelSeams;
+
+    // ---- boosters, switches and prices (game/session/PlayerActions.cpp) ----
+    /// A press on `booster` while the board can take it: with one in stock, or at the booster's
+    /// tutorial level, runs `useOnBoard` (the board's magnet or shuffle) and, outside the
+    /// tutorial, takes one from the stock, counts the booster quests (6 and 7, through
+    /// levelSeams.addDailyQuest) and reports the sink ("magnet" or "shuffle", 1, the stock left,
+    /// "useMagnet" or "useShuffle"). NoneLeft, with nothing run or changed, when there is none.
+    BoosterUse UseBooster(Booster booster, const std::function<void()>& useOnBoard);
+    /// The extras offer delivered `booster`: the stock becomes the configured maximum, whatever it
+    /// was, reported as a source of that stock ("getMagnet" or "getShuffle").
+    void RefillBooster(Booster booster);
+    /// Stores the switch in the record's settings (saved at the next save point) and applies it:
+    /// sound and music mute or unmute the audio manager; vibration is read at each press.
+    void SetSwitch(Switch which, bool on);
+    /// Pays the configured coins of `price` (CoinModifier, reported with `item`, or by default with
+    /// "getLives" for a life, "revive" for a revive, "extra" for an extra). A life paid for is
+    /// added at once; the revive and the extras are the caller's to deliver on Paid.
+    Payment Pay(Price price, std::string_view item = {});
 
     // ---- start-up and rewarded videos (game/session/StartUp.cpp) ----
     /// What the start-up asks of the screens; the loading screen's installer fills it

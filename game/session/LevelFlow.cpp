@@ -36,6 +36,8 @@ bool GameManager::LoadLevel() {
     // Room for the routines of a busier stretch of play than any so far (flights, order fills).
     engine::ReserveRoutineFrames();
     if (levelSeams.showGamePlay) levelSeams.showGamePlay();
+    if (levelSeams.shuffleGatheringPoint)
+        if (engine::Object* point = levelSeams.shuffleGatheringPoint()) board.respawnPoint = point;
     return true;
 }
 

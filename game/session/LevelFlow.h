@@ -6,6 +6,10 @@
 #include <functional>
 #include <initializer_list>
 
+namespace engine {
+class Object;
+}
+
 namespace fruitcup {
 
 struct LevelFlowSeams {
@@ -19,6 +23,10 @@ struct LevelFlowSeams {
     /// The gameplay screen shows (when a level starts) or hides (one second after its end).
     std::function<void()> showGamePlay;
     std::function<void()> hideGamePlay;
+    /// Where the shuffle gathers the fruits before dealing them again (the gameplay screen's
+    /// shuffle button), handed to the board at each level start once the gameplay screen shows;
+    /// none keeps the board's own point.
+    std::function<engine::Object*()> shuffleGatheringPoint;
     /// The gameplay screen is shown again without its show steps (after a revive).
     std::function<void()> reopenGamePlay;
     /// The win popup shows.

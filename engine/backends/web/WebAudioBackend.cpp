@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 
+// The page's side (web_audio.js).
 extern "C" {
 int engine_web_audio_start();
 void engine_web_audio_load(int clip, const char* path);

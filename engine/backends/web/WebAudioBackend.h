@@ -2,7 +2,7 @@
 // under one listener gain, the main sound of a channel looped or once and one-shots over it.
 // The browser lets sound start only after the player's first touch: the audio context is made at
 // once and resumed by that touch; it is suspended while the page is hidden and resumed when it
-// shows again (web_backend.js). What plays when is kept by the engine's silent backend inside,
+// shows again (web_audio.js). What plays when is kept by the engine's silent backend inside,
 // so IsPlaying answers as on every other platform.
 #pragma once
 

@@ -8,18 +8,23 @@
 
 #include "engine/core/Log.h"
 
-// The page's side (web_backend.js).
+// The page's side.
 extern "C" {
+// web_page.js
 void engine_web_start(int logicalWidth, int logicalHeight);
+double engine_web_now();
+// web_canvas.js
 void engine_web_draw(const float* calls, int count, const char* texts, int textBytes);
 void engine_web_image(int id, const char* path);
+int engine_web_frame_check();
+// web_http.js
 int engine_web_online();
+// web_links.js
 int engine_web_open_url(const char* url);
-double engine_web_now();
+// web_device.js
 int engine_web_can_vibrate();
 void engine_web_vibrate(const int* pattern, int count);
 void engine_web_persist_storage();
-int engine_web_frame_check();
 }
 
 namespace engine {

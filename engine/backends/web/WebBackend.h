@@ -1,7 +1,8 @@
 // The browser backend: the game's picture on a page's canvas, the frame loop on the browser's
 // animation frames, input, the page's life cycle and the platform services a browser offers.
-// The page's side lives in web_backend.js (a library linked into the program); this is the only
-// code of the engine that speaks to the browser.
+// The page's side lives in the web_*.js scripts beside it, by topic (libraries linked into the
+// program; web_page.js holds what they share); this is the only code of the engine that speaks
+// to the browser.
 //
 // Implements:
 // - a canvas that fills the page's safe area and shows the logical screen: 720 wide and as tall
@@ -65,7 +66,8 @@ class WebBackend {
     /// Milliseconds of script the last frame took (the engine's frame and its drawing).
     [[nodiscard]] double LastFrameMs() const { return lastFrameMs_; }
 
-    // The page's events (web_backend.js calls these through the exported functions).
+    // The page's events (web_page.js, web_input.js and web_canvas.js call these through the
+    // exported functions).
     /// The canvas's pixels and the game screen it shows (its shape follows the phone's).
     void Resize(int canvasWidth, int canvasHeight, int logicalWidth, int logicalHeight);
     void Pointer(int kind, float x, float y);  ///< 0 down, 1 move, 2 up; logical pixels, y up

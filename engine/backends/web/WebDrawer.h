@@ -1,6 +1,6 @@
 // Replays a frame's list (engine/render/FrameList.h: the background, the sprites and particles
 // and the UI items, in order, placed in output pixels, masks resolved) as one flat list of
-// drawing calls for the page's Canvas 2D context (web_backend.js draws it), as the desktop's
+// drawing calls for the page's Canvas 2D context (web_canvas.js draws it), as the desktop's
 // drawers replay the same list into SDL calls (backends/sdl/SceneDrawer.h, UiDrawer.h).
 //
 // Everything is in canvas pixels of the picture (y down). A call is a run of floats starting

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+// The page's side (web_http.js).
 extern "C" {
 void engine_web_http_get(int request, const char* url, double maxBody, double timeoutMs);
 // Writes the parts (malloc'd, the caller frees them); 0 when it is no address.

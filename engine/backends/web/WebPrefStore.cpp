@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 
+// The page's side (web_device.js).
 extern "C" {
 // A copy of the stored value made with malloc (the caller frees it), or none; *state is 1 when
 // found, 0 when missing, -1 when the storage could not be read.

@@ -1,6 +1,6 @@
 // The page's side of the browser's device services: the preference store on localStorage
 // (WebPrefStore.h), the vibrator and persistent storage. Linked into the program as a library
-// beside web_backend.js.
+// beside the other web_*.js scripts (web_page.js names them).
 mergeInto(LibraryManager.library, {
   // Stored text and the game's bytes, one for one. localStorage holds UTF-16 text, which may hold
   // a lone surrogate (written by an older build or by hand); such a one is carried as the three

@@ -371,3 +371,14 @@ TEST_F(HudDriver, ALevelEndClosesTheOfferThenTheHudAndARevivePutsTheHudBackAsItW
     EXPECT_EQ(hud["textPercent"]["text"], "50%") << "put back without a refresh";
     EXPECT_FLOAT_EQ(hud["fillMask"]["fill"].get<float>(), 0.5f);
 }
+
+TEST_F(HudDriver, TheShuffleGathersTheFruitsAtItsButtonFromTheFirstLevelOn) {
+    for (int level : {4, 9}) {
+        SCOPED_TRACE(level);
+        Load(level);
+        const UIGamePlay* hud = GameUI::Get<UIGamePlay>();
+        ASSERT_TRUE(hud && hud->buttonShuffle);
+        EXPECT_EQ(LevelManager::Instance().respawnPoint.Get(), &hud->buttonShuffle->Owner());
+        EXPECT_EQ(LevelManager::Instance().RespawnPosition(), hud->buttonShuffle->GetTransform().Position());
+    }
+}

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "tests/app/DriverProcess.h"
-#include "tests/backends/sdl/PngDifference.h"
 #include "tests/common/TempDir.h"
+#include "tests/engine/backends/sdl/PngDifference.h"
 
 namespace fruitcup::test {
 namespace {

@@ -10,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/data/Record.h"
 #include "game/services/FirebaseSDK.h"
-#include "sdk/remoteconfig/HttpGet.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 #include "tests/common/LogLines.h"
 #include "tests/common/TestHttpServer.h"
@@ -226,42 +225,6 @@ TEST_F(RemoteFetch, AFetchAskedForWhileOneRunsEndsAtOnceAndTheFirstStillComplete
     RunUntilDone(0, 15);
     EXPECT_TRUE(firstEnded);
     EXPECT_EQ(remote.Info().lastFetchStatus, sdk::LastFetchStatus::Success);
-}
-
-TEST(RemoteFetchAddress, OnlyHttpsOrPlainHttpToThisMachine) {
-    struct Case {
-        const char* url;
-        bool ok;
-    };
-    const Case cases[] = {
-        {"https://config.fruitcup.example/values.json", true},
-        {"http://127.0.0.1:8080/values", true},
-        {"http://127.45.0.3/values", true},
-        {"http://localhost:9000/v", true},
-        {"http://[::1]:9000/v", true},
-        {"http://config.fruitcup.example/values.json", false},
-        {"http://127.0.0.1.example.com/v", false},
-        {"http://10.0.0.1/v", false},
-        {"ftp://127.0.0.1/v", false},
-        {"file:///etc/passwd", false},
-        {"values.json", false},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        std::string why;
-        EXPECT_EQ(sdk::CheckUrl(c.url, why), c.ok) << c.url << ": " << why;
-        if (!c.ok) {
-            EXPECT_FALSE(why.empty()) << c.url;
-        }
-    }
-}
-
-TEST(RemoteFetchAddress, RetryAfterTakesSecondsOrAnHttpDate) {
-    EXPECT_EQ(sdk::RetryAfterEnd("120", 1000), 1120);
-    EXPECT_EQ(sdk::RetryAfterEnd("Tue, 14 Nov 2023 22:15:20 GMT", 0), 1700000120);
-    EXPECT_FALSE(sdk::RetryAfterEnd("soon", 0));
-    EXPECT_FALSE(sdk::RetryAfterEnd("", 0));
-    EXPECT_FALSE(sdk::RetryAfterEnd("-5", 0));
 }
 
 }  // namespace

@@ -239,6 +239,42 @@ TEST_F(GameManagerTest, ReplayLevelStartsTheLevelAgainAndTurnsTheReplayOff) {
     EXPECT_TRUE(gm.Replayable);
 }
 
+TEST_F(GameManagerTest, ALevelStartHandsTheBoardTheShufflesGatheringPointOnceTheGameplayScreenShows) {
+    KeepConfig keep;
+    ASSERT_TRUE(fruitcup::LoadDesignerData(FRUITCUP_TEST_DATA_DIR).Ok());
+    GameManager& gm = *fruitcup::BuildMainScene(w.engine)->GetComponent<GameManager>();
+    fruitcup::LevelManager& board = fruitcup::LevelManager::Instance();
+    engine::Object* own = board.respawnPoint.Get();
+    ASSERT_NE(own, nullptr) << "the scene's own point";
+    engine::Object* button = w.scene().CreateObject("Shuffle button");
+    struct Case {
+        const char* what;
+        engine::Object* given;  // what the seam answers
+        engine::Object* expected;
+    };
+    const Case cases[] = {
+        {"the screen's point", button, button},
+        {"none keeps the point the board has", nullptr, button},
+    };
+    std::vector<std::string> steps;
+    gm.levelSeams.showGamePlay = [&steps] { steps.push_back("show"); };
+    gm.gameData().level = 4;
+    for (const Case& c : cases) {
+        steps.clear();
+        gm.levelSeams.shuffleGatheringPoint = [&steps, &c] {
+            steps.push_back("point");
+            return c.given;
+        };
+        ASSERT_TRUE(gm.LoadLevel()) << c.what;
+        EXPECT_EQ(board.respawnPoint.Get(), c.expected) << c.what;
+        EXPECT_EQ(steps, (std::vector<std::string>{"show", "point"})) << c.what;
+    }
+    gm.levelSeams.shuffleGatheringPoint = nullptr;
+    board.respawnPoint = own;
+    ASSERT_TRUE(gm.LoadLevel());
+    EXPECT_EQ(board.respawnPoint.Get(), own) << "without the seam the board keeps its own point";
+}
+
 TEST_F(GameManagerTest, AReplayThatCannotStartLeavesTheReplayOn) {
     KeepConfig keep;
     fruitcup::DataReport data = fruitcup::LoadDesignerData(FRUITCUP_TEST_DATA_DIR);

@@ -19,10 +19,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
-#include "tests/backends/sdl/OffscreenOptions.h"
-#include "tests/backends/sdl/PictureChecks.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/common/ResourceRoot.h"
+#include "tests/engine/backends/sdl/OffscreenOptions.h"
+#include "tests/engine/backends/sdl/PictureChecks.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

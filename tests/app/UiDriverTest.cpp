@@ -39,7 +39,7 @@ struct UiDriverTest : ::testing::Test {
         ASSERT_TRUE(driver.Ok()) << driver.Error();
         Run("step 1");  // the session's first frame sets up its audio from the game's data
         // The test screens' templates live with these tests.
-        root.Set(std::string(FRUITCUP_TESTS_DIR) + "/data");
+        root.Set(std::string(FRUITCUP_TESTS_DIR) + "/../game/ui/data");
     }
 
     engine::Json Run(const std::string& line) { return engine::Json::parse(driver.Execute(line)); }

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/data/PrefStore.h"
-#include "tests/backends/sdl/PngDifference.h"
+#include "tests/engine/backends/sdl/PngDifference.h"
 
 namespace fs = std::filesystem;
 
@@ -253,7 +253,7 @@ TEST_F(DesktopAppTest, SignalsQuitTheGameAfterSavingTheRecord) {
 // it in place (frame 405: the loading bar, then the transition's 2 s to its callback and 2 s more
 // to its end), with the gameplay screen over it (level, coins, progress, the extra cup and dish
 // buttons, home, replay, settings; the replay button is on, as for every level after the start):
-// what a new player sees at the start. The golden picture is tests/backends/sdl/golden/level1-450x800.png;
+// what a new player sees at the start. The golden picture is tests/app/golden/level1-450x800.png;
 // when the board, the art or the drawing change on purpose, run this test with FRUITCUP_UPDATE_GOLDEN=1 to
 // take it anew, look at it, and commit it.
 TEST_F(DesktopAppTest, TheFirstLevelLooksLikeItsGoldenPicture) {

@@ -25,10 +25,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/backends/sdl/OffscreenOptions.h"
-#include "tests/backends/sdl/PictureChecks.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/common/ResourceRoot.h"
+#include "tests/engine/backends/sdl/OffscreenOptions.h"
+#include "tests/engine/backends/sdl/PictureChecks.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 
 #include "engine/backends/sdl/DesktopPlatform.h"
 #include "engine/core/Object.h"
-#include "tests/backends/sdl/OffscreenOptions.h"
+#include "tests/engine/backends/sdl/OffscreenOptions.h"
 
 using namespace engine;
 

@@ -10,7 +10,7 @@
 #include "game/board/LevelManager.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
-#include "tests/backends/sdl/OffscreenOptions.h"
+#include "tests/engine/backends/sdl/OffscreenOptions.h"
 
 using namespace engine;
 
