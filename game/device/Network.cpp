@@ -1,4 +1,4 @@
-#include "game/audio/Network.h"
+#include "game/device/Network.h"
 
 #include "engine/core/Engine.h"
 

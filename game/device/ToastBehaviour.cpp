@@ -1,4 +1,4 @@
-#include "game/audio/ToastBehaviour.h"
+#include "game/device/ToastBehaviour.h"
 
 #include <algorithm>
 #include <cctype>

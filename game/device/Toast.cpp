@@ -1,4 +1,4 @@
-#include "game/audio/Toast.h"
+#include "game/device/Toast.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
 #include "engine/ui/EventSystem.h"
-#include "game/audio/ToastBehaviour.h"
+#include "game/device/ToastBehaviour.h"
 
 namespace fruitcup {
 namespace {

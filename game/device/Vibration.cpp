@@ -1,4 +1,4 @@
-#include "game/audio/Vibration.h"
+#include "game/device/Vibration.h"
 
 #include <array>
 
