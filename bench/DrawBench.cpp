@@ -38,8 +38,8 @@
 #include "engine/data/PrefStore.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/screens/Screens.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "game/screens/UIPopupGetLives.h"
 #include "game/screens/UIPopupLose.h"
 #include "game/screens/UIPopupWin.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 #include "game/ui/GameUI.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/services/Analytics.h"
 #include "game/services/FirebaseSDK.h"
 #include "game/services/MaxMediation.h"
-#include "game/session/Boot.h"
+#include "game/session/MainScene.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 #include "tests/common/AllocationCounter.h"

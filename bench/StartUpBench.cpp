@@ -19,8 +19,8 @@
 #include "engine/data/PrefStore.h"
 #include "game/config/ServicesConfig.h"
 #include "game/screens/Screens.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 
 namespace {
 

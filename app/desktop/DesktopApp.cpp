@@ -19,8 +19,8 @@
 #include "game/foundation/GameExtensions.h"
 #include "game/screens/Screens.h"
 #include "game/services/ServicesSetup.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 
 namespace fruitcup {
 namespace {

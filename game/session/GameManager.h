@@ -108,7 +108,7 @@ class GameManager final : public Singleton<GameManager> {
     /// What the level flow asks of the screens and features; see LevelFlow.h.
     LevelFlowSeams levelSeams;
 
-    // ---- start-up and rewarded videos (game/session/StartUp.cpp) ----
+    // ---- start-up and rewarded videos (game/session/SessionStart.cpp) ----
     /// What the start-up asks of the screens; the loading screen's installer fills it
     /// (InstallLoading, game/screens/UILoading.h). Empty: the start has no screens (see bareStart).
     struct StartUpScreens {

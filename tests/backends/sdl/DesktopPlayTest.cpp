@@ -8,8 +8,8 @@
 #include "engine/render/Camera.h"
 #include "game/board/Fruit.h"
 #include "game/board/LevelManager.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 #include "tests/backends/sdl/OffscreenOptions.h"
 
 using namespace engine;
