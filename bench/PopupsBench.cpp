@@ -15,9 +15,9 @@
 #include <memory>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/screens/DailyScreens.h"
 #include "game/screens/LevelEndPopups.h"

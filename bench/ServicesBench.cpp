@@ -16,8 +16,8 @@
 #include <string>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
+#include "engine/runtime/Engine.h"
 #include "game/services/Analytics.h"
 #include "game/services/FirebaseSDK.h"
 #include "game/services/MaxMediation.h"

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
+#include "engine/runtime/Engine.h"
 #include "game/config/ServicesConfig.h"
 #include "game/screens/Screens.h"
 #include "game/session/GameManager.h"

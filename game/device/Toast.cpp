@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstdint>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/EventSystem.h"
 #include "game/device/ToastBehaviour.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/backends/sdl/SdlBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
 #include "game/board/Fruit.h"
 #include "game/board/LevelManager.h"
 #include "game/session/GameManager.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/driver/Driver.h"
-#include "engine/core/Engine.h"
 #include "engine/data/Json.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 #include "game/config/DataValidation.h"
 #include "game/config/GameConfig.h"
 #include "game/services/FirebaseSDK.h"
