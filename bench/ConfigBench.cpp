@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
 

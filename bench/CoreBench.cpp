@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/runtime/Engine.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/foundation/GameHelper.h"
 #include "game/services/MaxMediation.h"

@@ -34,12 +34,12 @@
 
 #include "engine/backends/sdl/Fonts.h"
 #include "engine/backends/sdl/SdlBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Engine.h"
 #include "game/screens/Screens.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 
 namespace {
 

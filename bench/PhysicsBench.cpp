@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider2D.h"
@@ -25,6 +24,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Engine.h"
 #include "tests/common/AllocationCounter.h"
 
 // Every heap allocation of this program is counted (tests/common/AllocationCounter.cpp).

@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/Engine.h"
 #include "game/foundation/ObjectPool.h"
 #include "game/foundation/ParticleSystemModule.h"
 #include "tests/common/AllocationCounter.h"

@@ -15,9 +15,9 @@
 #include <memory>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/screens/DailyScreens.h"
 #include "game/screens/LevelEndPopups.h"
@@ -27,8 +27,8 @@
 #include "game/screens/UIPopupGetLives.h"
 #include "game/screens/UIPopupLose.h"
 #include "game/screens/UIPopupWin.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 #include "game/ui/GameUI.h"
 
 namespace {

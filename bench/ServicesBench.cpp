@@ -16,12 +16,12 @@
 #include <string>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
+#include "engine/runtime/Engine.h"
 #include "game/services/Analytics.h"
 #include "game/services/FirebaseSDK.h"
 #include "game/services/MaxMediation.h"
-#include "game/session/Boot.h"
+#include "game/session/MainScene.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 #include "tests/common/AllocationCounter.h"

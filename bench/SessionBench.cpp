@@ -12,9 +12,9 @@
 #include <string>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
+#include "engine/runtime/Engine.h"
 #include "game/session/GameData.h"
 #include "game/session/GameManager.h"
 

@@ -15,12 +15,12 @@
 #include <memory>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
+#include "engine/runtime/Engine.h"
 #include "game/config/ServicesConfig.h"
 #include "game/screens/Screens.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 
 namespace {
 

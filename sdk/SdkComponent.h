@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/runtime/Engine.h"
 
 namespace sdk {
 

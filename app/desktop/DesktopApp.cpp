@@ -13,14 +13,14 @@
 #include "engine/backends/sdl/SdlAudioBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/backends/sdl/ThreadTimes.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
+#include "engine/runtime/Engine.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/screens/Screens.h"
 #include "game/services/ServicesSetup.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 
 namespace fruitcup {
 namespace {

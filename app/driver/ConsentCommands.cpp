@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/driver/Driver.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/services/AdmobManager.h"

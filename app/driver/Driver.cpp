@@ -11,8 +11,8 @@
 #include "game/foundation/GameHelper.h"
 #include "game/screens/Screens.h"
 #include "game/services/ServicesSetup.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 
 namespace fruitcup {
 namespace {

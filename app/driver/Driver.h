@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/backends/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/data/Record.h"
+#include "engine/runtime/Engine.h"
 
 namespace fruitcup {
 

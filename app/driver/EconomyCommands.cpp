@@ -10,7 +10,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/Toast.h"
+#include "game/device/Toast.h"
 #include "game/session/GameManager.h"
 
 namespace fruitcup {

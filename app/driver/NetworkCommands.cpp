@@ -13,10 +13,10 @@
 
 #include "app/driver/Driver.h"
 #include "engine/ui/Graphic.h"
-#include "game/audio/Network.h"
-#include "game/audio/Toast.h"
-#include "game/audio/ToastBehaviour.h"
-#include "game/audio/Vibration.h"
+#include "game/device/Network.h"
+#include "game/device/Toast.h"
+#include "game/device/ToastBehaviour.h"
+#include "game/device/Vibration.h"
 #include "game/screens/UINoInternet.h"
 #include "game/ui/GameUI.h"
 

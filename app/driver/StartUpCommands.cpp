@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/driver/Driver.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"
 

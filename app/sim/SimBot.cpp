@@ -9,8 +9,8 @@
 #include "engine/render/Camera.h"
 #include "game/board/LevelManager.h"
 #include "game/foundation/GameExtensions.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 
 namespace fruitcup {
 

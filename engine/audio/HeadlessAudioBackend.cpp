@@ -1,7 +1,8 @@
 #include "engine/audio/HeadlessAudioBackend.h"
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -12,8 +13,8 @@ HeadlessAudioBackend::HeadlessAudioBackend() {
 }
 
 double HeadlessAudioBackend::Now() {
-    Engine* e = Engine::TryCurrent();
-    return e ? e->time.realtimeSinceStartup : 0.0;
+    const Scene* scene = Scene::TryCurrent();
+    return scene ? scene->GetTime().realtimeSinceStartup : 0.0;
 }
 
 HeadlessAudioBackend::Channel* HeadlessAudioBackend::Get(AudioChannel channel) {

@@ -1,10 +1,10 @@
 // Work handed to the main thread: results of worker threads, and tasks due at a later time.
 //
 // Any thread may post. The engine drains the queue once per frame, at one defined point (after
-// the frame's time has advanced, before the scene's Start and Update steps; see Engine.h), so
-// every task runs on the main thread, in the order posted (tasks due later run once their time
-// has come, those due at the same time in the order posted). A task posted while the queue is
-// being drained runs at the next drain, never in the same one.
+// the frame's time has advanced, before the scene's Start and Update steps; see
+// engine/runtime/Engine.h), so every task runs on the main thread, in the order posted (tasks due
+// later run once their time has come, those due at the same time in the order posted). A task
+// posted while the queue is being drained runs at the next drain, never in the same one.
 //
 // Draining an empty queue takes no lock and allocates nothing; a drain allocates nothing once
 // its working list has held its largest batch.

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
@@ -31,6 +32,9 @@ class Scene {
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+
+    /// The current engine's scene (see engine/core/Current.h), or none.
+    [[nodiscard]] static Scene* TryCurrent() { return CurrentScope<Scene>::Get(); }
 
     /// Makes an active object named `name` under `parent` (none = at the root).
     Object* CreateObject(std::string name, Object* parent = nullptr);

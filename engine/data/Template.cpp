@@ -5,7 +5,6 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -266,9 +265,9 @@ Object* Resources::BuildTemplate(Scene& scene, const Json& json, const std::stri
 }
 
 const Object* Resources::LoadTemplate(std::string_view path) {
-    Engine* e = Engine::TryCurrent();
-    if (!e) return nullptr;
-    Scene& scene = e->scene;
+    Scene* current = Scene::TryCurrent();
+    if (!current) return nullptr;
+    Scene& scene = *current;
     TemplateCache& cache = Cache();
     if (cache.sceneSerial != scene.Serial() || !cache.holder) {
         cache.byPath.clear();

@@ -2,12 +2,18 @@
 // corner of the screen, x to the right and y up.
 #pragma once
 
+#include "engine/core/Current.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
 class Input {
   public:
+    /// The current engine's input (see engine/core/Current.h), or none.
+    [[nodiscard]] static Input* TryCurrent() { return CurrentScope<Input>::Get(); }
+    /// The current engine's input; there must be a current engine.
+    [[nodiscard]] static Input& Current() { return *CurrentScope<Input>::Get(); }
+
     // ---- read by the game ----
     /// The primary pointer went down during this frame.
     [[nodiscard]] bool PointerDown() const { return down_; }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/data/Template.h"
 #include "engine/physics/Collider2D.h"
 
@@ -60,8 +60,7 @@ std::size_t Collect(const Scene* scene, int mask, const Collider2D* skip, Test&&
 }  // namespace
 
 std::size_t Physics2D::OverlapPointAll(Vec2 world, std::vector<Collider2D*>& out, int layerMask) {
-    Engine* engine = Engine::TryCurrent();
-    const Scene* scene = engine ? &engine->scene : nullptr;
+    const Scene* scene = Scene::TryCurrent();
     return Collect(
         scene, layerMask, nullptr, [world](const WorldShape& s) { return Contains(s, world); }, out);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -32,6 +33,9 @@ inline constexpr int kSleepNever = -1;
 
 class Platform {
   public:
+    /// The current engine's platform (see engine/core/Current.h), or none.
+    [[nodiscard]] static Platform* TryCurrent() { return CurrentScope<Platform>::Get(); }
+
     Screen screen;
     /// Frames per second the backend aims at; -1 = the platform's default.
     int targetFrameRate = -1;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/LiveSet.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/data/Template.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 namespace {
@@ -18,8 +19,8 @@ std::vector<Camera*>& LiveList() {
 }
 
 Screen CurrentScreen() {
-    Engine* engine = Engine::TryCurrent();
-    return engine ? engine->platform.screen : Screen{};
+    const Platform* platform = Platform::TryCurrent();
+    return platform ? platform->screen : Screen{};
 }
 
 // A live camera of the current engine's scene that is not on its way out.
@@ -32,8 +33,7 @@ bool Usable(const Camera& c, const Scene* scene) {
 }
 
 const Scene* CurrentScene() {
-    Engine* engine = Engine::TryCurrent();
-    return engine ? &engine->scene : nullptr;
+    return Scene::TryCurrent();
 }
 
 bool DrawsBefore(const Camera* a, const Camera* b) {

@@ -7,9 +7,9 @@
 
 #include "engine/core/AppName.h"
 #include "engine/core/Component.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteMask.h"
@@ -24,9 +24,8 @@ template <class S>
 constexpr std::uint64_t (*SceneDrawVersion())() {
     if constexpr (requires(const S& s) { s.DrawVersion(); }) {
         return [] {
-            const Engine* engine = Engine::TryCurrent();
-            return engine ? static_cast<std::uint64_t>(static_cast<const S&>(engine->scene).DrawVersion())
-                          : 0;
+            const S* scene = S::TryCurrent();
+            return scene ? static_cast<std::uint64_t>(scene->DrawVersion()) : 0;
         };
     } else {
         return nullptr;

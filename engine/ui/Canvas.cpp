@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -22,14 +23,13 @@ std::vector<Canvas*>& LiveCanvases() {
 }
 
 const Scene* CurrentScene() {
-    Engine* e = Engine::TryCurrent();
-    return e ? &e->scene : nullptr;
+    return Scene::TryCurrent();
 }
 
 Vec2 ScreenSize() {
-    Engine* e = Engine::TryCurrent();
-    if (!e) return {};
-    return {static_cast<float>(e->platform.screen.width), static_cast<float>(e->platform.screen.height)};
+    const Platform* platform = Platform::TryCurrent();
+    if (!platform) return {};
+    return {static_cast<float>(platform->screen.width), static_cast<float>(platform->screen.height)};
 }
 
 bool Doomed(const Object& o) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
 #include "engine/data/Template.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -123,7 +123,7 @@ Object* EventSystem::TopHit(Vec2 position) {
 
 void EventSystem::Update() {
     if (Current() != this) return;
-    const Input& input = Engine::Current().input;
+    const Input& input = Input::Current();
     Vec2 position = input.PointerPosition();
     if (input.PointerDown()) PointerDown(position);
     if (pressing_ && !input.PointerUp()) PointerMoved(position);

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/data/Template.h"
 #include "engine/render/Sprite.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextTable.h"

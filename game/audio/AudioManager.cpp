@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Record.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 
 namespace fruitcup {
 namespace {

@@ -16,8 +16,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Shapes2D.h"
 #include "game/board/BoardLayout.h"
-#include "game/board/Callback.h"
 #include "game/board/Fruit.h"
+#include "game/board/InlineCallback.h"
 
 namespace fruitcup {
 
@@ -42,7 +42,7 @@ class Board {
     using LayerMap = std::vector<LayerSlots>;
 
     /// Whether a kind is wanted, for the shuffle's aim.
-    using WantedKind = Callback<bool(int), 16>;
+    using WantedKind = InlineCallback<bool(int), 16>;
 
     /// Takes the layer containers in scene order; container i gives layer i + 1.
     void SetLayers(std::vector<CircleLayout*> layers);

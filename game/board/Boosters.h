@@ -13,9 +13,9 @@
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "game/board/Board.h"
-#include "game/board/Callback.h"
 #include "game/board/DishQueue.h"
 #include "game/board/Flights.h"
+#include "game/board/InlineCallback.h"
 #include "game/board/OrderLine.h"
 
 namespace fruitcup {
@@ -32,7 +32,7 @@ class Boosters {
     static constexpr int SHUFFLE_DEALS = 8;
 
     /// What runs when a shuffle has ended (its last fruit landed).
-    using Settled = Callback<void(), 16>;
+    using Settled = InlineCallback<void(), 16>;
 
     /// Takes the parts the boosters work on, the component that hosts the shuffle's routine (its
     /// routines stop with it) and the step run when a shuffle ends.

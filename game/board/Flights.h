@@ -10,8 +10,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "game/board/Board.h"
-#include "game/board/Callback.h"
 #include "game/board/Fruit.h"
+#include "game/board/InlineCallback.h"
 #include "game/board/ObjectPoint.h"
 #include "game/board/Order.h"
 
@@ -20,7 +20,7 @@ namespace fruitcup {
 class Flights {
   public:
     /// What runs after every landing and arrival.
-    using Landed = Callback<void(), 16>;
+    using Landed = InlineCallback<void(), 16>;
 
     /// Takes the board that fruits leave from and the step run after each landing.
     void Connect(Board& board, Landed onLanded);

@@ -15,16 +15,16 @@
 #include "engine/render/AnimationCurve.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
-#include "game/board/Callback.h"
-#include "game/board/IObject.h"
+#include "game/board/InlineCallback.h"
+#include "game/board/SlotPiece.h"
 
 namespace fruitcup {
 
-class Fruit final : public engine::CloneableComponent<Fruit>, public IObject {
+class Fruit final : public engine::CloneableComponent<Fruit>, public SlotPiece {
     ENGINE_COMPONENT(Fruit)
   public:
     /// What runs when a flight reaches its target; never inside MoveTo.
-    using MoveEnd = Callback<void()>;
+    using MoveEnd = InlineCallback<void()>;
 
     /// The tint of a covered fruit (opaque grey) and of an uncovered one (opaque white).
     static constexpr engine::Color DISABLED_TINT{0.45f, 0.45f, 0.45f, 1};

@@ -2,7 +2,7 @@
 
 namespace fruitcup {
 
-void ObjectPoint::Attach(IObject& obj) {
+void ObjectPoint::Attach(SlotPiece& obj) {
     auto* component = dynamic_cast<engine::Component*>(&obj);
     if (!component) {
         engine::LogError("ObjectPoint " + Owner().Name() +

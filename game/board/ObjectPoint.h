@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/board/IObject.h"
+#include "game/board/SlotPiece.h"
 
 namespace fruitcup {
 
@@ -34,7 +34,7 @@ class ObjectPoint final : public engine::CloneableComponent<ObjectPoint> {
     }
 
     /// The slot now holds `obj` (an earlier holder is simply replaced).
-    void Attach(IObject& obj);
+    void Attach(SlotPiece& obj);
     /// The slot holds nothing.
     void Detach() { attachObject.Reset(); }
 

@@ -23,13 +23,13 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
-#include "game/board/Callback.h"
-#include "game/board/IObject.h"
+#include "game/board/InlineCallback.h"
 #include "game/board/ObjectPoint.h"
+#include "game/board/SlotPiece.h"
 
 namespace fruitcup {
 
-class Order final : public engine::CloneableComponent<Order>, public IObject {
+class Order final : public engine::CloneableComponent<Order>, public SlotPiece {
     ENGINE_COMPONENT(Order)
   public:
     /// Fruits per order, everywhere: the cap of AddFruit, the ready test, the fill steps, completion.
@@ -37,8 +37,8 @@ class Order final : public engine::CloneableComponent<Order>, public IObject {
     /// Seconds between the bubble's "FadeOut" and the report of completion.
     static constexpr float COMPLETE_DELAY = 0.4f;
 
-    using Completed = Callback<void(Order&), 16>;
-    using MoveEnd = Callback<void()>;
+    using Completed = InlineCallback<void(Order&), 16>;
+    using MoveEnd = InlineCallback<void()>;
 
     engine::Ref<engine::SpriteRenderer> icon;
     engine::Ref<engine::Animator> bubble;

@@ -13,7 +13,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/board/Callback.h"
+#include "game/board/InlineCallback.h"
 #include "game/board/ObjectPoint.h"
 #include "game/board/Order.h"
 #include "game/config/ConfigTypes.h"
@@ -26,11 +26,11 @@ class OrderLine {
     static constexpr int HARD_LEVEL_ORDERS = 34;
 
     /// A new order has slid onto its point and asked for its fruits.
-    using Arrived = Callback<void(Order&), 16>;
+    using Arrived = InlineCallback<void(Order&), 16>;
     /// The last order of the level has slid out.
-    using LastOrderOut = Callback<void(), 16>;
+    using LastOrderOut = InlineCallback<void(), 16>;
     /// The progress value, (pending + on-screen orders) / orders of the level.
-    using ProgressChanged = Callback<void(float), 16>;
+    using ProgressChanged = InlineCallback<void(float), 16>;
 
     /// Takes the order points in scene order, the extra cup point (none: there is no extra cup)
     /// and the points orders come in from and go out to (none: they stay where they are).

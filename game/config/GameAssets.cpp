@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 #include "game/config/DataValidation.h"
 
 namespace fruitcup {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <set>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/TextTable.h"
 #include "game/config/ConfigTypes.h"
 #include "game/config/DataValidation.h"

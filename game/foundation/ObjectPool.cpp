@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/runtime/Engine.h"
 
 namespace fruitcup {
 namespace {

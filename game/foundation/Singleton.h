@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/runtime/Engine.h"
 
 namespace fruitcup {
 

@@ -1,7 +1,7 @@
 #include "game/screens/ScreenTypes.h"
 
 #include "engine/data/Template.h"
-#include "game/audio/ToastBehaviour.h"
+#include "game/device/ToastBehaviour.h"
 #include "game/screens/UICardItem.h"
 #include "game/screens/UIDailyRewards.h"
 #include "game/screens/UIGamePlay.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/runtime/Engine.h"
 #include "game/screens/UINoInternet.h"
 #include "game/session/GameManager.h"
 #include "game/ui/GameUI.h"

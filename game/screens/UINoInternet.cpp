@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/data/Template.h"
-#include "game/audio/Network.h"
+#include "game/device/Network.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/screens/UISpinner.h"
 #include "game/ui/GameUI.h"

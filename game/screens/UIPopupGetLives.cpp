@@ -1,8 +1,8 @@
 #include "game/screens/UIPopupGetLives.h"
 
 #include "engine/ui/TextTable.h"
-#include "game/audio/Toast.h"
 #include "game/config/GameConfig.h"
+#include "game/device/Toast.h"
 #include "game/screens/PopupParts.h"
 #include "game/session/GameManager.h"
 

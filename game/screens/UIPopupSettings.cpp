@@ -1,8 +1,8 @@
 #include "game/screens/UIPopupSettings.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/TextTable.h"
 #include "game/config/Constant.h"
 #include "game/config/Languages.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 
 namespace fruitcup {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "game/config/ServicesConfig.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/services/FirebaseSDK.h"

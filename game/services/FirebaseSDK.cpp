@@ -4,10 +4,10 @@
 #include <optional>
 #include <type_traits>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "engine/data/Record.h"
+#include "engine/runtime/Engine.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "sdk/remoteconfig/RemoteConfigSdk.h"
 

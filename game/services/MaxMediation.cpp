@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioListener.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/config/ServicesConfig.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/services/Analytics.h"

@@ -1,6 +1,6 @@
 #include "game/services/ServicesSetup.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/config/Constant.h"
 #include "game/config/ServicesConfig.h"
 #include "game/services/AdmobManager.h"

@@ -128,7 +128,7 @@ class GameManager final : public Singleton<GameManager> {
     /// added at once; the revive and the extras are the caller's to deliver on Paid.
     Payment Pay(Price price, std::string_view item = {});
 
-    // ---- start-up and rewarded videos (game/session/StartUp.cpp) ----
+    // ---- start-up and rewarded videos (game/session/SessionStart.cpp) ----
     /// What the start-up asks of the screens; the loading screen's installer fills it
     /// (InstallLoading, game/screens/UILoading.h). Empty: the start has no screens (see bareStart).
     struct StartUpScreens {

@@ -1,8 +1,8 @@
 #include "game/ui/UICanvas.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "game/foundation/GameExtensions.h"

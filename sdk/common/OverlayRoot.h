@@ -2,9 +2,9 @@
 // over the game's screens, in pixels of a 720 x 1280 reference, that takes touches.
 #pragma once
 
-#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Object.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 
 namespace sdk {

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
+#include "engine/runtime/Engine.h"
 #include "sdk/consent/ConsentForm.h"
 
 namespace sdk {

@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/Engine.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
+#include "engine/runtime/Engine.h"
 #include "game/services/FirebaseSDK.h"
 #include "sdk/analytics/EventFile.h"
 #include "tests/app/DriverProcess.h"

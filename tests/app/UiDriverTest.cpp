@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/driver/Driver.h"
-#include "engine/core/Engine.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Selectable.h"
 #include "game/ui/GameUI.h"
 #include "tests/game/ui/UiTestScreens.h"

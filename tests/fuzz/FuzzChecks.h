@@ -16,10 +16,10 @@
 
 #include <unistd.h>
 
-#include "engine/core/Engine.h"
 #include "engine/data/Json.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
+#include "engine/runtime/Engine.h"
 #include "engine/time/WallClock.h"
 #include "game/config/DataValidation.h"
 #include "game/config/GameConfig.h"

@@ -38,8 +38,8 @@
 #include "game/config/DataValidation.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 #include "tests/fuzz/FuzzChecks.h"
 #include "tests/fuzz/FuzzHarness.h"
 

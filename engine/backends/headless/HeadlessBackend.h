@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "engine/core/Engine.h"
 #include "engine/render/FrameList.h"
+#include "engine/runtime/Engine.h"
 
 namespace engine {
 

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "engine/backends/sdl/Letterbox.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -27,7 +27,7 @@
 #include <functional>
 
 #include "engine/backends/web/WebDrawer.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace engine {
 

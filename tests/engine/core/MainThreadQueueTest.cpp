@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/runtime/Engine.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/board/BoardRegistry.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
-#include "game/session/Boot.h"
+#include "game/session/MainScene.h"
 
 namespace fruitcup::test {
 

@@ -16,7 +16,7 @@
 #include "game/config/DataValidation.h"
 #include "game/config/GameAssets.h"
 #include "game/config/GameConfig.h"
-#include "game/session/Boot.h"
+#include "game/session/MainScene.h"
 #include "tests/common/LogLines.h"
 #include "tests/common/TestWorld.h"
 #include "tests/game/config/TempData.h"

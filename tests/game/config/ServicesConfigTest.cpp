@@ -8,7 +8,7 @@
 
 #include "game/config/DataValidation.h"
 #include "game/config/ServicesConfig.h"
-#include "game/session/Boot.h"
+#include "game/session/MainScene.h"
 #include "tests/common/TestWorld.h"
 #include "tests/game/config/TempData.h"
 

@@ -7,7 +7,7 @@
 #include "engine/data/Template.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiDrawList.h"
-#include "game/audio/Network.h"
+#include "game/device/Network.h"
 #include "game/screens/UINoInternet.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/UITransition.h"

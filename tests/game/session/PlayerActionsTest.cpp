@@ -10,11 +10,11 @@
 
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/Toast.h"
-#include "game/audio/Vibration.h"
 #include "game/config/DataValidation.h"
 #include "game/config/GameConfig.h"
 #include "game/config/Languages.h"
+#include "game/device/Toast.h"
+#include "game/device/Vibration.h"
 #include "game/services/Analytics.h"
 #include "game/session/GameManager.h"
 #include "tests/common/ResourceRoot.h"

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/backends/sdl/SdlBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
 #include "game/board/Fruit.h"
 #include "game/board/LevelManager.h"
-#include "game/session/Boot.h"
 #include "game/session/GameManager.h"
+#include "game/session/MainScene.h"
 #include "tests/engine/backends/sdl/OffscreenOptions.h"
 
 using namespace engine;

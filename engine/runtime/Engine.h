@@ -1,14 +1,18 @@
 // The engine instance: time, input, platform, scene, wall clock and preference store together.
 //
-// Exactly one Engine is current at a time (the last one made); game code reaches it through
-// Engine::Current(). A frame (RunFrame) is: input latch, time advance, the main-thread queue
-// (what worker threads and services handed back, and their tasks now due), the scene's frame
-// order (see Scene.h), the draw callback, destruction of what was destroyed during the frame.
+// Exactly one Engine is current at a time (the last one made of those alive); game code reaches
+// it through Engine::Current(). Its scene, input and platform are current with it
+// (Scene::TryCurrent(), Input::TryCurrent(), Platform::TryCurrent(): engine/core/Current.h),
+// which is how the parts of the engine below this folder reach them. A frame (RunFrame) is:
+// input latch, time advance, the main-thread queue (what worker threads and services handed
+// back, and their tasks now due), the scene's frame order (see Scene.h), the draw callback,
+// destruction of what was destroyed during the frame.
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include "engine/core/Current.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
 #include "engine/data/PrefStore.h"
@@ -62,9 +66,14 @@ class Engine {
     MemoryPrefStore memoryPrefs_;
     WallClock* clock_ = &systemClock_;
     PrefStore* prefs_ = &memoryPrefs_;
-    Engine* previous_ = nullptr;
     bool paused_ = false;
     bool quit_ = false;
+    // Last: made current once the parts are made, given back before they go (after the
+    // destructor has cleared the scene with everything still current).
+    CurrentScope<Engine> currentEngine_{*this};
+    CurrentScope<Scene> currentScene_{scene};
+    CurrentScope<Input> currentInput_{input};
+    CurrentScope<Platform> currentPlatform_{platform};
 };
 
 }  // namespace engine

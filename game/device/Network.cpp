@@ -1,6 +1,6 @@
-#include "game/audio/Network.h"
+#include "game/device/Network.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace fruitcup {
 

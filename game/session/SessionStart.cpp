@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "game/audio/AudioManager.h"
-#include "game/audio/Network.h"
+#include "game/device/Network.h"
 #include "game/services/AdmobManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/FirebaseSDK.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/audio/Vibration.h"
+#include "game/device/Vibration.h"
 
 using fruitcup::Vibration;
 

@@ -1,14 +1,14 @@
-#include "game/audio/Toast.h"
+#include "game/device/Toast.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/EventSystem.h"
-#include "game/audio/ToastBehaviour.h"
+#include "game/device/ToastBehaviour.h"
 
 namespace fruitcup {
 namespace {

@@ -1,8 +1,8 @@
-#include "game/audio/Vibration.h"
+#include "game/device/Vibration.h"
 
 #include <array>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace fruitcup {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/session/Boot.h"
+#include "game/session/MainScene.h"
 
 #include <filesystem>
 #include <map>

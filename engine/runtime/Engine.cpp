@@ -1,25 +1,19 @@
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace engine {
-namespace {
-Engine* g_current = nullptr;
-}
 
-Engine::Engine() : previous_(g_current) {
-    g_current = this;
-}
+Engine::Engine() = default;
 
 Engine::~Engine() {
     scene.Clear();
     mainThread.Clear();  // tasks for a scene that is gone never run
-    if (g_current == this) g_current = previous_;
 }
 
 Engine& Engine::Current() {
-    return *g_current;
+    return *CurrentScope<Engine>::Get();
 }
 Engine* Engine::TryCurrent() {
-    return g_current;
+    return CurrentScope<Engine>::Get();
 }
 
 void Engine::SetClock(WallClock* clock) {

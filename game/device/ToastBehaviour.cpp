@@ -1,12 +1,12 @@
-#include "game/audio/ToastBehaviour.h"
+#include "game/device/ToastBehaviour.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/data/Template.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "game/audio/Network.h"
+#include "game/device/Network.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/common/TestWorld.h"
 
