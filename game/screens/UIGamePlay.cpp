@@ -13,6 +13,7 @@
 #include "game/config/Constant.h"
 #include "game/foundation/GameExtensions.h"
 #include "game/screens/PopupParts.h"
+#include "game/screens/ScreenSeams.h"
 #include "game/screens/UIPopupExtra.h"
 #include "game/screens/UIPopupWarning.h"
 #include "game/services/Analytics.h"
@@ -112,18 +113,17 @@ constexpr std::pair<engine::Ref<UIToggle> UIGamePlay::*, Switch> kSwitches[] = {
 void UIGamePlay::Start() {
     UILayer::Start();
     // The first frame: the controls' handlers, then the board's framing under this screen.
-    auto bind = [this](const engine::Ref<UIButton>& button, void (UIGamePlay::*handler)()) {
-        if (UIButton* b = button.Get()) b->onClick.Subscribe([this, handler] { (this->*handler)(); });
-    };
-    bind(buttonHome, &UIGamePlay::OnButtonHomeClick);
-    bind(buttonSettings, &UIGamePlay::OnButtonSettingsClick);
-    bind(buttonAddOrder, &UIGamePlay::OnButtonAddOrderClick);
-    bind(buttonReplay, &UIGamePlay::OnButtonReplayClick);
-    bind(buttonMagnet, &UIGamePlay::OnButtonMagnetClick);
-    bind(buttonShuffle, &UIGamePlay::OnButtonShuffleClick);
-    for (auto [toggle, which] : kSwitches)
-        if (UIToggle* t = (this->*toggle).Get())
-            t->onValueChanged.Subscribe([which](bool on) { GameManager::Instance().SetSwitch(which, on); });
+    Bind(buttonHome, &UIGamePlay::OnButtonHomeClick);
+    Bind(buttonSettings, &UIGamePlay::OnButtonSettingsClick);
+    Bind(buttonAddOrder, &UIGamePlay::OnButtonAddOrderClick);
+    Bind(buttonReplay, &UIGamePlay::OnButtonReplayClick);
+    Bind(buttonMagnet, &UIGamePlay::OnButtonMagnetClick);
+    Bind(buttonShuffle, &UIGamePlay::OnButtonShuffleClick);
+    for (const auto& [toggle, which] : kSwitches) {
+        const Switch choice = which;
+        Bind(this->*toggle,
+             [choice](UIGamePlay&, bool on) { GameManager::Instance().SetSwitch(choice, on); });
+    }
 
     if (LevelManager* board = LevelManager::TryInstance()) {
         const engine::Vec3 top = board->PinTopPosition();
@@ -144,7 +144,7 @@ void UIGamePlay::Start() {
                 UIButton* button = GameExtensions::CloneObjectInList(dishes, *templ, parent);
                 PlaceAt(button->Owner(), dishSlots_[i]->GetTransform().Position(), false);
                 button->GetTransform().SetLocalScale({1, 1, 1});
-                button->onClick.Subscribe([this, i] { OnButtonAddDishClick(i); });
+                Bind(button, [i](UIGamePlay& hud) { hud.OnButtonAddDishClick(i); });
             }
             buttonAddDishes.assign(dishes.begin(), dishes.end());
         }
@@ -278,7 +278,7 @@ void UIGamePlay::GoBackHome() {
         [this] {
             Hide();
             LevelManager::Instance().Clear();
-            if (showHome) showHome();
+            if (const auto& home = ScreenSeams::Current().showHome) home();
         },
         [] { popup::ArrivedHome(); });
 }

@@ -9,14 +9,6 @@
 // first frame frames the board: the board's layout goes halfway between the board's top pin and
 // the HUD's `pinBotPoint`, the extra cup button goes over the board's extra cup point, and one
 // dish button (the template's `buttonAddDishes[0]`, then copies) is put over each lockable slot.
-//
-// Template fields (data/UI/UIGamePlay.json), all {"ref"}: textCoin, textLevel, textPercent (Text);
-// fillMask (a filled Image: the share of the level's orders still to do); alert (Animator with
-// "FadeIn"); pinBotPoint; buttonReplay, buttonSettings, buttonAddOrder, buttonHome, buttonMagnet,
-// buttonShuffle (UIButton); buttonAddDishes (a list of UIButton; the driver sees the live list);
-// toggleSound, toggleMusic, toggleVibrate (UIToggle); layoutSettings (Animator with "Idle",
-// "FadeIn", "FadeOut"); textMagnetNumber, textShuffleNumber (Text); magnetCount, magnetIconAd,
-// shuffleCount, shuffleIconAd (objects: the count badge and the video badge).
 #pragma once
 
 #include <functional>
@@ -29,17 +21,19 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "game/session/PlayerActions.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 #include "game/ui/UIToggle.h"
 
 namespace fruitcup {
 
 class ObjectPoint;
 
-class UIGamePlay final : public engine::CloneableComponent<UIGamePlay, UILayer> {
+class UIGamePlay final : public Screen<UIGamePlay> {
     ENGINE_COMPONENT(UIGamePlay)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 0, .manualHide = true};
+
     /// Seconds the progress bar takes to reach a new value.
     static constexpr float FILL_SECONDS = 0.5f;
 
@@ -58,39 +52,11 @@ class UIGamePlay final : public engine::CloneableComponent<UIGamePlay, UILayer> 
     engine::Ref<engine::Text> textShuffleNumber;
     engine::Ref<engine::Object> shuffleCount, shuffleIconAd;
 
-    template <class V>
-    void Fields(V& v) {
-        v("textCoin", textCoin);
-        v("textLevel", textLevel);
-        v("textPercent", textPercent);
-        v("fillMask", fillMask);
-        v("alert", alert);
-        v("pinBotPoint", pinBotPoint);
-        v("buttonReplay", buttonReplay);
-        v("buttonSettings", buttonSettings);
-        v("buttonAddOrder", buttonAddOrder);
-        v("buttonAddDishes", buttonAddDishes);
-        v("buttonHome", buttonHome);
-        v("toggleSound", toggleSound);
-        v("toggleMusic", toggleMusic);
-        v("toggleVibrate", toggleVibrate);
-        v("layoutSettings", layoutSettings);
-        v("buttonMagnet", buttonMagnet);
-        v("textMagnetNumber", textMagnetNumber);
-        v("magnetCount", magnetCount);
-        v("magnetIconAd", magnetIconAd);
-        v("buttonShuffle", buttonShuffle);
-        v("textShuffleNumber", textShuffleNumber);
-        v("shuffleCount", shuffleCount);
-        v("shuffleIconAd", shuffleIconAd);
-    }
+    SCREEN_FIELDS(textCoin, textLevel, textPercent, fillMask, alert, pinBotPoint, buttonReplay,
+                  buttonSettings, buttonAddOrder, buttonAddDishes, buttonHome, toggleSound, toggleMusic,
+                  toggleVibrate, layoutSettings, buttonMagnet, textMagnetNumber, magnetCount, magnetIconAd,
+                  buttonShuffle, textShuffleNumber, shuffleCount, shuffleIconAd)
 
-    [[nodiscard]] int layer() const override { return 0; }
-    [[nodiscard]] bool UseManualHide() const override { return true; }
-    [[nodiscard]] bool UseFadeScreen() const override { return false; }
-    [[nodiscard]] bool DestroyOnHide() const override { return false; }
-
-    using UILayer::Show;
     /// Refreshes every control for the level just loaded, then shows the screen.
     void Show() override;
     /// The base show only: counters and the bar keep their state (after a revive).
@@ -121,10 +87,6 @@ class UIGamePlay final : public engine::CloneableComponent<UIGamePlay, UILayer> 
     [[nodiscard]] bool Filling() const { return fillRoutine_.Running(); }
     /// True once the first frame's set-up has run.
     [[nodiscard]] bool SetUp() const { return setUp_; }
-
-    /// Where going home leads: the home screen (UIHome::Install fills it). Run while the
-    /// transition covers the screen, after the board is cleared.
-    static inline std::function<void()> showHome;
 
     bool ListField(std::string_view field, std::vector<engine::Object*>& out) const override;
 

@@ -36,9 +36,6 @@ void UIHome::Install(GameManager& session) {
     };
     // The gameplay screen's way home: the board is cleared and the HUD hidden by then.
     ScreenSeams::Current().showHome = [] { ShowHome(); };
-    UIGamePlay::showHome = [] {  // the gameplay screen's own copy of the link, until it reads the seam
-        if (const auto& home = ScreenSeams::Current().showHome) home();
-    };
 }
 
 bool UIHome::ShowHome() {

@@ -35,22 +35,20 @@ engine::Object* FindByName(engine::Object& root, std::string_view name) {
 
 void UIPopupSettings::Start() {
     UILayer::Start();
-    if (UIButton* b = buttonClose.Get()) close_ = b->onClick.Subscribe([this] { Hide(); });
-    if (UIButton* b = buttonPrivacy.Get())
-        privacy_ = b->onClick.Subscribe([this] { OnButtonPrivacyClick(); });
-    if (UIButton* b = buttonPrivacyChoices.Get())
-        privacyChoices_ = b->onClick.Subscribe([this] { OnButtonPrivacyChoicesClick(); });
-    for (std::size_t i = 0; i < std::size(kSwitches); ++i)
-        if (UIToggle* t = (this->*kSwitches[i].first).Get())
-            switches_[i] = t->onValueChanged.Subscribe(
-                [which = kSwitches[i].second](bool on) { GameManager::Instance().SetSwitch(which, on); });
-    if (UIButton* b = buttonLanguage.Get())
-        language_ = b->onClick.Subscribe([this] { OnButtonLanguageClick(); });
+    Bind(buttonClose, &UIPopupSettings::Hide);
+    Bind(buttonPrivacy, &UIPopupSettings::OnButtonPrivacyClick);
+    Bind(buttonPrivacyChoices, &UIPopupSettings::OnButtonPrivacyChoicesClick);
+    for (const auto& [toggle, which] : kSwitches) {
+        const Switch choice = which;
+        Bind(this->*toggle,
+             [choice](UIPopupSettings&, bool on) { GameManager::Instance().SetSwitch(choice, on); });
+    }
+    Bind(buttonLanguage, &UIPopupSettings::OnButtonLanguageClick);
 }
 
 void UIPopupSettings::Show() {
     const Settings& settings = Saved();
-    for (auto [toggle, which] : kSwitches)
+    for (const auto& [toggle, which] : kSwitches)
         if (UIToggle* t = (this->*toggle).Get()) t->SetIsOn(settings.*SwitchField(which));
     ShowLanguageName();
     if (UIButton* b = buttonPrivacyChoices.Get()) {

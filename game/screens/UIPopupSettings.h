@@ -7,55 +7,36 @@
 // game's save points). The close button, the back key and a tap on the backdrop close it; it is
 // made anew at every request and destroyed when hidden.
 //
-// Template fields (data/UI/UIPopupSettings.json), all {"ref"}: buttonClose, buttonPrivacy,
-// buttonPrivacyChoices (UIButton; shown only while the privacy choices are available); toggleSound,
-// toggleMusic, toggleVibrate (UIToggle); buttonLanguage (UIButton) and textLanguage (Text, on the
-// button): the language row, the shown language's name in that language, the next of the six at
+// The language row shows the language's name in that language and takes the next of the six at
 // each press (stored beside the record, every text on screen taking its words at once). The
-// panel's bottom holds an
-// empty slot, "NativeBannerSlot", for a native advertisement.
+// panel's bottom holds an empty slot, "NativeBannerSlot", for a native advertisement.
 #pragma once
 
-#include <array>
-
 #include "engine/core/Handle.h"
-#include "engine/events/Event.h"
 #include "engine/ui/Graphic.h"
+#include "game/ui/Screen.h"
 #include "game/ui/UIButton.h"
-#include "game/ui/UILayer.h"
 #include "game/ui/UIToggle.h"
 
 namespace fruitcup {
 
-class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings, UILayer> {
+class UIPopupSettings final : public Screen<UIPopupSettings> {
     ENGINE_COMPONENT(UIPopupSettings)
   public:
+    static constexpr ScreenTraits kTraits{.layer = 1, .fade = true, .destroyOnHide = true};
+
     /// The name of the empty object at the panel's bottom where a native advertisement goes.
     static constexpr const char* NATIVE_BANNER_SLOT = "NativeBannerSlot";
 
+    /// buttonPrivacyChoices is shown only while the privacy choices are available.
     engine::Ref<UIButton> buttonClose, buttonPrivacy, buttonPrivacyChoices;
     engine::Ref<UIToggle> toggleSound, toggleMusic, toggleVibrate;
     engine::Ref<UIButton> buttonLanguage;
     engine::Ref<engine::Text> textLanguage;
 
-    template <class V>
-    void Fields(V& v) {
-        v("buttonClose", buttonClose);
-        v("buttonPrivacy", buttonPrivacy);
-        v("buttonPrivacyChoices", buttonPrivacyChoices);
-        v("toggleSound", toggleSound);
-        v("toggleMusic", toggleMusic);
-        v("toggleVibrate", toggleVibrate);
-        v("buttonLanguage", buttonLanguage);
-        v("textLanguage", textLanguage);
-    }
+    SCREEN_FIELDS(buttonClose, buttonPrivacy, buttonPrivacyChoices, toggleSound, toggleMusic, toggleVibrate,
+                  buttonLanguage, textLanguage)
 
-    [[nodiscard]] int layer() const override { return 1; }
-    [[nodiscard]] bool UseManualHide() const override { return false; }
-    [[nodiscard]] bool UseFadeScreen() const override { return true; }
-    [[nodiscard]] bool DestroyOnHide() const override { return true; }
-
-    using UILayer::Show;
     /// The switches set from the saved settings (vibrate, sound, music) and the privacy choices
     /// shown when they are available, then the base show. The handlers are bound on the popup's
     /// first frame, so setting the switches here fires none.
@@ -78,8 +59,6 @@ class UIPopupSettings final : public engine::CloneableComponent<UIPopupSettings,
 
   private:
     void ShowLanguageName();
-    engine::ScopedSubscription close_, privacy_, privacyChoices_, language_;
-    std::array<engine::ScopedSubscription, 3> switches_;  // the switches' presses
 };
 
 }  // namespace fruitcup

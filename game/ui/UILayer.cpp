@@ -7,13 +7,6 @@
 
 namespace fruitcup {
 
-ScreenTraits UILayer::Traits() const {
-    return {.layer = layer(),
-            .fade = UseFadeScreen(),
-            .manualHide = UseManualHide(),
-            .destroyOnHide = DestroyOnHide()};
-}
-
 void UILayer::ShowThen(std::function<void()> hide) {
     onHide = std::move(hide);
     Show();

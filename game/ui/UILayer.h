@@ -57,7 +57,7 @@ class UILayer : public engine::FieldedComponent<UILayer> {
     }
 
     /// Where the screen is drawn and how it goes. Screen<Self> answers its kTraits.
-    [[nodiscard]] virtual ScreenTraits Traits() const;
+    [[nodiscard]] virtual ScreenTraits Traits() const = 0;
 
     /// Stores `hide` as onHide, then Show().
     void ShowThen(std::function<void()> hide);
@@ -107,13 +107,6 @@ class UILayer : public engine::FieldedComponent<UILayer> {
     }
 
   protected:
-    // The four answers of the older form, which the default Traits() reads. Only a screen not yet
-    // made through Screen<Self> overrides them; they go when the last such screen does.
-    [[nodiscard]] virtual int layer() const { return 0; }
-    [[nodiscard]] virtual bool UseManualHide() const { return false; }
-    [[nodiscard]] virtual bool UseFadeScreen() const { return false; }
-    [[nodiscard]] virtual bool DestroyOnHide() const { return false; }
-
     /// The creation handler: GameUI::Register(this), then deactivates `context`.
     void Awake() override;
     /// A screen destroyed without Hide leaves the stack and the registry.
