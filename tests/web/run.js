@@ -8,7 +8,7 @@ const fs = require('fs');
 const path = require('path');
 const { launch, startServer, openPage, waitReady } = require('./browser.js');
 
-const GOLDEN = path.resolve(__dirname, '..', 'backends', 'sdl', 'golden', 'level1-450x800.png');
+const GOLDEN = path.resolve(__dirname, '..', 'app', 'golden', 'level1-450x800.png');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function assert(condition, message) {
