@@ -1,13 +1,18 @@
-// Small pieces the level-end popups share: writing a label without allocating, showing or hiding
-// a field's object, the time-span text, a sound and the scene transition.
+// Small pieces the screens share: writing a label without allocating, showing or hiding a field's
+// object, the time-span text, a sound, the scene transition, and the sound, music and vibration
+// switches of the HUD's drop-down and the settings popup.
 #pragma once
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
+#include "game/session/GameManager.h"
+#include "game/session/PlayerActions.h"
+#include "game/ui/UIToggle.h"
 
 namespace fruitcup::popup {
 
@@ -49,5 +54,25 @@ void GoHome();
 /// The end of a transition that brought the player home: the daily features' check (the
 /// session's updateDailyFeatures seam; nothing while it is empty).
 void ArrivedHome();
+
+/// The switches of a screen that has them (members toggleVibrate, toggleSound, toggleMusic), in
+/// the order they are set when it shows.
+template <class S>
+inline constexpr std::pair<engine::Ref<UIToggle> S::*, Switch> kSwitches[] = {
+    {&S::toggleVibrate, Switch::Vibrate},
+    {&S::toggleSound, Switch::Sound},
+    {&S::toggleMusic, Switch::Music},
+};
+/// Sets each switch of `screen` as the player's record has it.
+template <class S>
+void ShowSwitches(S& screen) {
+    const Settings& settings = GameManager::Instance().gameData().settings;
+    for (const auto& [toggle, which] : kSwitches<S>)
+        if (UIToggle* t = (screen.*toggle).Get()) t->SetIsOn(settings.*SwitchField(which));
+}
+/// What a press on switch `which` runs, for a screen's Bind: the session stores and applies it.
+inline auto SwitchHandler(Switch which) {
+    return [which](auto& /*screen*/, bool on) { GameManager::Instance().SetSwitch(which, on); };
+}
 
 }  // namespace fruitcup::popup

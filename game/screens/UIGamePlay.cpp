@@ -101,13 +101,6 @@ const HudBooster& HudOf(Booster booster) {
     return kHudBoosters[static_cast<std::size_t>(booster)];
 }
 
-// The HUD's switches, in the order they are set when it shows.
-constexpr std::pair<engine::Ref<UIToggle> UIGamePlay::*, Switch> kSwitches[] = {
-    {&UIGamePlay::toggleVibrate, Switch::Vibrate},
-    {&UIGamePlay::toggleSound, Switch::Sound},
-    {&UIGamePlay::toggleMusic, Switch::Music},
-};
-
 }  // namespace
 
 void UIGamePlay::Start() {
@@ -119,11 +112,8 @@ void UIGamePlay::Start() {
     Bind(buttonReplay, &UIGamePlay::OnButtonReplayClick);
     Bind(buttonMagnet, &UIGamePlay::OnButtonMagnetClick);
     Bind(buttonShuffle, &UIGamePlay::OnButtonShuffleClick);
-    for (const auto& [toggle, which] : kSwitches) {
-        const Switch choice = which;
-        Bind(this->*toggle,
-             [choice](UIGamePlay&, bool on) { GameManager::Instance().SetSwitch(choice, on); });
-    }
+    for (const auto& [toggle, which] : popup::kSwitches<UIGamePlay>)
+        Bind(this->*toggle, popup::SwitchHandler(which));
 
     if (LevelManager* board = LevelManager::TryInstance()) {
         const engine::Vec3 top = board->PinTopPosition();
@@ -175,9 +165,7 @@ void UIGamePlay::Show() {
     WriteNumber(textLevel, level, {}, engine::Tr("hud.level_prefix"));
     if (UIButton* replay = buttonReplay.Get()) replay->SetInteractable(GameManager::Instance().Replayable);
     for (const auto& dish : buttonAddDishes) SetActive(dish, true);
-    const Settings& settings = Record().settings;
-    for (auto [toggle, which] : kSwitches)
-        if (UIToggle* t = (this->*toggle).Get()) t->SetIsOn(settings.*SwitchField(which));
+    popup::ShowSwitches(*this);
     if (engine::Animator* a = layoutSettings.Get()) a->Play("Idle");
     UpdateBooster(Booster::Shuffle);
     UpdateBooster(Booster::Magnet);

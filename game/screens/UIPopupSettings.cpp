@@ -13,17 +13,6 @@
 namespace fruitcup {
 namespace {
 
-Settings& Saved() {
-    return GameManager::Instance().gameData().settings;
-}
-
-// The popup's switches, in the order they are set when it shows.
-constexpr std::pair<engine::Ref<UIToggle> UIPopupSettings::*, Switch> kSwitches[] = {
-    {&UIPopupSettings::toggleVibrate, Switch::Vibrate},
-    {&UIPopupSettings::toggleSound, Switch::Sound},
-    {&UIPopupSettings::toggleMusic, Switch::Music},
-};
-
 engine::Object* FindByName(engine::Object& root, std::string_view name) {
     if (root.Name() == name) return &root;
     for (engine::Object* child : root.Children())
@@ -38,18 +27,13 @@ void UIPopupSettings::Start() {
     Bind(buttonClose, &UIPopupSettings::Hide);
     Bind(buttonPrivacy, &UIPopupSettings::OnButtonPrivacyClick);
     Bind(buttonPrivacyChoices, &UIPopupSettings::OnButtonPrivacyChoicesClick);
-    for (const auto& [toggle, which] : kSwitches) {
-        const Switch choice = which;
-        Bind(this->*toggle,
-             [choice](UIPopupSettings&, bool on) { GameManager::Instance().SetSwitch(choice, on); });
-    }
+    for (const auto& [toggle, which] : popup::kSwitches<UIPopupSettings>)
+        Bind(this->*toggle, popup::SwitchHandler(which));
     Bind(buttonLanguage, &UIPopupSettings::OnButtonLanguageClick);
 }
 
 void UIPopupSettings::Show() {
-    const Settings& settings = Saved();
-    for (const auto& [toggle, which] : kSwitches)
-        if (UIToggle* t = (this->*toggle).Get()) t->SetIsOn(settings.*SwitchField(which));
+    popup::ShowSwitches(*this);
     ShowLanguageName();
     if (UIButton* b = buttonPrivacyChoices.Get()) {
         const AdmobManager* ads = AdmobManager::TryInstance();
